@@ -1,0 +1,395 @@
+#include "QrCode/Internal/FinderPatternFinder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace ruvqr::QrCode::Internal {
+
+namespace {
+
+float distanceFromAverage(const IFinderPattern &pattern, float average) {
+  return std::fabs(pattern.estimatedModuleSize() - average);
+}
+
+void shiftCountsByTwo(TFinderPatternFinder::TStateCount &stateCount) {
+  stateCount[0] = stateCount[2];
+  stateCount[1] = stateCount[3];
+  stateCount[2] = stateCount[4];
+  stateCount[3] = 1;
+  stateCount[4] = 0;
+}
+
+std::int32_t floorToInt(float value) { return static_cast<std::int32_t>(std::floor(value)); }
+
+} // namespace
+
+std::int32_t TFurthestFromAverageComparator::Compare(
+    const std::shared_ptr<IFinderPattern> &Left,
+    const std::shared_ptr<IFinderPattern> &Right) const {
+  const float dLeft = distanceFromAverage(*Left, average);
+  const float dRight = distanceFromAverage(*Right, average);
+  if (dLeft > dRight) {
+    return -1;
+  }
+  return dLeft == dRight ? 0 : 1;
+}
+
+std::int32_t TCenterComparator::Compare(const std::shared_ptr<IFinderPattern> &Left,
+                                        const std::shared_ptr<IFinderPattern> &Right) const {
+  if (Left->count() != Right->count()) {
+    return Right->count() - Left->count();
+  }
+  const float dLeft = distanceFromAverage(*Left, average);
+  const float dRight = distanceFromAverage(*Right, average);
+  if (dLeft > dRight) {
+    return 1;
+  }
+  return dLeft == dRight ? 0 : -1;
+}
+
+TFinderPatternFinder::TFinderPatternFinder(const TBitMatrix &image)
+    : TFinderPatternFinder(image, TResultPointCallback{}) {}
+
+TFinderPatternFinder::TFinderPatternFinder(const TBitMatrix &image,
+                                           TResultPointCallback resultPointCallback)
+    : FImage(&image), FresultPointCallback(std::move(resultPointCallback)) {}
+
+bool TFinderPatternFinder::hasFinderRatios(const TStateCount &stateCount) {
+  std::int32_t totalModuleSize = 0;
+  for (const std::int32_t count : stateCount) {
+    if (count == 0) {
+      return false;
+    }
+    totalModuleSize += count;
+  }
+  if (totalModuleSize < 7) {
+    return false;
+  }
+  const std::int32_t moduleSize = (totalModuleSize << ratioShift) / 7;
+  const std::int32_t maxVariance = moduleSize / 2;
+  const auto deviation = [&](std::int32_t count, std::int32_t modules) {
+    return std::abs(modules * moduleSize - (count << ratioShift));
+  };
+  return deviation(stateCount[0], 1) < maxVariance && deviation(stateCount[1], 1) < maxVariance &&
+         deviation(stateCount[2], 3) < 3 * maxVariance &&
+         deviation(stateCount[3], 1) < maxVariance && deviation(stateCount[4], 1) < maxVariance;
+}
+
+float TFinderPatternFinder::centreFromRunEnd(const TStateCount &stateCount, std::int32_t end) {
+  const auto centre =
+      static_cast<float>((end - stateCount[4] - stateCount[3]) - stateCount[2] / 2.0);
+  return std::isnan(centre) ? -1.0f : centre;
+}
+
+std::int32_t TFinderPatternFinder::crossCheckRuns(std::int32_t startX, std::int32_t startY,
+                                                  std::int32_t dx, std::int32_t dy,
+                                                  std::int32_t maxCount) {
+  TStateCount &stateCount = FCrossCheckStateCount;
+  stateCount.fill(0);
+  const TBitMatrix &bits = *FImage;
+  const std::int32_t width = bits.width();
+  const std::int32_t height = bits.height();
+  const auto inside = [&](std::int32_t t) {
+    const std::int32_t x = startX + t * dx;
+    const std::int32_t y = startY + t * dy;
+    return x >= 0 && y >= 0 && x < width && y < height;
+  };
+  const auto black = [&](std::int32_t t) { return bits.getBit(startX + t * dx, startY + t * dy); };
+
+  // Backwards from the point itself: centre, inner white, outer black.
+  std::int32_t t = 0;
+  while (inside(t) && black(t)) {
+    ++stateCount[2];
+    --t;
+  }
+  if (!inside(t)) {
+    return -1;
+  }
+  while (inside(t) && !black(t) && stateCount[1] <= maxCount) {
+    ++stateCount[1];
+    --t;
+  }
+  if (!inside(t) || stateCount[1] > maxCount) {
+    return -1;
+  }
+  while (inside(t) && black(t) && stateCount[0] <= maxCount) {
+    ++stateCount[0];
+    --t;
+  }
+  if (stateCount[0] > maxCount) {
+    return -1;
+  }
+
+  // Forwards from the next pixel: rest of the centre, inner white, outer black.
+  t = 1;
+  while (inside(t) && black(t)) {
+    ++stateCount[2];
+    ++t;
+  }
+  if (!inside(t)) {
+    return -1;
+  }
+  while (inside(t) && !black(t) && stateCount[3] < maxCount) {
+    ++stateCount[3];
+    ++t;
+  }
+  if (!inside(t) || stateCount[3] >= maxCount) {
+    return -1;
+  }
+  while (inside(t) && black(t) && stateCount[4] < maxCount) {
+    ++stateCount[4];
+    ++t;
+  }
+  if (stateCount[4] >= maxCount) {
+    return -1;
+  }
+  return t;
+}
+
+std::int32_t TFinderPatternFinder::crossCheckTotal() const {
+  std::int32_t total = 0;
+  for (const std::int32_t count : FCrossCheckStateCount) {
+    total += count;
+  }
+  return total;
+}
+
+float TFinderPatternFinder::checkVertical(std::int32_t startRow, std::int32_t centreColumn,
+                                          std::int32_t maxCount, std::int32_t expectedTotal) {
+  const std::int32_t end = crossCheckRuns(centreColumn, startRow, 0, 1, maxCount);
+  if (end < 0) {
+    return -1.0f;
+  }
+  if (5 * std::abs(crossCheckTotal() - expectedTotal) >= 2 * expectedTotal) {
+    return -1.0f;
+  }
+  return hasFinderRatios(FCrossCheckStateCount)
+             ? centreFromRunEnd(FCrossCheckStateCount, startRow + end)
+             : -1.0f;
+}
+
+float TFinderPatternFinder::checkHorizontal(std::int32_t startColumn, std::int32_t centreRow,
+                                            std::int32_t maxCount, std::int32_t expectedTotal) {
+  const std::int32_t end = crossCheckRuns(startColumn, centreRow, 1, 0, maxCount);
+  if (end < 0) {
+    return -1.0f;
+  }
+  if (5 * std::abs(crossCheckTotal() - expectedTotal) >= expectedTotal) {
+    return -1.0f;
+  }
+  return hasFinderRatios(FCrossCheckStateCount)
+             ? centreFromRunEnd(FCrossCheckStateCount, startColumn + end)
+             : -1.0f;
+}
+
+bool TFinderPatternFinder::checkDiagonal(std::int32_t centreRow, std::int32_t centreColumn,
+                                         std::int32_t maxCount, std::int32_t expectedTotal) {
+  if (crossCheckRuns(centreColumn, centreRow, 1, 1, maxCount) < 0) {
+    return false;
+  }
+  if (std::abs(crossCheckTotal() - expectedTotal) >= 2 * expectedTotal) {
+    return false;
+  }
+  return hasFinderRatios(FCrossCheckStateCount);
+}
+
+bool TFinderPatternFinder::registerCandidate(const TStateCount &stateCount, std::int32_t row,
+                                             std::int32_t endColumn) {
+  const std::int32_t total =
+      stateCount[0] + stateCount[1] + stateCount[2] + stateCount[3] + stateCount[4];
+  float centreColumn = centreFromRunEnd(stateCount, endColumn);
+  if (centreColumn == -1.0f) {
+    return false;
+  }
+  const float centreRow = checkVertical(row, floorToInt(centreColumn), stateCount[2], total);
+  if (centreRow == -1.0f) {
+    return false;
+  }
+  centreColumn = checkHorizontal(floorToInt(centreColumn), floorToInt(centreRow), stateCount[2],
+                                 total);
+  if (centreColumn == -1.0f) {
+    return false;
+  }
+  if (!checkDiagonal(floorToInt(centreRow), floorToInt(centreColumn), stateCount[2], total)) {
+    return false;
+  }
+
+  const auto moduleSize = static_cast<float>(total / 7.0);
+  for (auto &candidate : FPossibleCenters) {
+    if (candidate->matchesCentre(moduleSize, centreRow, centreColumn)) {
+      candidate = candidate->averagedWith(centreRow, centreColumn, moduleSize);
+      return true;
+    }
+  }
+  auto point = TFinderPatternHelpers::CreateFinderPattern(centreColumn, centreRow, moduleSize);
+  FPossibleCenters.push_back(point);
+  if (FresultPointCallback) {
+    FresultPointCallback(point);
+  }
+  return true;
+}
+
+std::int32_t TFinderPatternFinder::rowSkipFromConfirmed() {
+  if (FPossibleCenters.size() <= 1) {
+    return 0;
+  }
+  const IFinderPattern *firstConfirmed = nullptr;
+  for (const auto &center : FPossibleCenters) {
+    if (center->count() < confirmQuorum) {
+      continue;
+    }
+    if (firstConfirmed == nullptr) {
+      firstConfirmed = center.get();
+      continue;
+    }
+    // The first two confirmed centres are two corners of the symbol; the
+    // third lies at least this far below the first.
+    FhasSkipped = true;
+    const double skip = std::floor(static_cast<double>(std::fabs(firstConfirmed->x() - center->x())) -
+                                   std::fabs(firstConfirmed->y() - center->y()));
+    return static_cast<std::int32_t>(skip) / 2;
+  }
+  return 0;
+}
+
+bool TFinderPatternFinder::confirmedCentresAgree() const {
+  std::int32_t confirmedCount = 0;
+  float totalModuleSize = 0.0f;
+  for (const auto &pattern : FPossibleCenters) {
+    if (pattern->count() >= confirmQuorum) {
+      ++confirmedCount;
+      totalModuleSize += pattern->estimatedModuleSize();
+    }
+  }
+  if (confirmedCount < 3) {
+    return false;
+  }
+  const float average = totalModuleSize / static_cast<float>(FPossibleCenters.size());
+  float totalDeviation = 0.0f;
+  for (const auto &pattern : FPossibleCenters) {
+    totalDeviation += std::fabs(pattern->estimatedModuleSize() - average);
+  }
+  return totalDeviation <= 0.05f * totalModuleSize;
+}
+
+TFinderPatternArray TFinderPatternFinder::pickThreeCentres() {
+  const std::size_t startSize = FPossibleCenters.size();
+  if (startSize < 3) {
+    return {};
+  }
+
+  if (startSize > 3) {
+    double totalModuleSize = 0.0;
+    double square = 0.0;
+    for (const auto &center : FPossibleCenters) {
+      const double size = center->estimatedModuleSize();
+      totalModuleSize += size;
+      square += size * size;
+    }
+    const double average = totalModuleSize / static_cast<double>(startSize);
+    // Rounding can make the variance slightly negative; treat that as zero.
+    const double variance = square / static_cast<double>(startSize) - average * average;
+    const auto standardDeviation = static_cast<float>(std::sqrt(std::max(0.0, variance)));
+
+    const TFurthestFromAverageComparator furthest(static_cast<float>(average));
+    std::sort(FPossibleCenters.begin(), FPossibleCenters.end(),
+              [&](const auto &a, const auto &b) { return furthest.Compare(a, b) < 0; });
+
+    const double fifthOfAverage = 0.2 * static_cast<double>(static_cast<float>(average));
+    const float limit = static_cast<float>(
+        standardDeviation >= fifthOfAverage ? static_cast<double>(standardDeviation)
+                                            : fifthOfAverage);
+    std::size_t index = 0;
+    while (index < FPossibleCenters.size() && FPossibleCenters.size() > 3) {
+      const double size = FPossibleCenters[index]->estimatedModuleSize();
+      if (!(std::fabs(size - average) <= limit)) {
+        FPossibleCenters.erase(FPossibleCenters.begin() + static_cast<std::ptrdiff_t>(index));
+      } else {
+        ++index;
+      }
+    }
+  }
+
+  if (FPossibleCenters.size() > 3) {
+    double totalModuleSize = 0.0;
+    for (const auto &center : FPossibleCenters) {
+      totalModuleSize += center->estimatedModuleSize();
+    }
+    const auto average =
+        static_cast<float>(totalModuleSize / static_cast<double>(FPossibleCenters.size()));
+    const TCenterComparator nearest(average);
+    std::sort(FPossibleCenters.begin(), FPossibleCenters.end(),
+              [&](const auto &a, const auto &b) { return nearest.Compare(a, b) < 0; });
+  }
+
+  return {FPossibleCenters[0], FPossibleCenters[1], FPossibleCenters[2]};
+}
+
+std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHints *hints) {
+  const bool tryHarder = HasHint(hints, TDecodeHintType::TRY_HARDER);
+  const std::int32_t maxI = FImage->height();
+  const std::int32_t maxJ = FImage->width();
+  std::int32_t iSkip = (3 * maxI) / (4 * maximumModules);
+  if (iSkip < minimumRowStep || tryHarder) {
+    iSkip = minimumRowStep;
+  }
+
+  bool done = false;
+  TStateCount stateCount{};
+  for (std::int32_t i = iSkip - 1; i < maxI && !done; i += iSkip) {
+    stateCount.fill(0);
+    std::int32_t currentState = 0;
+    for (std::int32_t j = 0; j < maxJ; ++j) {
+      if (FImage->getBit(j, i)) {
+        if ((currentState & 1) == 1) {
+          ++currentState;
+        }
+        ++stateCount[currentState];
+      } else if ((currentState & 1) == 1) {
+        ++stateCount[currentState];
+      } else if (currentState < 4) {
+        ++currentState;
+        ++stateCount[currentState];
+      } else if (!hasFinderRatios(stateCount) || !registerCandidate(stateCount, i, j)) {
+        shiftCountsByTwo(stateCount);
+        currentState = 3;
+      } else {
+        // A confirmed centre: look at every second row from now on.
+        iSkip = 2;
+        bool endRow = false;
+        if (FhasSkipped) {
+          done = confirmedCentresAgree();
+        } else {
+          const std::int32_t rowSkip = rowSkipFromConfirmed();
+          if (rowSkip > stateCount[2]) {
+            // Jump to where the third pattern can first appear.
+            i += rowSkip - stateCount[2] - iSkip;
+            endRow = true;
+          }
+        }
+        stateCount.fill(0);
+        currentState = 0;
+        if (endRow) {
+          break;
+        }
+      }
+    }
+    if (hasFinderRatios(stateCount) && registerCandidate(stateCount, i, maxJ)) {
+      iSkip = stateCount[0];
+      if (FhasSkipped) {
+        done = confirmedCentresAgree();
+      }
+    }
+  }
+
+  TFinderPatternArray patternInfo = pickThreeCentres();
+  if (patternInfo.empty()) {
+    return nullptr;
+  }
+  TFinderPatternHelpers::orderBestPatterns(patternInfo);
+  return std::make_unique<TFinderPatternInfo>(patternInfo);
+}
+
+} // namespace ruvqr::QrCode::Internal
