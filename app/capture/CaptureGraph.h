@@ -1,0 +1,76 @@
+#pragma once
+// The capture graph: a GstPipeline built element by element
+//   device element -> capsfilter (chosen media type) -> [jpegdec] ->
+//   videoconvert -> capsfilter (BGR) -> appsink (max-buffers 1, drop, no sync)
+// It lives on one thread (the window's main thread). Errors from the bus stop
+// the graph and are reported with a readable reason: through the callback
+// set with SetOnError and through LastError(). Bus messages are read whenever
+// State(), Poll() or Grab() is called; no GLib main loop is needed.
+
+#include "capture/GstRef.h"
+#include "capture/MediaType.h"
+#include "capture/SampleGrabber.h"
+#include "capture/VideoDevice.h"
+
+#include <functional>
+#include <string>
+
+namespace ruvqr::capture {
+
+enum class TGraphState { gsStopped, gsPlaying };
+
+class TCaptureGraph {
+public:
+  using TErrorCallback = std::function<void(const std::string &reason)>;
+
+  TCaptureGraph() = default;
+  ~TCaptureGraph();
+  TCaptureGraph(const TCaptureGraph &) = delete;
+  TCaptureGraph &operator=(const TCaptureGraph &) = delete;
+
+  // Clears the graph, then builds it for `device` delivering `type` and sets
+  // it playing. Returns false when it cannot be built or started; the graph is
+  // then cleared and the reason reported like a bus error.
+  bool Start(const TVideoDevice &device, const TMediaType &type);
+  // Stops and clears the graph (releases the device). Safe when already clear.
+  void Clear();
+
+  // Reads pending bus messages (an error stops the graph), then tells whether
+  // the graph is playing (or on its way to playing).
+  TGraphState State();
+  bool Playing() { return State() == TGraphState::gsPlaying; }
+  // Reads pending bus messages. Returns true when an error stopped the graph.
+  bool Poll();
+
+  // Copies the newest frame into `bitmap` (see TSampleGrabber::Grab); empty
+  // and false when the graph is not playing or has no frame yet.
+  bool Grab(TBitmap &bitmap, std::chrono::milliseconds timeout = std::chrono::milliseconds(10));
+  TSampleGrabber &Grabber() { return FGrabber; }
+
+  // Frame size of the media type of the current (or last) Start.
+  int Width() const { return FType.Width; }
+  int Height() const { return FType.Height; }
+
+  // Reason of the last error ("<device name>: <message>"); empty when none
+  // happened since the last ClearError() or successful Start().
+  const std::string &LastError() const { return FLastError; }
+  void ClearError() { FLastError.clear(); }
+  // Called on the thread that calls Start/State/Poll/Grab, after the graph
+  // has been stopped, with the same text as LastError().
+  void SetOnError(TErrorCallback callback) { FOnError = std::move(callback); }
+
+private:
+  bool Build(const TVideoDevice &device, const TMediaType &type);
+  void Fail(const std::string &reason);
+  std::string PendingBusError();
+
+  TGstRef<GstElement> FPipeline;
+  TGstRef<GstBus> FBus;
+  TSampleGrabber FGrabber;
+  TMediaType FType;
+  std::string FDeviceName;
+  std::string FLastError;
+  TErrorCallback FOnError;
+};
+
+} // namespace ruvqr::capture

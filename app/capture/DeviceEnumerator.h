@@ -1,0 +1,42 @@
+#pragma once
+// Enumerates the video-input devices ("Video/Source"): real cameras and the
+// file sources registered with RegisterFileSources. The order is the device
+// monitor's order and does not change within one enumeration.
+
+#include "capture/VideoDevice.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ruvqr::capture {
+
+class TDeviceEnumerator {
+public:
+  // Replaces the device list with a fresh enumeration. Returns false (list
+  // empty, reason in LastError()) when GStreamer is not usable; finding no
+  // device at all is not an error.
+  bool Refresh();
+
+  int Count() const { return static_cast<int>(FDevices.size()); }
+  // Device i, 0 <= i < Count(); an empty device for an index out of range.
+  const TVideoDevice &Device(int i) const;
+  // Friendly name of device i; empty for an index out of range.
+  std::string FriendlyName(int i) const;
+  const std::vector<TVideoDevice> &Devices() const { return FDevices; }
+
+  // Indices (into Devices()) of the devices the camera list shows, in
+  // enumeration order: every device except those IsHiddenDeviceName() hides.
+  std::vector<int> ListedIndices() const;
+  // True when the name, upper-cased, contains "CAPTURE" (capture cards and
+  // similar inputs are not offered as cameras).
+  static bool IsHiddenDeviceName(std::string_view friendlyName);
+
+  const std::string &LastError() const { return FLastError; }
+
+private:
+  std::vector<TVideoDevice> FDevices;
+  std::string FLastError;
+};
+
+} // namespace ruvqr::capture
