@@ -1,0 +1,128 @@
+#include "HybridBinarizer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ruvqr {
+
+namespace {
+
+constexpr int kBlockSize = THybridBinarizer::BLOCK_SIZE;
+constexpr int kMinDynamicRange = THybridBinarizer::MIN_DYNAMIC_RANGE;
+
+// One value per 8 x 8 block: its mean, or for a block of little contrast a
+// guess from its darkest pixel and its neighbours.
+std::vector<int> calculateBlackPoints(const std::uint8_t *luminances, int subWidth, int subHeight,
+                                      int width, int height) {
+  std::vector<int> blackPoints(static_cast<std::size_t>(subWidth) * subHeight);
+  const int maxYOffset = height - kBlockSize;
+  const int maxXOffset = width - kBlockSize;
+  for (int y = 0; y < subHeight; ++y) {
+    const int yoffset = std::min(y * kBlockSize, maxYOffset);
+    int *rowPoints = blackPoints.data() + static_cast<std::size_t>(y) * subWidth;
+    for (int x = 0; x < subWidth; ++x) {
+      const int xoffset = std::min(x * kBlockSize, maxXOffset);
+      int sum = 0;
+      int min = 0xFF;
+      int max = 0;
+      const std::uint8_t *pixel =
+          luminances + static_cast<std::size_t>(yoffset) * width + xoffset;
+      for (int yy = 0; yy < kBlockSize; ++yy, pixel += width) {
+        for (int xx = 0; xx < kBlockSize; ++xx) {
+          const int value = pixel[xx];
+          sum += value;
+          min = std::min(min, value);
+          max = std::max(max, value);
+        }
+        if (max - min > kMinDynamicRange) {
+          // Contrast found: add up the remaining rows without tracking.
+          for (++yy, pixel += width; yy < kBlockSize; ++yy, pixel += width)
+            for (int xx = 0; xx < kBlockSize; ++xx)
+              sum += pixel[xx];
+          break;
+        }
+      }
+
+      int average = sum >> (THybridBinarizer::BLOCK_SIZE_POWER * 2);
+      if (max - min <= kMinDynamicRange) {
+        // A uniform block: take it as light, unless its neighbours (already
+        // final) say the area around it is darker.
+        average = min >> 1;
+        if (y > 0 && x > 0) {
+          const int *above = rowPoints - subWidth;
+          const int neighbourAverage = (above[x] + 2 * rowPoints[x - 1] + above[x - 1]) >> 2;
+          if (min < neighbourAverage)
+            average = neighbourAverage;
+        }
+      }
+      rowPoints[x] = average;
+    }
+  }
+  return blackPoints;
+}
+
+void thresholdBlock(const std::uint8_t *luminances, int xoffset, int yoffset, int threshold,
+                    int stride, TBitMatrix &matrix) {
+  const std::uint8_t *pixel = luminances + static_cast<std::size_t>(yoffset) * stride + xoffset;
+  for (int y = 0; y < kBlockSize; ++y, pixel += stride)
+    for (int x = 0; x < kBlockSize; ++x)
+      matrix.setBit(xoffset + x, yoffset + y, pixel[x] <= threshold);
+}
+
+// Each block is thresholded at the mean of the 5 x 5 block values around it
+// (shifted inwards at the image's edges).
+void calculateThresholdForBlock(const std::uint8_t *luminances, int subWidth, int subHeight,
+                                int width, int height, const std::vector<int> &blackPoints,
+                                TBitMatrix &matrix) {
+  const int maxYOffset = height - kBlockSize;
+  const int maxXOffset = width - kBlockSize;
+  for (int y = 0; y < subHeight; ++y) {
+    const int yoffset = std::min(y * kBlockSize, maxYOffset);
+    const int top = std::clamp(y, 2, subHeight - 3);
+    for (int x = 0; x < subWidth; ++x) {
+      const int xoffset = std::min(x * kBlockSize, maxXOffset);
+      const int left = std::clamp(x, 2, subWidth - 3);
+      int sum = 0;
+      for (int z = -2; z <= 2; ++z) {
+        const int *row = blackPoints.data() + static_cast<std::size_t>(top + z) * subWidth;
+        sum += row[left - 2] + row[left - 1] + row[left] + row[left + 1] + row[left + 2];
+      }
+      thresholdBlock(luminances, xoffset, yoffset, sum / 25, width, matrix);
+    }
+  }
+}
+
+} // namespace
+
+THybridBinarizer::THybridBinarizer(std::shared_ptr<TLuminanceSource> source)
+    : TGlobalHistogramBinarizer(std::move(source)) {}
+
+const TBitMatrix *THybridBinarizer::BlackMatrix() {
+  if (matrix)
+    return matrix.get();
+  const TLuminanceSource &source = *LuminanceSource();
+  const int width = source.Width();
+  const int height = source.Height();
+  if (width < MINIMUM_DIMENSION || height < MINIMUM_DIMENSION)
+    return nullptr;
+
+  const TBytes &luminances = source.Matrix();
+  if (luminances.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return nullptr;
+  const int subWidth = (width >> BLOCK_SIZE_POWER) + ((width & BLOCK_SIZE_MASK) != 0 ? 1 : 0);
+  const int subHeight = (height >> BLOCK_SIZE_POWER) + ((height & BLOCK_SIZE_MASK) != 0 ? 1 : 0);
+  const std::vector<int> blackPoints =
+      calculateBlackPoints(luminances.data(), subWidth, subHeight, width, height);
+  auto newMatrix = std::make_unique<TBitMatrix>(width, height);
+  calculateThresholdForBlock(luminances.data(), subWidth, subHeight, width, height, blackPoints,
+                             *newMatrix);
+  matrix = std::move(newMatrix);
+  return matrix.get();
+}
+
+std::shared_ptr<TBinarizer>
+THybridBinarizer::createBinarizer(std::shared_ptr<TLuminanceSource> source) const {
+  return std::make_shared<THybridBinarizer>(std::move(source));
+}
+
+} // namespace ruvqr

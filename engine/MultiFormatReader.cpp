@@ -1,0 +1,101 @@
+#include "MultiFormatReader.h"
+
+#include <algorithm>
+#include <array>
+
+namespace ruvqr {
+
+namespace {
+
+// The order in which the readers of a POSSIBLE_FORMATS list are created,
+// whatever the order of the list.
+constexpr std::array kRestrictedOrder{
+    TBarcodeFormat::CODE_128, TBarcodeFormat::CODE_93, TBarcodeFormat::ITF,
+    TBarcodeFormat::QR_CODE,  TBarcodeFormat::DATA_MATRIX, TBarcodeFormat::EAN_13,
+    TBarcodeFormat::EAN_8,    TBarcodeFormat::UPC_A,   TBarcodeFormat::UPC_E,
+    TBarcodeFormat::CODE_39};
+
+// The readers tried when no format is named.
+constexpr std::array kAllFormatsOrder{
+    TBarcodeFormat::CODE_128, TBarcodeFormat::UPC_A, TBarcodeFormat::UPC_E,
+    TBarcodeFormat::EAN_13,   TBarcodeFormat::EAN_8, TBarcodeFormat::CODE_93,
+    TBarcodeFormat::ITF,      TBarcodeFormat::CODE_39, TBarcodeFormat::QR_CODE,
+    TBarcodeFormat::DATA_MATRIX};
+
+} // namespace
+
+TMultiFormatReader::TMultiFormatReader(TReaderFactory factory) : FFactory(std::move(factory)) {
+  if (!FFactory)
+    FFactory = CreateReader;
+}
+
+void TMultiFormatReader::setHints(const TDecodeHints *value) {
+  FreeReaders();
+  FHints = value;
+  TReaderList list;
+  const auto add = [&](TBarcodeFormat format) {
+    if (auto reader = FFactory(format, value))
+      list.push_back(std::move(reader));
+  };
+  if (const auto *formats = HintFormats(value)) {
+    for (const TBarcodeFormat format : kRestrictedOrder)
+      if (std::find(formats->begin(), formats->end(), format) != formats->end())
+        add(format);
+  }
+  // Named formats that have no reader count as not named.
+  if (list.empty())
+    for (const TBarcodeFormat format : kAllFormatsOrder)
+      add(format);
+  FReaders = std::move(list);
+}
+
+std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap &image) {
+  setHints(nullptr);
+  return decodeInternal(image);
+}
+
+std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap &image,
+                                                        const TDecodeHints *hints) {
+  FHints = hints;
+  return decodeInternal(image);
+}
+
+std::unique_ptr<TReadResult> TMultiFormatReader::decode(TBinaryBitmap &image, bool WithHints) {
+  (void)WithHints;
+  return decodeInternal(image);
+}
+
+std::unique_ptr<TReadResult> TMultiFormatReader::DecodeWithState(TBinaryBitmap &image) {
+  if (!FReaders)
+    setHints(nullptr);
+  return decodeInternal(image);
+}
+
+void TMultiFormatReader::reset() {
+  if (!FReaders)
+    return;
+  for (const auto &reader : *FReaders)
+    reader->reset();
+}
+
+void TMultiFormatReader::FreeReaders() { FReaders.reset(); }
+
+std::unique_ptr<TReadResult> TMultiFormatReader::decodeInternal(TBinaryBitmap &image) {
+  if (!FReaders)
+    return nullptr;
+  TReaderList &readers = *FReaders;
+  for (std::size_t i = 0; i < readers.size(); ++i) {
+    IReader &reader = *readers[i];
+    reader.reset();
+    auto result = reader.decode(image, FHints);
+    if (result) {
+      // The reader that succeeded is tried first next time.
+      const auto position = readers.begin() + static_cast<std::ptrdiff_t>(i);
+      std::rotate(readers.begin(), position, position + 1);
+      return result;
+    }
+  }
+  return nullptr;
+}
+
+} // namespace ruvqr

@@ -1,0 +1,51 @@
+#pragma once
+// Holds one reader per symbology and tries them in turn; the reader that
+// succeeds moves to the front of the list.
+
+#include "ReaderRegistry.h"
+
+#include <optional>
+#include <vector>
+
+namespace ruvqr {
+
+class TMultiFormatReader : public IReader {
+public:
+  using TReaderList = std::vector<std::shared_ptr<IReader>>;
+
+  explicit TMultiFormatReader(TReaderFactory factory = CreateReader);
+
+  // The current hints (not owned; nullptr = none).
+  const TDecodeHints *hints() const { return FHints; }
+  // Stores the dictionary (not owned: it must outlive its use here) and
+  // builds a new reader list from it: the readers of POSSIBLE_FORMATS in a
+  // fixed order, or all readers when that names none.
+  void setHints(const TDecodeHints *value);
+
+  // Sets the hints to nullptr (all readers, no hints), then decodes.
+  std::unique_ptr<TReadResult> decode(TBinaryBitmap &image) override;
+  // Stores `hints` as the current hints without rebuilding the list, then
+  // decodes. A null result when no list has been built yet.
+  std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
+  // Decodes with the current hints and list (the flag is not consulted).
+  std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, bool WithHints);
+  // Builds the list with no hints when none exists yet, then decodes.
+  std::unique_ptr<TReadResult> DecodeWithState(TBinaryBitmap &image);
+
+  // Calls reset on every reader of the list.
+  void reset() override;
+  // Releases all readers; there is no list afterwards.
+  void FreeReaders();
+
+  // The reader list, in the order it is tried; nullptr when there is none.
+  const TReaderList *readers() const { return FReaders ? &*FReaders : nullptr; }
+
+private:
+  std::unique_ptr<TReadResult> decodeInternal(TBinaryBitmap &image);
+
+  TReaderFactory FFactory;
+  const TDecodeHints *FHints = nullptr;
+  std::optional<TReaderList> FReaders;
+};
+
+} // namespace ruvqr

@@ -1,0 +1,17 @@
+#include "ReaderRegistry.h"
+
+namespace ruvqr {
+
+// Each symbology reader adds its line here when it exists. The Code 39
+// reader takes its check-digit and extended-mode flags from the hints:
+//   HasHint(hints, TDecodeHintType::ASSUME_CODE_39_CHECK_DIGIT),
+//   HasHint(hints, TDecodeHintType::USE_CODE_39_EXTENDED_MODE).
+std::shared_ptr<IReader> CreateReader(TBarcodeFormat format, const TDecodeHints *hints) {
+  (void)hints;
+  switch (format) {
+  default:
+    return nullptr;
+  }
+}
+
+} // namespace ruvqr

@@ -1,0 +1,46 @@
+#pragma once
+// The engine's entry: scans one bitmap with the formats and hints it was
+// created with.
+
+#include "Bitmap.h"
+#include "MultiFormatReader.h"
+
+#include <memory>
+
+namespace ruvqr {
+
+class TScanManager {
+public:
+  // `format` NONE means every format (unless the hints restrict them); any
+  // other format is put first into the hints' POSSIBLE_FORMATS list. The
+  // manager owns `hints` (nullptr = an empty dictionary). ENABLE_INVERSION
+  // adds a second pass over the inverted image when the first finds nothing.
+  TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> hints);
+  // The same with another way of creating readers.
+  TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> hints, TReaderFactory factory);
+
+  TScanManager(const TScanManager &) = delete;
+  TScanManager &operator=(const TScanManager &) = delete;
+
+  // Decodes one bitmap: a new result owned by the caller, or nullptr. The
+  // bitmap is switched to 24 bits per pixel. An empty bitmap gives nullptr.
+  // Decoding errors that readers raise pass through.
+  std::unique_ptr<TReadResult> Scan(TBitmap &pBitmapForScan);
+
+  // Sets (or, with an empty callback, clears) the callback that readers call
+  // for each point they locate; it reaches every later scan.
+  void setOnResultPoint(TResultPointCallback callback);
+  const TResultPointCallback &OnResultPoint() const { return FResultPointEvent; }
+
+  bool EnableInversion() const { return FEnableInversion; }
+  const TDecodeHints &hints() const { return *FHints; }
+  const TMultiFormatReader &multiFormatReader() const { return *FMultiFormatReader; }
+
+private:
+  bool FEnableInversion = false;
+  std::unique_ptr<TDecodeHints> FHints;
+  TResultPointCallback FResultPointEvent;
+  std::unique_ptr<TMultiFormatReader> FMultiFormatReader;
+};
+
+} // namespace ruvqr
