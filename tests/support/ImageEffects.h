@@ -1,0 +1,28 @@
+#pragma once
+// Camera-like degradations applied to a finished TBitmap (24- or 32-bit).
+
+#include "Bitmap.h"
+
+#include <cstdint>
+
+namespace ruvqr::testsupport {
+
+// Separable Gaussian blur of every colour channel; sigma in pixels
+// (<= 0 leaves the bitmap unchanged). Edges repeat the border pixel.
+void BlurBitmap(TBitmap &bitmap, double sigma);
+
+// Adds the same Gaussian noise value (standard deviation `sigma` grey levels)
+// to R, G and B of each pixel, clamped to 0..255. The noise depends only on
+// `seed` and the pixel order, so a seed reproduces a picture exactly.
+void AddNoise(TBitmap &bitmap, double sigma, std::uint32_t seed);
+
+// Grey 0xRRGGBB with all three channels = level.
+constexpr std::uint32_t Grey(std::uint8_t level) {
+  return (std::uint32_t{level} << 16) | (std::uint32_t{level} << 8) | level;
+}
+
+// Luminance of a 0xRRGGBB colour, 0..255 (ITU-R BT.601 weights, rounded);
+// exact for grey colours.
+std::uint8_t Luma(std::uint32_t rgb);
+
+} // namespace ruvqr::testsupport
