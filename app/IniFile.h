@@ -1,0 +1,72 @@
+#pragma once
+// IniFile: a small INI file held in memory, read once and written back whole.
+//
+// Reading accepts UTF-8 with or without a byte-order mark and any line ends
+// (LF, CR LF, CR). Section and key names compare case-insensitively. Lines the
+// program does not touch (other sections, other keys, comments, blank lines)
+// are kept in their order. Writing produces UTF-8 with a byte-order mark and
+// CR LF line ends, atomically: a temporary file is written and renamed over
+// the old one, so a crash never leaves a half-written file.
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class IniFile {
+public:
+  // Loads `path` when it exists and can be read; otherwise starts empty.
+  explicit IniFile(QString path);
+
+  const QString &FileName() const { return FFileName; }
+  // False when the file existed but could not be read (the contents are empty then).
+  bool ReadOk() const { return FReadOk; }
+
+  bool SectionExists(const QString &section) const;
+  bool ValueExists(const QString &section, const QString &key) const;
+
+  // The value of `key`, or `defaultValue` when the key is missing.
+  QString ReadString(const QString &section, const QString &key,
+                     const QString &defaultValue) const;
+  // Decimal, or hexadecimal with a "0x" prefix; text that is no 32-bit
+  // integer gives `defaultValue`.
+  int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
+  // Any non-zero integer is true; text that is no integer gives `defaultValue`.
+  bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
+
+  // Sets a value; a new key goes to the end of its section, a new section to
+  // the end of the file.
+  void WriteString(const QString &section, const QString &key, const QString &value);
+  void WriteInteger(const QString &section, const QString &key, int value);
+  void WriteBool(const QString &section, const QString &key, bool value);
+
+  // Writes the file back. Returns an empty text on success, the reason otherwise.
+  QString UpdateFile() const;
+
+  // The bytes UpdateFile writes.
+  QByteArray Serialize() const;
+
+  // Parses an integer the way ReadInteger does; nullopt for anything else.
+  static std::optional<int> ParseInteger(const QString &text);
+
+private:
+  struct Line {
+    QString key;   // empty for a line that is no key=value pair
+    QString value; // the value of a pair, or the line's whole text otherwise
+  };
+  struct Section {
+    QString name; // empty (and no header line) for lines before the first header
+    bool hasHeader = false;
+    std::vector<Line> lines;
+  };
+
+  void Parse(const QString &text);
+  const Section *FindSection(const QString &name) const;
+  Section *FindSection(const QString &name);
+  static const Line *FindKey(const Section &section, const QString &key);
+
+  QString FFileName;
+  bool FReadOk = true;
+  std::vector<Section> FSections;
+};

@@ -1,0 +1,56 @@
+#include "PreviewImage.h"
+
+#include <QPainter>
+
+namespace ruvqr::app {
+
+QImage WrapBitmap(TBitmap &bitmap) {
+  if (bitmap.Empty())
+    return QImage();
+  // Bytes B, G, R per pixel in memory order are Qt's BGR888.
+  return QImage(bitmap.ScanLine(0), bitmap.Width(), bitmap.Height(), bitmap.Stride(),
+                QImage::Format_BGR888);
+}
+
+PreviewImage::PreviewImage(QWidget *parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PreviewImage::SetFrame(TBitmap &&frame) {
+  if (frame.Empty())
+    return;
+  if (frame.PixelFormat() != TPixelFormat::pf24bit)
+    frame.SetPixelFormat(TPixelFormat::pf24bit);
+  FFrame = std::move(frame);
+  FImage = WrapBitmap(FFrame);
+  update();
+}
+
+void PreviewImage::SetMirrored(bool mirrored) {
+  if (mirrored == FMirrored)
+    return;
+  FMirrored = mirrored;
+  update();
+}
+
+QImage PreviewImage::Picture() const {
+  return FMirrored ? FImage.mirrored(true, false) : FImage.copy();
+}
+
+void PreviewImage::paintEvent(QPaintEvent *) {
+  if (FImage.isNull())
+    return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  // Stretched proportionally into the widget, from its top-left corner.
+  const QSize fitted = FImage.size().scaled(size(), Qt::KeepAspectRatio);
+  const QRect target(QPoint(0, 0), fitted);
+  if (FMirrored) {
+    // Mirror through the painter: source (0, 0, W, H) onto (W, 0, 0, H).
+    painter.translate(fitted.width(), 0);
+    painter.scale(-1, 1);
+  }
+  painter.drawImage(target, FImage);
+}
+
+} // namespace ruvqr::app

@@ -1,0 +1,43 @@
+#pragma once
+// PreviewImage: the preview picture (Image1). It keeps the newest frame and
+// draws it scaled proportionally into its own size, mirrored left to right on
+// request. The frame's pixels are wrapped, not copied: the only copy of a
+// preview frame is the one the grabber makes.
+
+#include "Bitmap.h"
+
+#include <QImage>
+#include <QWidget>
+
+namespace ruvqr::app {
+
+class PreviewImage : public QWidget {
+  Q_OBJECT
+public:
+  explicit PreviewImage(QWidget *parent = nullptr);
+
+  // Takes the frame over (24-bit B, G, R rows); an empty frame keeps the
+  // previous picture.
+  void SetFrame(TBitmap &&frame);
+  void SetMirrored(bool mirrored);
+  bool Mirrored() const { return FMirrored; }
+
+  // The frame as it is shown (mirrored when switched on), at frame size.
+  QImage Picture() const;
+  // The frame as taken (a view of the held pixels, valid until the next SetFrame).
+  const QImage &FrameImage() const { return FImage; }
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  TBitmap FFrame;
+  QImage FImage; // wraps FFrame's pixels
+  bool FMirrored = false;
+};
+
+// A QImage sharing `bitmap`'s pixels (no copy); valid while `bitmap` lives
+// unchanged. `bitmap` must be 24-bit.
+QImage WrapBitmap(TBitmap &bitmap);
+
+} // namespace ruvqr::app
