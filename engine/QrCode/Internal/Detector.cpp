@@ -1,0 +1,282 @@
+#include "QrCode/Internal/Detector.h"
+
+#include "Common/Detector/MathUtils.h"
+#include "Common/GridSampler.h"
+#include "Common/PerspectiveTransform.h"
+#include "QrCode/Internal/AlignmentPatternFinder.h"
+#include "QrCode/Internal/FinderPatternFinder.h"
+#include "QrCode/Internal/Version.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace ruvqr::QrCode::Internal {
+
+namespace {
+
+std::int32_t floorToInt(float value) { return static_cast<std::int32_t>(std::floor(value)); }
+
+constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+
+} // namespace
+
+TDetector::TDetector(const TBitMatrix &image) : FImage(&image) {}
+
+std::unique_ptr<TDetectorResult> TDetector::detect() { return detect(nullptr); }
+
+std::unique_ptr<TDetectorResult> TDetector::detect(const TDecodeHints *hints) {
+  if (!HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
+    FResultPointCallback = nullptr;
+  } else {
+    const THintValue &value = hints->at(TDecodeHintType::NEED_RESULT_POINT_CALLBACK);
+    if (const auto *event = std::get_if<std::shared_ptr<TResultPointEventObject>>(&value);
+        event != nullptr && *event) {
+      FResultPointCallback = (*event)->Event();
+    }
+  }
+
+  TFinderPatternFinder finder(*FImage, FResultPointCallback);
+  const std::unique_ptr<TFinderPatternInfo> info = finder.find(hints);
+  if (!info) {
+    return nullptr;
+  }
+  return detectFromFinders(*info);
+}
+
+std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatternInfo &info) {
+  const IFinderPattern &topLeft = *info.topLeft();
+  const IFinderPattern &topRight = *info.topRight();
+  const IFinderPattern &bottomLeft = *info.bottomLeft();
+
+  const float moduleSize = estimateModuleSize(topLeft, topRight, bottomLeft);
+  if (!(moduleSize >= 1.0f)) {
+    return nullptr;
+  }
+  const std::int32_t dimension = dimensionFromFinders(topLeft, topRight, bottomLeft, moduleSize);
+  const TVersion *provisionalVersion = TVersion::getProvisionalVersionForDimension(dimension);
+  if (provisionalVersion == nullptr) {
+    return nullptr;
+  }
+  const std::int32_t modulesBetweenFPCenters = provisionalVersion->DimensionForVersion() - 7;
+
+  std::shared_ptr<IAlignmentPattern> alignment;
+  if (!provisionalVersion->alignmentPatternCenters().empty()) {
+    // The bottom-right alignment pattern sits 3 modules in from where a
+    // fourth finder centre would be.
+    const float bottomRightX = topRight.x() - topLeft.x() + bottomLeft.x();
+    const float bottomRightY = topRight.y() - topLeft.y() + bottomLeft.y();
+    const auto correctionToTopLeft =
+        static_cast<float>(1.0 - 3.0 / static_cast<double>(modulesBetweenFPCenters));
+    const auto estAlignmentX = static_cast<std::int32_t>(
+        std::floor(static_cast<double>(topLeft.x()) +
+                   static_cast<double>(correctionToTopLeft) *
+                       (static_cast<double>(bottomRightX) - topLeft.x())));
+    const auto estAlignmentY = static_cast<std::int32_t>(
+        std::floor(static_cast<double>(topLeft.y()) +
+                   static_cast<double>(correctionToTopLeft) *
+                       (static_cast<double>(bottomRightY) - topLeft.y())));
+    for (const float allowance : {4.0f, 8.0f, 16.0f}) {
+      alignment = alignmentInRegion(moduleSize, estAlignmentX, estAlignmentY, allowance);
+      if (alignment) {
+        break;
+      }
+    }
+  }
+
+  const auto transform = buildTransform(topLeft, topRight, bottomLeft, alignment.get(), dimension);
+  std::unique_ptr<TBitMatrix> bits =
+      Common::sampleGrid(*FImage, dimension, dimension, *transform);
+  if (!bits) {
+    return nullptr;
+  }
+  TResultPointArray points = {info.bottomLeft(), info.topLeft(), info.topRight()};
+  if (alignment) {
+    points.push_back(alignment);
+  }
+  return std::make_unique<TDetectorResult>(std::move(bits), std::move(points));
+}
+
+std::unique_ptr<Common::TPerspectiveTransform>
+TDetector::buildTransform(const IResultPoint &topLeft, const IResultPoint &topRight,
+                          const IResultPoint &bottomLeft, const IAlignmentPattern *alignment,
+                          std::int32_t dimension) {
+  const float dimMinusThree = static_cast<float>(dimension) - 3.5f;
+  float bottomRightX;
+  float bottomRightY;
+  float sourceBottomRightX;
+  float sourceBottomRightY;
+  if (alignment != nullptr) {
+    bottomRightX = alignment->x();
+    bottomRightY = alignment->y();
+    sourceBottomRightX = dimMinusThree - 3.0f;
+    sourceBottomRightY = sourceBottomRightX;
+  } else {
+    bottomRightX = topRight.x() - topLeft.x() + bottomLeft.x();
+    bottomRightY = topRight.y() - topLeft.y() + bottomLeft.y();
+    sourceBottomRightX = dimMinusThree;
+    sourceBottomRightY = dimMinusThree;
+  }
+  return Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
+      3.5f, 3.5f, dimMinusThree, 3.5f, sourceBottomRightX, sourceBottomRightY, 3.5f,
+      dimMinusThree, topLeft.x(), topLeft.y(), topRight.x(), topRight.y(), bottomRightX,
+      bottomRightY, bottomLeft.x(), bottomLeft.y());
+}
+
+std::int32_t TDetector::dimensionFromFinders(const IResultPoint &topLeft,
+                                             const IResultPoint &topRight,
+                                             const IResultPoint &bottomLeft, float moduleSize) {
+  const float tltrModules = TResultPointHelpers::distance(topLeft, topRight) / moduleSize;
+  const float tlblModules = TResultPointHelpers::distance(topLeft, bottomLeft) / moduleSize;
+  // Far-off or undefined distances give no version further on.
+  if (!(tltrModules < 1.0e6f) || !(tlblModules < 1.0e6f)) {
+    return 0;
+  }
+  const auto tltrCentersDimension = static_cast<std::int32_t>(std::nearbyint(tltrModules));
+  const auto tlblCentersDimension = static_cast<std::int32_t>(std::nearbyint(tlblModules));
+  std::int32_t dimension = ((tltrCentersDimension + tlblCentersDimension) >> 1) + 7;
+  switch (dimension & 0x03) {
+  case 0:
+    ++dimension;
+    break;
+  case 2:
+    --dimension;
+    break;
+  default:
+    break; // 1 is right; 3 cannot be decided and fails the version lookup
+  }
+  return dimension;
+}
+
+float TDetector::estimateModuleSize(const IResultPoint &topLeft, const IResultPoint &topRight,
+                                    const IResultPoint &bottomLeft) {
+  return (moduleSizeAlong(topLeft, topRight) + moduleSizeAlong(topLeft, bottomLeft)) / 2.0f;
+}
+
+float TDetector::moduleSizeAlong(const IResultPoint &pattern, const IResultPoint &other) const {
+  const float moduleSizeEst1 = runLengthBothWays(floorToInt(pattern.x()), floorToInt(pattern.y()),
+                                                 floorToInt(other.x()), floorToInt(other.y()));
+  const float moduleSizeEst2 = runLengthBothWays(floorToInt(other.x()), floorToInt(other.y()),
+                                                 floorToInt(pattern.x()), floorToInt(pattern.y()));
+  if (std::isnan(moduleSizeEst1)) {
+    return moduleSizeEst2 / 7.0f;
+  }
+  if (std::isnan(moduleSizeEst2)) {
+    return moduleSizeEst1 / 7.0f;
+  }
+  // Each estimate spans the 7 modules of one finder pattern.
+  return (moduleSizeEst1 + moduleSizeEst2) / 14.0f;
+}
+
+float TDetector::runLengthBothWays(std::int32_t fromX, std::int32_t fromY, std::int32_t toX,
+                                   std::int32_t toY) const {
+  float result = runLength(fromX, fromY, toX, toY);
+
+  // Now the run the other way, towards the mirror image of the end point.
+  // When that lies outside the picture the walk is shortened along the same
+  // line so that it ends on the border (scale is the fraction kept).
+  const std::int32_t width = FImage->width();
+  const std::int32_t height = FImage->height();
+  float scale = 1.0f;
+  std::int32_t otherToX = fromX - (toX - fromX);
+  if (otherToX < 0) {
+    scale = static_cast<float>(fromX) / static_cast<float>(fromX - otherToX);
+    otherToX = 0;
+  } else if (otherToX >= width) {
+    scale = static_cast<float>(width - 1 - fromX) / static_cast<float>(otherToX - fromX);
+    otherToX = width - 1;
+  }
+  auto otherToY = static_cast<std::int32_t>(static_cast<float>(fromY) -
+                                            static_cast<float>(toY - fromY) * scale);
+
+  scale = 1.0f;
+  if (otherToY < 0) {
+    scale = static_cast<float>(fromY) / static_cast<float>(fromY - otherToY);
+    otherToY = 0;
+  } else if (otherToY >= height) {
+    scale = static_cast<float>(height - 1 - fromY) / static_cast<float>(otherToY - fromY);
+    otherToY = height - 1;
+  }
+  otherToX = static_cast<std::int32_t>(static_cast<float>(fromX) +
+                                       static_cast<float>(otherToX - fromX) * scale);
+
+  result += runLength(fromX, fromY, otherToX, otherToY);
+  // The start pixel was counted by both walks.
+  return result - 1.0f;
+}
+
+float TDetector::runLength(std::int32_t fromX, std::int32_t fromY, std::int32_t toX,
+                           std::int32_t toY) const {
+  // A Bresenham walk along the major axis.
+  const bool steep = std::abs(toY - fromY) > std::abs(toX - fromX);
+  if (steep) {
+    std::swap(fromX, fromY);
+    std::swap(toX, toY);
+  }
+  const std::int32_t dx = std::abs(toX - fromX);
+  const std::int32_t dy = std::abs(toY - fromY);
+  std::int32_t error = -dx >> 1;
+  const std::int32_t xstep = fromX < toX ? 1 : -1;
+  const std::int32_t ystep = fromY < toY ? 1 : -1;
+
+  // States: 0 in the first black run, 1 in the white run, 2 in the second
+  // black run; the run is complete at the white pixel after state 2.
+  std::int32_t state = 0;
+  const std::int32_t xLimit = toX + xstep;
+  for (std::int32_t x = fromX, y = fromY; x != xLimit; x += xstep) {
+    const std::int32_t realX = steep ? y : x;
+    const std::int32_t realY = steep ? x : y;
+    if ((state == 1) == FImage->getBit(realX, realY)) {
+      if (state == 2) {
+        return Common::Detector::MathUtils::distance(x, y, fromX, fromY);
+      }
+      ++state;
+    }
+    error += dy;
+    if (error > 0) {
+      if (y == toY) {
+        break;
+      }
+      y += ystep;
+      error -= dx;
+    }
+  }
+  // Found black-white-black up to the end point: the pixel just past it
+  // counts as white.
+  if (state == 2) {
+    return Common::Detector::MathUtils::distance(toX + xstep, toY, fromX, fromY);
+  }
+  return notANumber;
+}
+
+std::shared_ptr<IAlignmentPattern> TDetector::alignmentInRegion(float moduleSize,
+                                                                std::int32_t estimatedX,
+                                                                std::int32_t estimatedY,
+                                                                float allowanceFactor) {
+  const double allowanceValue =
+      std::floor(static_cast<double>(allowanceFactor) * static_cast<double>(moduleSize));
+  if (!(allowanceValue < 1.0e6)) {
+    return nullptr;
+  }
+  const auto allowance = static_cast<std::int32_t>(allowanceValue);
+  const std::int32_t alignmentAreaLeftX = std::max(0, estimatedX - allowance);
+  const std::int32_t alignmentAreaRightX = std::min(FImage->width() - 1, estimatedX + allowance);
+  if (!(static_cast<double>(alignmentAreaRightX - alignmentAreaLeftX) >=
+        3.0 * static_cast<double>(moduleSize))) {
+    return nullptr;
+  }
+  const std::int32_t alignmentAreaTopY = std::max(0, estimatedY - allowance);
+  const std::int32_t alignmentAreaBottomY =
+      std::min(FImage->height() - 1, estimatedY + allowance);
+  if (alignmentAreaBottomY <= alignmentAreaTopY) {
+    return nullptr;
+  }
+
+  TAlignmentPatternFinder alignmentFinder(
+      *FImage, alignmentAreaLeftX, alignmentAreaTopY, alignmentAreaRightX - alignmentAreaLeftX,
+      alignmentAreaBottomY - alignmentAreaTopY, moduleSize, FResultPointCallback);
+  return alignmentFinder.find();
+}
+
+} // namespace ruvqr::QrCode::Internal

@@ -1,0 +1,84 @@
+#pragma once
+// The QR detector: finds the three finder patterns, measures the module size
+// between them, derives the symbol's dimension, looks for the bottom-right
+// alignment pattern where the provisional version puts one, and samples the
+// module grid through a perspective transform.
+
+#include "Common/BitMatrix.h"
+#include "Common/DetectorResult.h"
+#include "DecodeHintType.h"
+#include "QrCode/Internal/AlignmentPattern.h"
+#include "QrCode/Internal/FinderPatternInfo.h"
+#include "ResultPoint.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ruvqr::Common {
+class TPerspectiveTransform;
+} // namespace ruvqr::Common
+
+namespace ruvqr::QrCode::Internal {
+
+class TDetector {
+public:
+  // The image is borrowed and must outlive the detector.
+  explicit TDetector(const TBitMatrix &image);
+  virtual ~TDetector() = default;
+  TDetector(const TDetector &) = delete;
+  TDetector &operator=(const TDetector &) = delete;
+
+  const TBitMatrix &image() const { return *FImage; }
+  const TResultPointCallback &ResultPointCallback() const { return FResultPointCallback; }
+
+  // The sampled symbol with its points (bottom-left, top-left, top-right
+  // finder centres and, when found, the alignment pattern), or nullptr.
+  // Reads NEED_RESULT_POINT_CALLBACK and TRY_HARDER; hints may be null.
+  std::unique_ptr<TDetectorResult> detect();
+  std::unique_ptr<TDetectorResult> detect(const TDecodeHints *hints);
+
+  // Average module size measured across the finder patterns along the lines
+  // top-left -> top-right and top-left -> bottom-left; NaN when undefined.
+  virtual float estimateModuleSize(const IResultPoint &topLeft, const IResultPoint &topRight,
+                                   const IResultPoint &bottomLeft);
+  // Samples the symbol that the three finder patterns locate, or nullptr.
+  virtual std::unique_ptr<TDetectorResult> detectFromFinders(const TFinderPatternInfo &info);
+
+  // Modules across the symbol: the centre distances in modules (nearest,
+  // halves to even), averaged, plus 7, moved to 1 mod 4 when it is even.
+  static std::int32_t dimensionFromFinders(const IResultPoint &topLeft,
+                                           const IResultPoint &topRight,
+                                           const IResultPoint &bottomLeft, float moduleSize);
+
+  // Maps the module grid of a dimension x dimension symbol onto the image:
+  // finder centres at (3.5, 3.5), (dimension - 3.5, 3.5), (3.5, dimension -
+  // 3.5), and the alignment pattern 3 modules further in than the fourth
+  // finder position would be (or that position itself when there is none).
+  static std::unique_ptr<Common::TPerspectiveTransform>
+  buildTransform(const IResultPoint &topLeft, const IResultPoint &topRight,
+                 const IResultPoint &bottomLeft, const IAlignmentPattern *alignment,
+                 std::int32_t dimension);
+
+protected:
+  // Length of the black-white-black run through (fromX, fromY) towards
+  // (toX, toY) and away from it, the shared start pixel counted once.
+  float runLengthBothWays(std::int32_t fromX, std::int32_t fromY, std::int32_t toX,
+                          std::int32_t toY) const;
+  // Length of one black-white-black run walked from (fromX, fromY) towards
+  // (toX, toY); NaN when the walk ends before the third run does.
+  float runLength(std::int32_t fromX, std::int32_t fromY, std::int32_t toX,
+                  std::int32_t toY) const;
+  // The alignment pattern within allowanceFactor module sizes of the
+  // estimate, or nullptr.
+  std::shared_ptr<IAlignmentPattern> alignmentInRegion(float moduleSize, std::int32_t estimatedX,
+                                                       std::int32_t estimatedY,
+                                                       float allowanceFactor);
+
+private:
+  float moduleSizeAlong(const IResultPoint &pattern, const IResultPoint &other) const;
+
+  const TBitMatrix *FImage;
+  TResultPointCallback FResultPointCallback;
+};
+
+} // namespace ruvqr::QrCode::Internal
