@@ -16,8 +16,9 @@
 
 namespace ruvqr::capture {
 
-// Registers one more provider holding `paths` (in that order). Can be called
-// more than once; every call adds its own devices. Returns false with a
+// Offers `paths` (in that order) as devices of the in-process provider. Can
+// be called more than once; every call appends its files after those of the
+// earlier calls. Returns false with a
 // reason in `error` when GStreamer cannot register the provider.
 bool RegisterFileSources(const std::vector<std::string> &paths, std::string *error = nullptr);
 

@@ -1,0 +1,182 @@
+#include "capture/CaptureGraph.h"
+
+#include "capture/GStreamerInit.h"
+
+#include <gst/app/gstappsink.h>
+
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+namespace ruvqr::capture {
+
+namespace {
+
+// The readable part of a bus error: its message, plus the last line of the
+// debug text when that line is plain words (e.g. "No such file or directory"
+// or "streaming stopped, reason not-negotiated (-4)") rather than a code path.
+std::string ErrorText(GstMessage *message) {
+  GError *rawError = nullptr;
+  gchar *rawDebug = nullptr;
+  gst_message_parse_error(message, &rawError, &rawDebug);
+  const TErrorPtr error(rawError);
+  const TGCharPtr debug(rawDebug);
+  std::string text = error && error->message != nullptr ? error->message : "Unknown error.";
+  if (debug) {
+    std::string_view detail(debug.get());
+    if (const auto newline = detail.rfind('\n'); newline != std::string_view::npos)
+      detail.remove_prefix(newline + 1);
+    if (!detail.empty() && detail.find(".c(") == std::string_view::npos &&
+        text.find(detail) == std::string::npos)
+      text += " (" + std::string(detail) + ")";
+  }
+  return text;
+}
+
+TGstRef<GstElement> MakeElement(const char *factory, const char *name, std::string &missing) {
+  auto element = TGstRef<GstElement>::Adopt(gst_element_factory_make(factory, name));
+  if (!element && missing.empty())
+    missing = factory;
+  return element;
+}
+
+} // namespace
+
+TCaptureGraph::~TCaptureGraph() { Clear(); }
+
+bool TCaptureGraph::Start(const TVideoDevice &device, const TMediaType &type) {
+  Clear();
+  FLastError.clear();
+  FType = type;
+  FDeviceName = device.FriendlyName();
+  std::string reason;
+  if (!InitGStreamer(&reason)) {
+    Fail(reason);
+    return false;
+  }
+  if (!device.Valid() || type.Width <= 0 || type.Height <= 0) {
+    Fail("No camera or media type is selected.");
+    return false;
+  }
+  if (!Build(device, type))
+    return false;
+  if (gst_element_set_state(FPipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    reason = PendingBusError();
+    Fail(reason.empty() ? "The camera could not be started." : reason);
+    return false;
+  }
+  return true;
+}
+
+bool TCaptureGraph::Build(const TVideoDevice &device, const TMediaType &type) {
+  auto pipeline = TGstRef<GstElement>::Adopt(gst_pipeline_new("ruvqr-capture"));
+  auto source =
+      TGstRef<GstElement>::Adopt(gst_device_create_element(device.Moniker(), "camera"));
+  if (!pipeline || !source) {
+    Fail("The camera cannot be opened.");
+    return false;
+  }
+  std::string missing;
+  auto typeFilter = MakeElement("capsfilter", "mediatype", missing);
+  TGstRef<GstElement> decoder;
+  if (type.IsJpeg())
+    decoder = MakeElement("jpegdec", "jpegdec", missing);
+  auto convert = MakeElement("videoconvert", "convert", missing);
+  auto bgrFilter = MakeElement("capsfilter", "bgr", missing);
+  auto sink = MakeElement("appsink", "grabber", missing);
+  if (!missing.empty()) {
+    Fail("The GStreamer element \"" + missing + "\" is not installed.");
+    return false;
+  }
+
+  const TCapsPtr typeCaps = type.Caps();
+  const TCapsPtr bgrCaps(
+      gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGR", nullptr));
+  g_object_set(typeFilter.get(), "caps", typeCaps.get(), nullptr);
+  g_object_set(bgrFilter.get(), "caps", bgrCaps.get(), nullptr);
+  // The grabber keeps only the newest frame and never waits for the clock.
+  g_object_set(sink.get(), "caps", bgrCaps.get(), "max-buffers", 1U, "drop", TRUE, "sync", FALSE,
+               "enable-last-sample", FALSE, "emit-signals", FALSE, nullptr);
+
+  std::vector<GstElement *> chain{source.get(), typeFilter.get()};
+  if (decoder)
+    chain.push_back(decoder.get());
+  for (GstElement *element : {convert.get(), bgrFilter.get(), sink.get()})
+    chain.push_back(element);
+  for (GstElement *element : chain)
+    gst_bin_add(GST_BIN(pipeline.get()), element); // the bin takes its own reference
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i)
+    if (!gst_element_link(chain[i], chain[i + 1])) {
+      Fail("The camera cannot deliver the media type " + type.Description() + ".");
+      return false;
+    }
+
+  FPipeline = std::move(pipeline);
+  FBus = TGstRef<GstBus>::Adopt(gst_element_get_bus(FPipeline.get()));
+  FGrabber.Attach(sink.get());
+  return true;
+}
+
+void TCaptureGraph::Clear() {
+  FGrabber.Detach();
+  if (!FPipeline)
+    return;
+  // Going to NULL is synchronous: afterwards no streaming thread runs and the
+  // device is released.
+  if (gst_element_set_state(FPipeline.get(), GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE)
+    g_warning("ruvqr capture: the capture graph did not stop cleanly");
+  if (FBus)
+    gst_bus_set_flushing(FBus.get(), TRUE);
+  FBus.reset();
+  FPipeline.reset();
+}
+
+TGraphState TCaptureGraph::State() {
+  Poll();
+  return FPipeline ? TGraphState::gsPlaying : TGraphState::gsStopped;
+}
+
+bool TCaptureGraph::Poll() {
+  if (!FBus)
+    return false;
+  const auto wanted = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS);
+  while (FBus) {
+    const TMessagePtr message(gst_bus_pop_filtered(FBus.get(), wanted));
+    if (!message)
+      return false;
+    if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
+      Fail(ErrorText(message.get()));
+      return true;
+    }
+    // A camera does not end on its own: an end of stream means it went away.
+    Fail("The camera stopped delivering frames.");
+    return true;
+  }
+  return false;
+}
+
+bool TCaptureGraph::Grab(TBitmap &bitmap, std::chrono::milliseconds timeout) {
+  if (State() != TGraphState::gsPlaying) {
+    bitmap.SetSize(0, 0);
+    return false;
+  }
+  return FGrabber.Grab(bitmap, timeout);
+}
+
+std::string TCaptureGraph::PendingBusError() {
+  if (!FBus)
+    return {};
+  const TMessagePtr message(gst_bus_pop_filtered(FBus.get(), GST_MESSAGE_ERROR));
+  return message ? ErrorText(message.get()) : std::string();
+}
+
+void TCaptureGraph::Fail(const std::string &reason) {
+  Clear();
+  FLastError = FDeviceName.empty() ? reason : FDeviceName + ": " + reason;
+  if (FOnError) {
+    const std::string text = FLastError; // the callback may start the graph again
+    FOnError(text);
+  }
+}
+
+} // namespace ruvqr::capture
