@@ -1,0 +1,64 @@
+#include "FileScanner.h"
+
+#include "ScanManager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <new>
+
+namespace ruvqr::cli {
+
+TCropRect CenterCrop(int width, int height) {
+  const int side = std::min(width, height) * 6 / 10;
+  return {(width - side) / 2, (height - side) / 2, side};
+}
+
+TFileOutcome TFileScanner::Scan(const std::string &file) const {
+  TFileOutcome outcome;
+  TLoadedImage loaded;
+  try {
+    if (file == "-")
+      loaded = FStandardInput != nullptr ? FLoader.LoadBytes(*FStandardInput)
+                                         : TLoadedImage{std::nullopt, "standard input not read"};
+    else
+      loaded = FLoader.LoadFile(file);
+  } catch (const std::bad_alloc &) {
+    loaded = TLoadedImage{std::nullopt, "not enough memory to load the image"};
+  } catch (const std::exception &e) {
+    loaded = TLoadedImage{std::nullopt, std::string("cannot load image: ") + e.what()};
+  }
+  if (!loaded.Bitmap) {
+    outcome.Status = TFileOutcome::TStatus::Unreadable;
+    outcome.Error = std::move(loaded.Error);
+    return outcome;
+  }
+
+  TBitmap bitmap = std::move(*loaded.Bitmap);
+  loaded.Bitmap.reset();
+  if (FOptions.CropCenter) {
+    const TCropRect crop = CenterCrop(bitmap.Width(), bitmap.Height());
+    bitmap = bitmap.Copy(crop.Left, crop.Top, crop.Side, crop.Side);
+    outcome.OffsetX = crop.Left;
+    outcome.OffsetY = crop.Top;
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    TScanManager manager(TBarcodeFormat::NONE, BuildHints(FOptions));
+    outcome.Result = manager.Scan(bitmap);
+    outcome.Status =
+        outcome.Result ? TFileOutcome::TStatus::Decoded : TFileOutcome::TStatus::NotFound;
+  } catch (const std::bad_alloc &) {
+    outcome.Status = TFileOutcome::TStatus::DecodeError;
+    outcome.Error = "decoder error: not enough memory";
+  } catch (const std::exception &e) {
+    outcome.Status = TFileOutcome::TStatus::DecodeError;
+    outcome.Error = std::string("decoder error: ") + e.what();
+  }
+  outcome.Milliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return outcome;
+}
+
+} // namespace ruvqr::cli

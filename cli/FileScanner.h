@@ -1,0 +1,53 @@
+#pragma once
+// Decodes one input file: loads it, optionally cuts out the centre square the
+// camera window scans, and runs the engine once with the options' hints.
+// Never throws: every failure ends up in the outcome.
+
+#include "ImageLoader.h"
+#include "ReadResult.h"
+#include "ScanOptions.h"
+
+#include <QByteArray>
+#include <memory>
+#include <string>
+
+namespace ruvqr::cli {
+
+struct TFileOutcome {
+  enum class TStatus {
+    Decoded,     // Result holds the symbol
+    NotFound,    // the image was read and holds no symbol we could decode
+    DecodeError, // the image was read; the engine raised an error (Error)
+    Unreadable   // the file could not be read as an image (Error)
+  };
+  TStatus Status = TStatus::NotFound;
+  std::unique_ptr<TReadResult> Result;
+  std::string Error;
+  double Milliseconds = 0; // time spent in the engine
+  int OffsetX = 0;         // where the scanned area starts in the image
+  int OffsetY = 0;
+};
+
+// The square the camera window scans: side Trunc(min(W, H) * 6 / 10),
+// centred (left = (W - side) / 2, top = (H - side) / 2, both truncated).
+struct TCropRect {
+  int Left, Top, Side;
+};
+TCropRect CenterCrop(int width, int height);
+
+class TFileScanner {
+public:
+  // `standardInput`: the bytes read from standard input, used for file "-";
+  // may be null when no file is "-".
+  TFileScanner(const TScanOptions &options, const QByteArray *standardInput)
+      : FOptions(options), FStandardInput(standardInput) {}
+
+  TFileOutcome Scan(const std::string &file) const;
+
+private:
+  const TScanOptions &FOptions;
+  const QByteArray *FStandardInput;
+  TImageLoader FLoader;
+};
+
+} // namespace ruvqr::cli

@@ -1,0 +1,45 @@
+#pragma once
+// Loads an image file (PNG, JPEG, BMP, GIF, PBM/PGM/PPM and whatever else the
+// installed Qt image plugins read) into a 24-bit TBitmap for the engine.
+// The format is decided from the content, not from the file name. Images
+// larger than a fixed pixel budget are refused from their header, before any
+// pixel memory is allocated.
+
+#include "Bitmap.h"
+
+#include <QByteArray>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ruvqr::cli {
+
+struct TLoadedImage {
+  std::optional<TBitmap> Bitmap; // set on success
+  std::string Error;             // the reason when Bitmap is empty
+};
+
+class TImageLoader {
+public:
+  // The default pixel budget: 50 megapixels (an 8000 x 6000 photo fits).
+  static constexpr std::int64_t kDefaultMaxPixels = 50'000'000;
+
+  // Sets Qt's global image allocation limit to match `maxPixels` and routes
+  // Qt's decoder warnings to the loader (instead of standard error). Call
+  // once at start-up, before any thread loads an image.
+  static void ConfigureQt(std::int64_t maxPixels = kDefaultMaxPixels);
+
+  // Input files and standard input are read into memory whole, up to this
+  // many bytes.
+  static constexpr std::int64_t kMaxStreamBytes = 512LL * 1024 * 1024;
+
+  explicit TImageLoader(std::int64_t maxPixels = kDefaultMaxPixels) : FMaxPixels(maxPixels) {}
+
+  TLoadedImage LoadFile(const std::string &path) const;
+  TLoadedImage LoadBytes(const QByteArray &bytes) const;
+
+private:
+  std::int64_t FMaxPixels;
+};
+
+} // namespace ruvqr::cli

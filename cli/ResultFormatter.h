@@ -1,0 +1,34 @@
+#pragma once
+// Turns the outcome of one file into the lines ruvqr-scan prints: the text
+// forms (FORMAT:TEXT, raw text) and JSON Lines.
+
+#include "FileScanner.h"
+#include "ResultMetadataType.h"
+#include "ScanOptions.h"
+
+#include <string>
+
+namespace ruvqr::cli {
+
+// "ORIENTATION", "BYTE_SEGMENTS", ...
+std::string ResultMetadataTypeName(TResultMetadataType type);
+
+// What one file prints on standard output (each line ended by '\n'; empty
+// when nothing) and, unless quiet, on standard error.
+struct TFileReport {
+  std::string Out;
+  std::string Err;
+};
+
+// `file` is the name as given on the command line.
+TFileReport FormatOutcome(const std::string &file, const TFileOutcome &outcome, TOutputMode mode,
+                          bool quiet);
+
+// The JSON line of a decoded file, without the line end. Points are moved by
+// (offsetX, offsetY) so that they refer to the whole image.
+std::string JsonResultLine(const std::string &file, const TReadResult &result, double ms,
+                           int offsetX, int offsetY);
+// {"file": ..., "error": ...}
+std::string JsonErrorLine(const std::string &file, const std::string &error);
+
+} // namespace ruvqr::cli

@@ -1,0 +1,131 @@
+// ruvqr-scan: decodes barcodes in image files with the RuvWebCamQR engine.
+
+#include "FileScanner.h"
+#include "ImageLoader.h"
+#include "ParallelRunner.h"
+#include "ResultFormatter.h"
+#include "ScanOptions.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifndef RUVQR_VERSION
+#define RUVQR_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr int kExitAllDecoded = 0;
+constexpr int kExitSomeNotDecoded = 1;
+constexpr int kExitError = 2;
+
+void Write(std::FILE *stream, const std::string &text) {
+  if (!text.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fflush(stream);
+  }
+}
+
+// Reads all of standard input; nullopt when it is larger than the limit.
+std::optional<QByteArray> ReadStandardInput() {
+  QByteArray bytes;
+  std::vector<char> chunk(1 << 16);
+  for (;;) {
+    const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), stdin);
+    if (n == 0)
+      break;
+    if (bytes.size() + static_cast<qsizetype>(n) > ruvqr::cli::TImageLoader::kMaxStreamBytes)
+      return std::nullopt;
+    bytes.append(chunk.data(), static_cast<qsizetype>(n));
+  }
+  return bytes;
+}
+
+int Run(const std::vector<std::string> &args) {
+  using ruvqr::cli::TParsedCommandLine;
+  const TParsedCommandLine parsed = ruvqr::cli::ParseCommandLine(args);
+  switch (parsed.Action) {
+  case TParsedCommandLine::TAction::Help:
+    Write(stdout, ruvqr::cli::UsageText());
+    return kExitAllDecoded;
+  case TParsedCommandLine::TAction::Version:
+    Write(stdout, std::string("ruvqr-scan ") + RUVQR_VERSION + "\n");
+    return kExitAllDecoded;
+  case TParsedCommandLine::TAction::UsageError:
+    Write(stderr,
+          "ruvqr-scan: " + parsed.Error + "\nTry 'ruvqr-scan --help' for more information.\n");
+    return kExitError;
+  case TParsedCommandLine::TAction::Scan:
+    break;
+  }
+  const ruvqr::cli::TScanOptions &options = parsed.Options;
+
+  ruvqr::cli::TImageLoader::ConfigureQt();
+
+  // Standard input can be read only once; every "-" shares the same bytes.
+  std::optional<QByteArray> standardInput;
+  std::string standardInputError;
+  for (const std::string &file : options.Files) {
+    if (file == "-") {
+      standardInput = ReadStandardInput();
+      if (!standardInput)
+        standardInputError = "input larger than " +
+                             std::to_string(ruvqr::cli::TImageLoader::kMaxStreamBytes >> 20) +
+                             " MB";
+      break;
+    }
+  }
+
+  const ruvqr::cli::TFileScanner scanner(options, standardInput ? &*standardInput : nullptr);
+  std::vector<ruvqr::cli::TFileOutcome> outcomes(options.Files.size());
+  int status = kExitAllDecoded;
+
+  const auto work = [&](std::size_t i) {
+    if (options.Files[i] == "-" && !standardInputError.empty()) {
+      outcomes[i].Status = ruvqr::cli::TFileOutcome::TStatus::Unreadable;
+      outcomes[i].Error = standardInputError;
+      return;
+    }
+    outcomes[i] = scanner.Scan(options.Files[i]);
+  };
+  const auto report = [&](std::size_t i) {
+    const ruvqr::cli::TFileOutcome &outcome = outcomes[i];
+    const ruvqr::cli::TFileReport lines =
+        ruvqr::cli::FormatOutcome(options.Files[i], outcome, options.Output, options.Quiet);
+    Write(stdout, lines.Out);
+    Write(stderr, lines.Err);
+    switch (outcome.Status) {
+    case ruvqr::cli::TFileOutcome::TStatus::Decoded:
+      break;
+    case ruvqr::cli::TFileOutcome::TStatus::NotFound:
+    case ruvqr::cli::TFileOutcome::TStatus::DecodeError:
+      status = std::max(status, kExitSomeNotDecoded);
+      break;
+    case ruvqr::cli::TFileOutcome::TStatus::Unreadable:
+      status = kExitError;
+      break;
+    }
+    outcomes[i] = {}; // release the result as soon as it is printed
+  };
+  ruvqr::cli::TParallelRunner(options.Jobs).Run(options.Files.size(), work, report);
+  return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  try {
+    return Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "ruvqr-scan: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "ruvqr-scan: unexpected error\n");
+  }
+  return kExitError;
+}
