@@ -11,7 +11,8 @@ namespace ruvqr {
 namespace {
 
 std::size_t pixelCount(int width, int height) {
-  return static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0));
+  return static_cast<std::size_t>(std::max(width, 0)) *
+         static_cast<std::size_t>(std::max(height, 0));
 }
 
 } // namespace

@@ -30,7 +30,8 @@ public:
   // one for the source. Owned by the binarizer; computed once.
   virtual const TBitMatrix *BlackMatrix() = 0;
   // A new binarizer of the same class over another source.
-  virtual std::shared_ptr<TBinarizer> createBinarizer(std::shared_ptr<TLuminanceSource> source) const = 0;
+  virtual std::shared_ptr<TBinarizer>
+  createBinarizer(std::shared_ptr<TLuminanceSource> source) const = 0;
 
 private:
   std::shared_ptr<TLuminanceSource> FSource;

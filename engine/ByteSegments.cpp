@@ -6,7 +6,9 @@
 
 namespace ruvqr {
 
-void IByteSegments::Clear() { std::vector<TBytes>().swap(FList); }
+void IByteSegments::Clear() {
+  std::vector<TBytes>().swap(FList);
+}
 
 void IByteSegments::SetCapacity(int n) {
   const auto wanted = static_cast<std::size_t>(std::max(n, 0));
@@ -30,6 +32,8 @@ const TBytes &IByteSegments::Item(int i) const {
   return FList[static_cast<std::size_t>(i)];
 }
 
-std::shared_ptr<IByteSegments> CreateByteSegments() { return std::make_shared<IByteSegments>(); }
+std::shared_ptr<IByteSegments> CreateByteSegments() {
+  return std::make_shared<IByteSegments>();
+}
 
 } // namespace ruvqr

@@ -80,8 +80,8 @@ int TGlobalHistogramBinarizer::estimateBlackPoint(const TBuckets &buckets) {
   std::int64_t bestValleyScore = -1;
   for (int x = secondPeak - 1; x > firstPeak; --x) {
     const int fromFirst = x - firstPeak;
-    const std::int64_t score = std::int64_t{fromFirst} * fromFirst * (secondPeak - x) *
-                               (maxBucketCount - buckets[x]);
+    const std::int64_t score =
+        std::int64_t{fromFirst} * fromFirst * (secondPeak - x) * (maxBucketCount - buckets[x]);
     if (score > bestValleyScore) {
       bestValley = x;
       bestValleyScore = score;

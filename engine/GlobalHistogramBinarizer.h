@@ -16,7 +16,8 @@ public:
   std::shared_ptr<IBitArray> GetBlackRow(int y, std::shared_ptr<IBitArray> row) override;
   // This binarizer makes no whole-image matrix: always nullptr.
   const TBitMatrix *BlackMatrix() override { return nullptr; }
-  std::shared_ptr<TBinarizer> createBinarizer(std::shared_ptr<TLuminanceSource> source) const override;
+  std::shared_ptr<TBinarizer>
+  createBinarizer(std::shared_ptr<TLuminanceSource> source) const override;
 
   static constexpr int LUMINANCE_BITS = 5;
   static constexpr int LUMINANCE_SHIFT = 8 - LUMINANCE_BITS;

@@ -25,8 +25,7 @@ std::vector<int> calculateBlackPoints(const std::uint8_t *luminances, int subWid
       int sum = 0;
       int min = 0xFF;
       int max = 0;
-      const std::uint8_t *pixel =
-          luminances + static_cast<std::size_t>(yoffset) * width + xoffset;
+      const std::uint8_t *pixel = luminances + static_cast<std::size_t>(yoffset) * width + xoffset;
       for (int yy = 0; yy < kBlockSize; ++yy, pixel += width) {
         for (int xx = 0; xx < kBlockSize; ++xx) {
           const int value = pixel[xx];

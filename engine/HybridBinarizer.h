@@ -16,7 +16,8 @@ public:
   // Computed on the first call and kept; nullptr for a source narrower or
   // lower than MINIMUM_DIMENSION pixels.
   const TBitMatrix *BlackMatrix() override;
-  std::shared_ptr<TBinarizer> createBinarizer(std::shared_ptr<TLuminanceSource> source) const override;
+  std::shared_ptr<TBinarizer>
+  createBinarizer(std::shared_ptr<TLuminanceSource> source) const override;
 
   static constexpr int BLOCK_SIZE_POWER = 3;
   static constexpr int BLOCK_SIZE = 1 << BLOCK_SIZE_POWER;

@@ -49,6 +49,8 @@ std::shared_ptr<TLuminanceSource> TInvertedLuminanceSource::rotateCounterClockwi
   return std::make_shared<TInvertedLuminanceSource>(FDelegate->rotateCounterClockwise45());
 }
 
-std::shared_ptr<TLuminanceSource> TInvertedLuminanceSource::invert() { return FDelegate; }
+std::shared_ptr<TLuminanceSource> TInvertedLuminanceSource::invert() {
+  return FDelegate;
+}
 
 } // namespace ruvqr

@@ -9,18 +9,18 @@ namespace {
 
 // The order in which the readers of a POSSIBLE_FORMATS list are created,
 // whatever the order of the list.
-constexpr std::array kRestrictedOrder{
-    TBarcodeFormat::CODE_128, TBarcodeFormat::CODE_93, TBarcodeFormat::ITF,
-    TBarcodeFormat::QR_CODE,  TBarcodeFormat::DATA_MATRIX, TBarcodeFormat::EAN_13,
-    TBarcodeFormat::EAN_8,    TBarcodeFormat::UPC_A,   TBarcodeFormat::UPC_E,
-    TBarcodeFormat::CODE_39};
+constexpr std::array kRestrictedOrder{TBarcodeFormat::CODE_128,    TBarcodeFormat::CODE_93,
+                                      TBarcodeFormat::ITF,         TBarcodeFormat::QR_CODE,
+                                      TBarcodeFormat::DATA_MATRIX, TBarcodeFormat::EAN_13,
+                                      TBarcodeFormat::EAN_8,       TBarcodeFormat::UPC_A,
+                                      TBarcodeFormat::UPC_E,       TBarcodeFormat::CODE_39};
 
 // The readers tried when no format is named.
-constexpr std::array kAllFormatsOrder{
-    TBarcodeFormat::CODE_128, TBarcodeFormat::UPC_A, TBarcodeFormat::UPC_E,
-    TBarcodeFormat::EAN_13,   TBarcodeFormat::EAN_8, TBarcodeFormat::CODE_93,
-    TBarcodeFormat::ITF,      TBarcodeFormat::CODE_39, TBarcodeFormat::QR_CODE,
-    TBarcodeFormat::DATA_MATRIX};
+constexpr std::array kAllFormatsOrder{TBarcodeFormat::CODE_128, TBarcodeFormat::UPC_A,
+                                      TBarcodeFormat::UPC_E,    TBarcodeFormat::EAN_13,
+                                      TBarcodeFormat::EAN_8,    TBarcodeFormat::CODE_93,
+                                      TBarcodeFormat::ITF,      TBarcodeFormat::CODE_39,
+                                      TBarcodeFormat::QR_CODE,  TBarcodeFormat::DATA_MATRIX};
 
 } // namespace
 
@@ -78,7 +78,9 @@ void TMultiFormatReader::reset() {
     reader->reset();
 }
 
-void TMultiFormatReader::FreeReaders() { FReaders.reset(); }
+void TMultiFormatReader::FreeReaders() {
+  FReaders.reset();
+}
 
 std::unique_ptr<TReadResult> TMultiFormatReader::decodeInternal(TBinaryBitmap &image) {
   if (!FReaders)

@@ -22,8 +22,8 @@ constexpr std::uint32_t kBitmapBlue = 1181;
 constexpr int kBitmapShift = 14;
 
 std::uint8_t weighted(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-  return static_cast<std::uint8_t>(
-      (kRedWeight * red + kGreenWeight * green + kBlueWeight * blue) >> kChannelWeightShift);
+  return static_cast<std::uint8_t>((kRedWeight * red + kGreenWeight * green + kBlueWeight * blue) >>
+                                   kChannelWeightShift);
 }
 
 // Composes a grey level with alpha onto white.
@@ -74,7 +74,8 @@ TRGBLuminanceSource::TRGBLuminanceSource(const TBytes &rgbRawBytes, int width, i
   CalculateLuminance(rgbRawBytes, bitmapFormat);
 }
 
-void TRGBLuminanceSource::CalculateLuminance(const TBytes &rgbRawBytes, TBitmapFormat bitmapFormat) {
+void TRGBLuminanceSource::CalculateLuminance(const TBytes &rgbRawBytes,
+                                             TBitmapFormat bitmapFormat) {
   if (bitmapFormat == TBitmapFormat::Unknown) {
     // Detected from the bytes per pixel; an image without pixels has none.
     const std::size_t pixels = luminances.size();
@@ -146,8 +147,8 @@ void TRGBLuminanceSource::CalculateLuminance(const TBytes &rgbRawBytes, TBitmapF
       const std::uint32_t red5 = high >> 3;
       const std::uint32_t green6 = ((high & 7U) << 3) | (low >> 5);
       const std::uint32_t blue5 = low & 31U;
-      out[i] = weighted((red5 * 527U + 23U) >> 6, (green6 * 259U + 33U) >> 6,
-                        (blue5 * 527U + 23U) >> 6);
+      out[i] =
+          weighted((red5 * 527U + 23U) >> 6, (green6 * 259U + 33U) >> 6, (blue5 * 527U + 23U) >> 6);
     }
     break;
   case TBitmapFormat::Unknown:
@@ -155,8 +156,8 @@ void TRGBLuminanceSource::CalculateLuminance(const TBytes &rgbRawBytes, TBitmapF
   }
 }
 
-std::shared_ptr<TRGBLuminanceSource>
-TRGBLuminanceSource::CreateFromBitmap(TBitmap &sourceBitmap, int width, int height) {
+std::shared_ptr<TRGBLuminanceSource> TRGBLuminanceSource::CreateFromBitmap(TBitmap &sourceBitmap,
+                                                                           int width, int height) {
   if (width != sourceBitmap.Width() || height != sourceBitmap.Height())
     throw EArgumentException("The size must be the bitmap's own");
   auto source = std::make_shared<TRGBLuminanceSource>(width, height);

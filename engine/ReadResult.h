@@ -60,7 +60,8 @@ public:
 
   static std::shared_ptr<IMetaData> CreateStringMetadata(std::string value);
   static std::shared_ptr<IMetaData> CreateIntegerMetadata(std::int32_t value);
-  static std::shared_ptr<IMetaData> CreateByteSegmentsMetadata(std::shared_ptr<IByteSegments> value);
+  static std::shared_ptr<IMetaData>
+  CreateByteSegmentsMetadata(std::shared_ptr<IByteSegments> value);
 
   // Adds the pair, replacing a value of the same key.
   void Put(TResultMetadataType key, std::shared_ptr<IMetaData> value);

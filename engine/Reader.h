@@ -17,7 +17,9 @@ public:
   virtual ~IReader() = default;
 
   // A new result owned by the caller, or nullptr when nothing was found.
-  virtual std::unique_ptr<TReadResult> decode(TBinaryBitmap &image) { return decode(image, nullptr); }
+  virtual std::unique_ptr<TReadResult> decode(TBinaryBitmap &image) {
+    return decode(image, nullptr);
+  }
   // The same, steered by hints (nullptr = no hints).
   virtual std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) = 0;
   // Clears any state kept from an earlier call.

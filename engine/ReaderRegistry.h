@@ -16,6 +16,7 @@ namespace ruvqr {
 std::shared_ptr<IReader> CreateReader(TBarcodeFormat format, const TDecodeHints *hints);
 
 // How a multi-format reader obtains its readers; CreateReader by default.
-using TReaderFactory = std::function<std::shared_ptr<IReader>(TBarcodeFormat, const TDecodeHints *)>;
+using TReaderFactory =
+    std::function<std::shared_ptr<IReader>(TBarcodeFormat, const TDecodeHints *)>;
 
 } // namespace ruvqr

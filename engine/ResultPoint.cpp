@@ -50,7 +50,9 @@ const std::string &TResultPoint::ToString() const {
 
 namespace TResultPointHelpers {
 
-std::shared_ptr<IResultPoint> CreateResultPoint() { return std::make_shared<TResultPoint>(); }
+std::shared_ptr<IResultPoint> CreateResultPoint() {
+  return std::make_shared<TResultPoint>();
+}
 
 std::shared_ptr<IResultPoint> CreateResultPoint(float x, float y) {
   return std::make_shared<TResultPoint>(x, y);

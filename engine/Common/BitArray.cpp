@@ -9,7 +9,9 @@ namespace ruvqr::Common {
 
 namespace {
 
-std::size_t wordsFor(int size) { return size <= 0 ? 1 : (static_cast<std::size_t>(size) + 31) / 32; }
+std::size_t wordsFor(int size) {
+  return size <= 0 ? 1 : (static_cast<std::size_t>(size) + 31) / 32;
+}
 
 // Bits first .. last (0 <= first <= last <= 31) of a word.
 std::uint32_t rangeMask(int first, int last) {
@@ -119,7 +121,8 @@ void TBitArrayImplementation::Reverse() {
   std::vector<std::uint32_t> reversed(Fbits.size(), 0U);
   const int lastUsed = (Fsize - 1) >> 5;
   for (int i = 0; i <= lastUsed; ++i)
-    reversed[static_cast<std::size_t>(lastUsed - i)] = reverseWord(Fbits[static_cast<std::size_t>(i)]);
+    reversed[static_cast<std::size_t>(lastUsed - i)] =
+        reverseWord(Fbits[static_cast<std::size_t>(i)]);
   // The reversed bits start at bit k of word 0 when the size is not a
   // multiple of 32: shift the whole sequence down by k bits.
   const int k = 32 * (lastUsed + 1) - Fsize;
@@ -133,11 +136,15 @@ void TBitArrayImplementation::Reverse() {
   Fbits.swap(reversed);
 }
 
-void TBitArrayImplementation::clear() { std::fill(Fbits.begin(), Fbits.end(), 0U); }
+void TBitArrayImplementation::clear() {
+  std::fill(Fbits.begin(), Fbits.end(), 0U);
+}
 
 namespace TBitArrayHelpers {
 
-std::shared_ptr<IBitArray> CreateBitArray() { return std::make_shared<IBitArray>(); }
+std::shared_ptr<IBitArray> CreateBitArray() {
+  return std::make_shared<IBitArray>();
+}
 
 std::shared_ptr<IBitArray> CreateBitArray(int Size) {
   if (Size < 1)

@@ -25,7 +25,9 @@ void TBitMatrix::flip(int x, int y) {
   Fbits[static_cast<std::size_t>(y) * FrowSize + (static_cast<unsigned>(x) >> 5)] ^= 1U << (x & 31);
 }
 
-void TBitMatrix::clear() { std::fill(Fbits.begin(), Fbits.end(), 0U); }
+void TBitMatrix::clear() {
+  std::fill(Fbits.begin(), Fbits.end(), 0U);
+}
 
 void TBitMatrix::setRegion(int left, int top, int width, int height) {
   if (top < 0 || left < 0)
@@ -56,7 +58,8 @@ std::vector<int> TBitMatrix::getTopLeftOnBit() const {
 }
 
 std::vector<int> TBitMatrix::getBottomRightOnBit() const {
-  const auto it = std::find_if(Fbits.rbegin(), Fbits.rend(), [](std::uint32_t w) { return w != 0; });
+  const auto it =
+      std::find_if(Fbits.rbegin(), Fbits.rend(), [](std::uint32_t w) { return w != 0; });
   if (it == Fbits.rend())
     return {};
   const auto index = static_cast<int>(Fbits.rend() - it) - 1;

@@ -35,7 +35,8 @@ public:
   void setBit(int x, int y, bool value) {
     if (x < 0 || y < 0 || x >= Fwidth || y >= Fheight)
       return;
-    const std::size_t offset = static_cast<std::size_t>(y) * FrowSize + (static_cast<unsigned>(x) >> 5);
+    const std::size_t offset =
+        static_cast<std::size_t>(y) * FrowSize + (static_cast<unsigned>(x) >> 5);
     const std::uint32_t mask = 1U << (x & 31);
     if (value)
       Fbits[offset] |= mask;

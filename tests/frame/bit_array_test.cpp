@@ -66,16 +66,13 @@ TEST_P(BitArrayNext, FindsTransitions) {
   EXPECT_EQ(bits->getNextUnset(c.from), c.nextUnset);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BitArrayNext,
-                         ::testing::Values(NextCase{40, {}, 0, 40, 0},
-                                           NextCase{40, {33, 39}, 35, 39, 35},
-                                           NextCase{40, {31}, 0, 31, 0},
-                                           NextCase{40, {31}, 31, 31, 32},
-                                           NextCase{40, {0, 1, 2}, 0, 0, 3},
-                                           NextCase{40, {5}, 40, 40, 40},
-                                           NextCase{40, {5}, -7, 5, 0},
-                                           NextCase{64, {63}, 32, 63, 32},
-                                           NextCase{100, {99}, 33, 99, 33}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitArrayNext,
+    ::testing::Values(NextCase{40, {}, 0, 40, 0}, NextCase{40, {33, 39}, 35, 39, 35},
+                      NextCase{40, {31}, 0, 31, 0}, NextCase{40, {31}, 31, 31, 32},
+                      NextCase{40, {0, 1, 2}, 0, 0, 3}, NextCase{40, {5}, 40, 40, 40},
+                      NextCase{40, {5}, -7, 5, 0}, NextCase{64, {63}, 32, 63, 32},
+                      NextCase{100, {99}, 33, 99, 33}));
 
 TEST(BitArray, NextUnsetStopsAtTheSize) {
   // All 40 bits set: the unset bits of the last word beyond the size do not count.

@@ -128,8 +128,8 @@ TEST(BitMatrix, RowsRoundTrip) {
 }
 
 TEST(BitMatrix, Rotate180TurnsThePicture) {
-  for (const auto &[before, after] : std::vector<std::pair<std::vector<std::string>,
-                                                           std::vector<std::string>>>{
+  for (const auto &[before, after] :
+       std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>>{
            {{"*..", "..."}, {"...", "..*"}},
            {{"**.", "...", ".*."}, {".*.", "...", ".**"}},
            {{std::string("*") + std::string(36, '.'), std::string(37, '.')},

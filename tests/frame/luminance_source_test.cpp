@@ -82,25 +82,24 @@ TEST_P(FromRawBytes, ConvertsEachLayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, FromRawBytes,
-    ::testing::Values(
-        RawCase{"Gray8", TBitmapFormat::Gray8, {77}, 77},
-        RawCase{"RGB24Red", TBitmapFormat::RGB24, {255, 0, 0}, 76},
-        RawCase{"BGR24Red", TBitmapFormat::BGR24, {0, 0, 255}, 76},
-        RawCase{"RGB32Green", TBitmapFormat::RGB32, {0, 255, 0, 9}, 149},
-        RawCase{"BGR32Blue", TBitmapFormat::BGR32, {255, 0, 0, 9}, 28},
-        RawCase{"RGBA32Opaque", TBitmapFormat::RGBA32, {255, 255, 255, 255}, 254},
-        RawCase{"RGBA32Transparent", TBitmapFormat::RGBA32, {0, 0, 0, 0}, 254},
-        RawCase{"BGRA32HalfBlack", TBitmapFormat::BGRA32, {0, 0, 0, 128}, 126},
-        RawCase{"ARGB32OpaqueBlack", TBitmapFormat::ARGB32, {255, 0, 0, 0}, 0},
-        RawCase{"ARGB32AlphaFirst", TBitmapFormat::ARGB32, {255, 255, 0, 0}, 75},
-        // 16-bit pixels, low byte first: pure red 0xF800, green 0x07E0,
-        // blue 0x001F, white 0xFFFF.
-        RawCase{"RGB565Red", TBitmapFormat::RGB565, {0x00, 0xF8}, 76},
-        RawCase{"RGB565Green", TBitmapFormat::RGB565, {0xE0, 0x07}, 149},
-        RawCase{"RGB565Blue", TBitmapFormat::RGB565, {0x1F, 0x00}, 28},
-        RawCase{"RGB565White", TBitmapFormat::RGB565, {0xFF, 0xFF}, 255},
-        // Mid green (32 of 63) must not lose its top bit.
-        RawCase{"RGB565MidGreen", TBitmapFormat::RGB565, {0x00, 0x04}, 76}),
+    ::testing::Values(RawCase{"Gray8", TBitmapFormat::Gray8, {77}, 77},
+                      RawCase{"RGB24Red", TBitmapFormat::RGB24, {255, 0, 0}, 76},
+                      RawCase{"BGR24Red", TBitmapFormat::BGR24, {0, 0, 255}, 76},
+                      RawCase{"RGB32Green", TBitmapFormat::RGB32, {0, 255, 0, 9}, 149},
+                      RawCase{"BGR32Blue", TBitmapFormat::BGR32, {255, 0, 0, 9}, 28},
+                      RawCase{"RGBA32Opaque", TBitmapFormat::RGBA32, {255, 255, 255, 255}, 254},
+                      RawCase{"RGBA32Transparent", TBitmapFormat::RGBA32, {0, 0, 0, 0}, 254},
+                      RawCase{"BGRA32HalfBlack", TBitmapFormat::BGRA32, {0, 0, 0, 128}, 126},
+                      RawCase{"ARGB32OpaqueBlack", TBitmapFormat::ARGB32, {255, 0, 0, 0}, 0},
+                      RawCase{"ARGB32AlphaFirst", TBitmapFormat::ARGB32, {255, 255, 0, 0}, 75},
+                      // 16-bit pixels, low byte first: pure red 0xF800, green 0x07E0,
+                      // blue 0x001F, white 0xFFFF.
+                      RawCase{"RGB565Red", TBitmapFormat::RGB565, {0x00, 0xF8}, 76},
+                      RawCase{"RGB565Green", TBitmapFormat::RGB565, {0xE0, 0x07}, 149},
+                      RawCase{"RGB565Blue", TBitmapFormat::RGB565, {0x1F, 0x00}, 28},
+                      RawCase{"RGB565White", TBitmapFormat::RGB565, {0xFF, 0xFF}, 255},
+                      // Mid green (32 of 63) must not lose its top bit.
+                      RawCase{"RGB565MidGreen", TBitmapFormat::RGB565, {0x00, 0x04}, 76}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(RGBLuminanceSource, DetectsTheLayoutFromTheByteCount) {

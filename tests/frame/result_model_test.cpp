@@ -300,7 +300,8 @@ TEST(BarcodeFormat, NamesRoundTrip) {
         TBarcodeFormat::DATA_MATRIX, TBarcodeFormat::EAN_8, TBarcodeFormat::EAN_13,
         TBarcodeFormat::ITF, TBarcodeFormat::QR_CODE, TBarcodeFormat::UPC_A, TBarcodeFormat::UPC_E,
         TBarcodeFormat::UPC_EAN_EXTENSION})
-    EXPECT_EQ(BarcodeFormatFromName(BarcodeFormatName(format)), format) << BarcodeFormatName(format);
+    EXPECT_EQ(BarcodeFormatFromName(BarcodeFormatName(format)), format)
+        << BarcodeFormatName(format);
   EXPECT_EQ(BarcodeFormatName(TBarcodeFormat::QR_CODE), "QR_CODE");
   EXPECT_EQ(static_cast<std::uint32_t>(TBarcodeFormat::QR_CODE), 2048U);
   EXPECT_EQ(BarcodeFormatFromName("qr-code"), TBarcodeFormat::QR_CODE);

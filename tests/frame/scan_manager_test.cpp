@@ -121,15 +121,14 @@ TEST_P(ReaderList, FollowsTheFixedOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReaderList,
-    ::testing::Values(
-        ListCase{"NoFormats", {}, kFallbackOrder},
-        ListCase{"OnlyExtension", {F::UPC_EAN_EXTENSION}, kFallbackOrder},
-        ListCase{"FixedNotListOrder", {F::EAN_8, F::QR_CODE}, {F::QR_CODE, F::EAN_8}},
-        ListCase{"All",
-                 {F::CODE_39, F::UPC_E, F::UPC_A, F::EAN_8, F::EAN_13, F::DATA_MATRIX, F::QR_CODE,
-                  F::ITF, F::CODE_93, F::CODE_128},
-                 {F::CODE_128, F::CODE_93, F::ITF, F::QR_CODE, F::DATA_MATRIX, F::EAN_13, F::EAN_8,
-                  F::UPC_A, F::UPC_E, F::CODE_39}}),
+    ::testing::Values(ListCase{"NoFormats", {}, kFallbackOrder},
+                      ListCase{"OnlyExtension", {F::UPC_EAN_EXTENSION}, kFallbackOrder},
+                      ListCase{"FixedNotListOrder", {F::EAN_8, F::QR_CODE}, {F::QR_CODE, F::EAN_8}},
+                      ListCase{"All",
+                               {F::CODE_39, F::UPC_E, F::UPC_A, F::EAN_8, F::EAN_13, F::DATA_MATRIX,
+                                F::QR_CODE, F::ITF, F::CODE_93, F::CODE_128},
+                               {F::CODE_128, F::CODE_93, F::ITF, F::QR_CODE, F::DATA_MATRIX,
+                                F::EAN_13, F::EAN_8, F::UPC_A, F::UPC_E, F::CODE_39}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MultiFormatReader, FormatsWithoutAReaderAreLeftOut) {
@@ -175,9 +174,9 @@ TEST(MultiFormatReader, SuccessfulReaderMovesToTheFront) {
   EXPECT_THAT(log, ElementsAre("reset CODE_128", "decode CODE_128", "reset UPC_A", "decode UPC_A",
                                "reset UPC_E", "decode UPC_E", "reset EAN_13", "decode EAN_13",
                                "reset EAN_8", "decode EAN_8"));
-  EXPECT_EQ(formatsOf(reader), (std::vector<F>{F::EAN_8, F::CODE_128, F::UPC_A, F::UPC_E,
-                                               F::EAN_13, F::CODE_93, F::ITF, F::CODE_39,
-                                               F::QR_CODE, F::DATA_MATRIX}));
+  EXPECT_EQ(formatsOf(reader),
+            (std::vector<F>{F::EAN_8, F::CODE_128, F::UPC_A, F::UPC_E, F::EAN_13, F::CODE_93,
+                            F::ITF, F::CODE_39, F::QR_CODE, F::DATA_MATRIX}));
   log.clear();
   EXPECT_NE(reader.decode(image, true), nullptr);
   EXPECT_THAT(log, ElementsAre("reset EAN_8", "decode EAN_8"));
@@ -363,10 +362,11 @@ TEST(ScanManager, BadBitmapsGiveNoResult) {
 
 TEST(ScanManager, RealReadersOnBlankFramesFindNothing) {
   // Whatever readers exist, a blank or a noise frame gives no result.
-  TScanManager manager(F::NONE, std::make_unique<TDecodeHints>(TDecodeHints{
-                                    {TDecodeHintType::TRY_HARDER, std::monostate{}},
-                                    {TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION, std::monostate{}},
-                                    {TDecodeHintType::ENABLE_INVERSION, std::monostate{}}}));
+  TScanManager manager(
+      F::NONE, std::make_unique<TDecodeHints>(
+                   TDecodeHints{{TDecodeHintType::TRY_HARDER, std::monostate{}},
+                                {TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION, std::monostate{}},
+                                {TDecodeHintType::ENABLE_INVERSION, std::monostate{}}}));
   TBitmap blank(120, 90);
   EXPECT_EQ(manager.Scan(blank), nullptr);
   TBitmap noise(97, 61);
