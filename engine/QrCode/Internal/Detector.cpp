@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace ruvqr::QrCode::Internal {
 
@@ -54,7 +55,8 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatte
   if (!(moduleSize >= 1.0f)) {
     return nullptr;
   }
-  const std::int32_t dimension = dimensionFromFinders(topLeft, topRight, bottomLeft, moduleSize);
+  std::int32_t dimension = dimensionFromFinders(topLeft, topRight, bottomLeft, moduleSize);
+  dimension = confirmDimension(topLeft, topRight, bottomLeft, dimension);
   const TVersion *provisionalVersion = TVersion::getProvisionalVersionForDimension(dimension);
   if (provisionalVersion == nullptr) {
     return nullptr;
@@ -122,6 +124,65 @@ TDetector::buildTransform(const IResultPoint &topLeft, const IResultPoint &topRi
       3.5f, 3.5f, dimMinusThree, 3.5f, sourceBottomRightX, sourceBottomRightY, 3.5f,
       dimMinusThree, topLeft.x(), topLeft.y(), topRight.x(), topRight.y(), bottomRightX,
       bottomRightY, bottomLeft.x(), bottomLeft.y());
+}
+
+std::int32_t TDetector::confirmDimension(const IResultPoint &topLeft,
+                                         const IResultPoint &topRight,
+                                         const IResultPoint &bottomLeft,
+                                         std::int32_t dimension) const {
+  // Symbols of version 7 (45 modules) and up state their version twice, in
+  // 6 x 3 blocks beside the top-right and bottom-left finders. A dimension
+  // estimated from the centre distances is off by a module or two on large
+  // symbols; the blocks settle it. Estimates below 41 cannot be such a symbol.
+  if (dimension < 41 || dimension > 177 + 8) {
+    return dimension;
+  }
+  const auto transform = buildTransform(topLeft, topRight, bottomLeft, nullptr, dimension);
+  // Bit k of the top-right block is module (dimension - 11 + k mod 3, k div
+  // 3); the bottom-left block is its mirror image about the diagonal. Both
+  // lie within 11 modules of a finder centre, so a slightly wrong dimension
+  // still hits them.
+  std::vector<float> points;
+  points.reserve(2 * 2 * 18);
+  for (std::int32_t k = 0; k < 18; ++k) {
+    points.push_back(static_cast<float>(dimension - 11 + k % 3) + 0.5f);
+    points.push_back(static_cast<float>(k / 3) + 0.5f);
+  }
+  for (std::int32_t k = 0; k < 18; ++k) {
+    points.push_back(static_cast<float>(k / 3) + 0.5f);
+    points.push_back(static_cast<float>(dimension - 11 + k % 3) + 0.5f);
+  }
+  transform->transformPoints(points);
+
+  const TVersion *read[2] = {nullptr, nullptr};
+  for (std::size_t block = 0; block < 2; ++block) {
+    std::int32_t versionBits = 0;
+    for (std::size_t k = 18; k-- > 0;) {
+      const float x = points[(block * 18 + k) * 2];
+      const float y = points[(block * 18 + k) * 2 + 1];
+      const bool inside = x >= 0.0f && y >= 0.0f && x < static_cast<float>(FImage->width()) &&
+                          y < static_cast<float>(FImage->height());
+      const bool black = inside && FImage->getBit(static_cast<std::int32_t>(x),
+                                                  static_cast<std::int32_t>(y));
+      versionBits = (versionBits << 1) | (black ? 1 : 0);
+    }
+    const TVersion *version = TVersion::decodeVersionInformation(versionBits);
+    if (version != nullptr && std::abs(version->DimensionForVersion() - dimension) <= 8) {
+      read[block] = version;
+    }
+  }
+  // Both blocks must agree unless the estimate is no QR dimension at all.
+  const bool estimateIsLegal = TVersion::getProvisionalVersionForDimension(dimension) != nullptr;
+  if (read[0] != nullptr && read[0] == read[1]) {
+    return read[0]->DimensionForVersion();
+  }
+  if (!estimateIsLegal) {
+    const TVersion *either = read[0] != nullptr ? read[0] : read[1];
+    if (either != nullptr) {
+      return either->DimensionForVersion();
+    }
+  }
+  return dimension;
 }
 
 std::int32_t TDetector::dimensionFromFinders(const IResultPoint &topLeft,

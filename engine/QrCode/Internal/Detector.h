@@ -75,6 +75,10 @@ protected:
                                                        float allowanceFactor);
 
 private:
+  // The dimension the version-information blocks state, when they are
+  // readable and near the estimate; otherwise the estimate unchanged.
+  std::int32_t confirmDimension(const IResultPoint &topLeft, const IResultPoint &topRight,
+                                const IResultPoint &bottomLeft, std::int32_t dimension) const;
   float moduleSizeAlong(const IResultPoint &pattern, const IResultPoint &other) const;
 
   const TBitMatrix *FImage;
