@@ -94,9 +94,9 @@ TEST(DetectorVersions, FractionalModuleSizesStillGiveTheRightDimension) {
     double moduleSize;
     double rotation;
   };
-  const TCase cases[] = {{2, 2.5, 0},  {5, 3.3, 0},   {6, 2.7, 0},    {7, 2.6, 0},
-                         {11, 2.5, 0}, {16, 2.4, 0},  {20, 3.3, 0},   {25, 3.0, 30},
-                         {32, 2.6, 0}, {40, 2.3, 0},  {14, 3.0, 17.0}};
+  const TCase cases[] = {{2, 2.5, 0},  {5, 3.3, 0},  {6, 2.7, 0},    {7, 2.6, 0},
+                         {11, 2.5, 0}, {16, 2.4, 0}, {20, 3.3, 0},   {25, 3.0, 30},
+                         {32, 2.6, 0}, {40, 2.3, 0}, {14, 3.0, 17.0}};
   for (const auto &c : cases) {
     const TModuleGrid grid = QrGrid(c.version, "FRACTIONAL");
     TRenderOptions options = FramedOptions(grid, c.moduleSize);
@@ -127,7 +127,9 @@ struct TGeometryCase {
 std::string GeometryName(const testing::TestParamInfo<TGeometryCase> &info) {
   return info.param.name;
 }
-void PrintTo(const TGeometryCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TGeometryCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class DetectorGeometry : public testing::TestWithParam<TGeometryCase> {};
 
@@ -141,8 +143,8 @@ TEST_P(DetectorGeometry, SamplesTheDrawnGridAndReportsThePatterns) {
   options.cornerShift = {TPointF{0, 0}, TPointF{-p, p / 2}, TPointF{-p, -p / 2}, TPointF{0, 0}};
   options.blurSigma = c.blur;
   const TRenderedSymbol rendered = RenderGrid(grid, options);
-  const TBitMatrix bits = c.blur > 0 ? qrlocate::BinariseHybrid(rendered.image)
-                                     : qrlocate::Threshold(rendered.image);
+  const TBitMatrix bits =
+      c.blur > 0 ? qrlocate::BinariseHybrid(rendered.image) : qrlocate::Threshold(rendered.image);
 
   TResultPointArray reported;
   auto hints = TDecodeHints{
@@ -174,26 +176,26 @@ TEST_P(DetectorGeometry, SamplesTheDrawnGridAndReportsThePatterns) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Distortions, DetectorGeometry,
-    testing::Values(TGeometryCase{"v1_m2", 1, 2.0, 0, false, 0, 0},
-                    TGeometryCase{"v2_r90", 2, 4.0, 90, false, 0, 0},
-                    TGeometryCase{"v3_r180", 3, 4.0, 180, false, 0, 0},
-                    TGeometryCase{"v4_r270", 4, 3.0, 270, false, 0, 0},
-                    TGeometryCase{"v5_r12", 5, 4.0, 12, false, 0, 0},
-                    TGeometryCase{"v6_r37", 6, 4.0, 37, false, 0, 0},
-                    TGeometryCase{"v7_r45", 7, 4.0, 45, false, 0, 0},
-                    TGeometryCase{"v8_r200", 8, 4.0, 200, false, 0, 0},
-                    TGeometryCase{"v2_mirror", 2, 4.0, 0, true, 0, 0},
-                    TGeometryCase{"v9_mirror_r70", 9, 4.0, 70, true, 0, 0},
-                    TGeometryCase{"v4_perspective", 4, 4.0, 0, false, 14, 0},
-                    TGeometryCase{"v10_perspective_r20", 10, 4.0, 20, false, 16, 0},
-                    TGeometryCase{"v15_r8", 15, 3.0, 8, false, 0, 0},
-                    TGeometryCase{"v25_r30", 25, 3.0, 30, false, 0, 0},
-                    TGeometryCase{"v40_r3", 40, 3.0, 3, false, 0, 0},
-                    TGeometryCase{"v3_blur", 3, 5.0, 0, false, 0, 1.0},
-                    TGeometryCase{"v6_blur_r25", 6, 5.0, 25, false, 6, 0.8}),
-    GeometryName);
+INSTANTIATE_TEST_SUITE_P(Distortions, DetectorGeometry,
+                         testing::Values(TGeometryCase{"v1_m2", 1, 2.0, 0, false, 0, 0},
+                                         TGeometryCase{"v2_r90", 2, 4.0, 90, false, 0, 0},
+                                         TGeometryCase{"v3_r180", 3, 4.0, 180, false, 0, 0},
+                                         TGeometryCase{"v4_r270", 4, 3.0, 270, false, 0, 0},
+                                         TGeometryCase{"v5_r12", 5, 4.0, 12, false, 0, 0},
+                                         TGeometryCase{"v6_r37", 6, 4.0, 37, false, 0, 0},
+                                         TGeometryCase{"v7_r45", 7, 4.0, 45, false, 0, 0},
+                                         TGeometryCase{"v8_r200", 8, 4.0, 200, false, 0, 0},
+                                         TGeometryCase{"v2_mirror", 2, 4.0, 0, true, 0, 0},
+                                         TGeometryCase{"v9_mirror_r70", 9, 4.0, 70, true, 0, 0},
+                                         TGeometryCase{"v4_perspective", 4, 4.0, 0, false, 14, 0},
+                                         TGeometryCase{"v10_perspective_r20", 10, 4.0, 20, false,
+                                                       16, 0},
+                                         TGeometryCase{"v15_r8", 15, 3.0, 8, false, 0, 0},
+                                         TGeometryCase{"v25_r30", 25, 3.0, 30, false, 0, 0},
+                                         TGeometryCase{"v40_r3", 40, 3.0, 3, false, 0, 0},
+                                         TGeometryCase{"v3_blur", 3, 5.0, 0, false, 0, 1.0},
+                                         TGeometryCase{"v6_blur_r25", 6, 5.0, 25, false, 6, 0.8}),
+                         GeometryName);
 
 // ------------------------------------------- symbol in a camera frame crop
 
@@ -226,9 +228,9 @@ TEST(DetectorNearBorder, TurnedSymbolTouchingTheBorderKeepsItsDimension) {
     options.quietZone = 1;
     // Just big enough for the turned symbol: the finders are a few modules
     // from the edges.
-    const double half = (grid.Width() / 2.0 + 1.0) * 4.0 *
-                        (std::fabs(std::cos(rotation * M_PI / 180)) +
-                         std::fabs(std::sin(rotation * M_PI / 180)));
+    const double half =
+        (grid.Width() / 2.0 + 1.0) * 4.0 *
+        (std::fabs(std::cos(rotation * M_PI / 180)) + std::fabs(std::sin(rotation * M_PI / 180)));
     options.frameWidth = options.frameHeight = static_cast<int>(2 * half) + 2;
     const TRenderedSymbol rendered = RenderGrid(grid, options);
     const TBitMatrix bits = qrlocate::Threshold(rendered.image);
@@ -248,13 +250,13 @@ TEST(DetectorDimension, CentreDistancesRoundToTheNearestLegalDimension) {
     std::int32_t dimension;
   };
   const TCase cases[] = {
-      {14.0f, 14.0f, 21},  // version 1
-      {12.5f, 13.5f, 21},  // halves to even: 12 + 14 = 26 >> 1 = 13, + 7 = 20 -> 21
-      {13.5f, 13.5f, 21},  // 14 + 14: 21
-      {18.0f, 18.0f, 25},  // version 2
-      {20.0f, 21.0f, 27},  // 3 mod 4: no version follows
-      {22.0f, 22.0f, 29},  // version 3
-      {19.4f, 18.6f, 25},  // 19 + 19 >> 1 = 19, + 7 = 26 -> 25
+      {14.0f, 14.0f, 21},    // version 1
+      {12.5f, 13.5f, 21},    // halves to even: 12 + 14 = 26 >> 1 = 13, + 7 = 20 -> 21
+      {13.5f, 13.5f, 21},    // 14 + 14: 21
+      {18.0f, 18.0f, 25},    // version 2
+      {20.0f, 21.0f, 27},    // 3 mod 4: no version follows
+      {22.0f, 22.0f, 29},    // version 3
+      {19.4f, 18.6f, 25},    // 19 + 19 >> 1 = 19, + 7 = 26 -> 25
       {170.0f, 170.0f, 177}, // version 40
   };
   for (const auto &c : cases) {
@@ -283,10 +285,10 @@ TEST(AlignmentSearch, FindsThePatternInItsWindow) {
     bool found;
   };
   const TCase cases[] = {
-      {4.0, 50.0, 50.0, 30, 30, 40, 40, true},   // window centred on it
-      {4.0, 50.0, 50.0, 35, 44, 40, 40, true},   // pattern near the window's top
+      {4.0, 50.0, 50.0, 30, 30, 40, 40, true}, // window centred on it
+      {4.0, 50.0, 50.0, 35, 44, 40, 40, true}, // pattern near the window's top
       {3.0, 41.5, 60.5, 20, 40, 45, 45, true},
-      {4.0, 50.0, 50.0, 70, 70, 25, 25, false},  // window misses it
+      {4.0, 50.0, 50.0, 70, 70, 25, 25, false}, // window misses it
   };
   for (const auto &c : cases) {
     TBitmap image(100, 100);
@@ -351,8 +353,8 @@ TBitmap WhiteFrame(int width, int height) {
 }
 
 void DrawFinder(TBitmap &image, double moduleSize, double x, double y) {
-  auto grid = TModuleGrid::FromStrings({"#######", "#.....#", "#.###.#", "#.###.#", "#.###.#",
-                                        "#.....#", "#######"});
+  auto grid = TModuleGrid::FromStrings(
+      {"#######", "#.....#", "#.###.#", "#.###.#", "#.###.#", "#.....#", "#######"});
   grid.SetDefaultQuietZone(1);
   TRenderOptions options;
   options.moduleSize = moduleSize;

@@ -34,15 +34,13 @@ struct TRatioCase {
 
 TEST(FinderRatioTest, AcceptsOneOneThreeOneOneWithinHalfAModule) {
   const std::vector<TRatioCase> cases = {
-      {{1, 1, 3, 1, 1}, true},    // smallest possible pattern
-      {{2, 2, 6, 2, 2}, true},
-      {{1, 1, 2, 1, 1}, false},   // total 6: too small whatever the shape
-      {{0, 2, 6, 2, 2}, false},   // a missing run
-      {{2, 2, 4, 3, 3}, false},   // |512 - 768| = 256 is not below 256
-      {{2, 2, 6, 2, 3}, true},    // total 15: every run within 274 of its share
-      {{4, 4, 4, 4, 4}, false},   // centre too thin
-      {{3, 3, 9, 3, 3}, true},
-      {{3, 1, 9, 3, 3}, false},   // one white ring much too thin
+      {{1, 1, 3, 1, 1}, true},                            // smallest possible pattern
+      {{2, 2, 6, 2, 2}, true},  {{1, 1, 2, 1, 1}, false}, // total 6: too small whatever the shape
+      {{0, 2, 6, 2, 2}, false},                           // a missing run
+      {{2, 2, 4, 3, 3}, false},                           // |512 - 768| = 256 is not below 256
+      {{2, 2, 6, 2, 3}, true},  // total 15: every run within 274 of its share
+      {{4, 4, 4, 4, 4}, false}, // centre too thin
+      {{3, 3, 9, 3, 3}, true},  {{3, 1, 9, 3, 3}, false}, // one white ring much too thin
   };
   for (const auto &c : cases) {
     EXPECT_EQ(TFinderPatternFinder::hasFinderRatios(c.counts), c.passes)
@@ -121,8 +119,12 @@ struct TRenderCase {
   int version;
 };
 
-std::string CaseName(const testing::TestParamInfo<TRenderCase> &info) { return info.param.name; }
-void PrintTo(const TRenderCase &c, std::ostream *os) { *os << c.name; }
+std::string CaseName(const testing::TestParamInfo<TRenderCase> &info) {
+  return info.param.name;
+}
+void PrintTo(const TRenderCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 // A row crosses a turned square on a longer chord: the module size measured
 // along rows grows by 1 / cos of the angle to the nearest axis.
@@ -154,9 +156,8 @@ TEST_P(FinderOnRenderedSymbol, FindsTheThreeCentresWhereTheyWereDrawn) {
   const TBitMatrix bits = qrlocate::Threshold(rendered.image);
 
   std::vector<std::shared_ptr<IResultPoint>> reported;
-  TFinderPatternFinder finder(bits, [&](const std::shared_ptr<IResultPoint> &point) {
-    reported.push_back(point);
-  });
+  TFinderPatternFinder finder(
+      bits, [&](const std::shared_ptr<IResultPoint> &point) { reported.push_back(point); });
   TDecodeHints hints{{TDecodeHintType::TRY_HARDER, std::monostate{}}};
   const auto info = finder.find(&hints);
   ASSERT_NE(info, nullptr);
@@ -189,27 +190,26 @@ TEST_P(FinderOnRenderedSymbol, FindsTheThreeCentresWhereTheyWereDrawn) {
   EXPECT_GE(reported.size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Geometry, FinderOnRenderedSymbol,
-    testing::Values(TRenderCase{"m2_upright", 2.0, 0, false, 0, 1},
-                    TRenderCase{"m3_upright", 3.0, 0, false, 0, 4},
-                    TRenderCase{"m4_upright", 4.0, 0, false, 0, 2},
-                    TRenderCase{"m7_upright", 7.0, 0, false, 0, 1},
-                    TRenderCase{"m3_5_fractional", 3.5, 0, false, 0, 6},
-                    TRenderCase{"m4_r90", 4.0, 90, false, 0, 3},
-                    TRenderCase{"m4_r180", 4.0, 180, false, 0, 3},
-                    TRenderCase{"m4_r270", 4.0, 270, false, 0, 3},
-                    TRenderCase{"m4_r17", 4.0, 17, false, 0, 3},
-                    TRenderCase{"m5_r33", 5.0, 33, false, 0, 5},
-                    TRenderCase{"m5_r45", 5.0, 45, false, 0, 2},
-                    TRenderCase{"m4_r301", 4.0, 301, false, 0, 7},
-                    TRenderCase{"m4_mirror", 4.0, 0, true, 0, 3},
-                    TRenderCase{"m4_mirror_r120", 4.0, 120, true, 0, 3},
-                    TRenderCase{"m4_perspective", 4.0, 0, false, 12, 4},
-                    TRenderCase{"m4_perspective_r25", 4.0, 25, false, 10, 4},
-                    TRenderCase{"m2_v10", 2.0, 0, false, 0, 10},
-                    TRenderCase{"m3_v25_r10", 3.0, 10, false, 0, 25}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Geometry, FinderOnRenderedSymbol,
+                         testing::Values(TRenderCase{"m2_upright", 2.0, 0, false, 0, 1},
+                                         TRenderCase{"m3_upright", 3.0, 0, false, 0, 4},
+                                         TRenderCase{"m4_upright", 4.0, 0, false, 0, 2},
+                                         TRenderCase{"m7_upright", 7.0, 0, false, 0, 1},
+                                         TRenderCase{"m3_5_fractional", 3.5, 0, false, 0, 6},
+                                         TRenderCase{"m4_r90", 4.0, 90, false, 0, 3},
+                                         TRenderCase{"m4_r180", 4.0, 180, false, 0, 3},
+                                         TRenderCase{"m4_r270", 4.0, 270, false, 0, 3},
+                                         TRenderCase{"m4_r17", 4.0, 17, false, 0, 3},
+                                         TRenderCase{"m5_r33", 5.0, 33, false, 0, 5},
+                                         TRenderCase{"m5_r45", 5.0, 45, false, 0, 2},
+                                         TRenderCase{"m4_r301", 4.0, 301, false, 0, 7},
+                                         TRenderCase{"m4_mirror", 4.0, 0, true, 0, 3},
+                                         TRenderCase{"m4_mirror_r120", 4.0, 120, true, 0, 3},
+                                         TRenderCase{"m4_perspective", 4.0, 0, false, 12, 4},
+                                         TRenderCase{"m4_perspective_r25", 4.0, 25, false, 10, 4},
+                                         TRenderCase{"m2_v10", 2.0, 0, false, 0, 10},
+                                         TRenderCase{"m3_v25_r10", 3.0, 10, false, 0, 25}),
+                         CaseName);
 
 // ------------------------------------------------ a camera frame and its crop
 
@@ -225,9 +225,9 @@ TEST(FinderOnCameraFrame, FindsCentresInTheFrameAndInTheWindowsCrop) {
     TBitmap image;
     double dx, dy;
   };
-  const TView views[] = {{"frame", frame.image, 0, 0},
-                         {"crop", CropCentreSquare(frame.image), double(crop.left),
-                          double(crop.top)}};
+  const TView views[] = {
+      {"frame", frame.image, 0, 0},
+      {"crop", CropCentreSquare(frame.image), double(crop.left), double(crop.top)}};
   for (const auto &view : views) {
     const TBitMatrix bits = qrlocate::BinariseHybrid(view.image);
     TFinderPatternFinder finder(bits);
@@ -278,8 +278,8 @@ TEST(FinderRowSampling, TryHarderScansEveryThirdRow) {
 // ----------------------------------------------------- choosing three centres
 
 TModuleGrid FinderPatternGrid() {
-  auto grid = TModuleGrid::FromStrings({"#######", "#.....#", "#.###.#", "#.###.#", "#.###.#",
-                                        "#.....#", "#######"});
+  auto grid = TModuleGrid::FromStrings(
+      {"#######", "#.....#", "#.###.#", "#.###.#", "#.###.#", "#.....#", "#######"});
   grid.SetDefaultQuietZone(1);
   return grid;
 }

@@ -36,8 +36,8 @@ inline TBitMatrix Threshold(const ruvqr::TBitmap &bitmap, int level = 128) {
 
 // The engine's own binarisation (what a scan sees).
 inline TBitMatrix BinariseHybrid(ruvqr::TBitmap bitmap) {
-  auto source = ruvqr::TRGBLuminanceSource::CreateFromBitmap(bitmap, bitmap.Width(),
-                                                             bitmap.Height());
+  auto source =
+      ruvqr::TRGBLuminanceSource::CreateFromBitmap(bitmap, bitmap.Width(), bitmap.Height());
   ruvqr::TBinaryBitmap binary(std::make_shared<ruvqr::THybridBinarizer>(source));
   const TBitMatrix *matrix = binary.BlackMatrix();
   if (matrix == nullptr) {

@@ -94,8 +94,8 @@ TAlignmentPatternFinder::registerCandidate(const TStateCount &stateCount, std::i
       return center->averagedWith(centreRow, centreColumn, estimatedModuleSize);
     }
   }
-  auto point =
-      TAlignmentPatternHelpers::CreateAlignmentPattern(centreColumn, centreRow, estimatedModuleSize);
+  auto point = TAlignmentPatternHelpers::CreateAlignmentPattern(centreColumn, centreRow,
+                                                                estimatedModuleSize);
   possibleCenters.push_back(point);
   if (resultPointCallback) {
     resultPointCallback(point);

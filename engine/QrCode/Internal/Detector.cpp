@@ -17,7 +17,9 @@ namespace ruvqr::QrCode::Internal {
 
 namespace {
 
-std::int32_t floorToInt(float value) { return static_cast<std::int32_t>(std::floor(value)); }
+std::int32_t floorToInt(float value) {
+  return static_cast<std::int32_t>(std::floor(value));
+}
 
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
@@ -25,7 +27,9 @@ constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
 TDetector::TDetector(const TBitMatrix &image) : FImage(&image) {}
 
-std::unique_ptr<TDetectorResult> TDetector::detect() { return detect(nullptr); }
+std::unique_ptr<TDetectorResult> TDetector::detect() {
+  return detect(nullptr);
+}
 
 std::unique_ptr<TDetectorResult> TDetector::detect(const TDecodeHints *hints) {
   if (!HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
@@ -71,14 +75,12 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatte
     const float bottomRightY = topRight.y() - topLeft.y() + bottomLeft.y();
     const auto correctionToTopLeft =
         static_cast<float>(1.0 - 3.0 / static_cast<double>(modulesBetweenFPCenters));
-    const auto estAlignmentX = static_cast<std::int32_t>(
-        std::floor(static_cast<double>(topLeft.x()) +
-                   static_cast<double>(correctionToTopLeft) *
-                       (static_cast<double>(bottomRightX) - topLeft.x())));
-    const auto estAlignmentY = static_cast<std::int32_t>(
-        std::floor(static_cast<double>(topLeft.y()) +
-                   static_cast<double>(correctionToTopLeft) *
-                       (static_cast<double>(bottomRightY) - topLeft.y())));
+    const auto estAlignmentX = static_cast<std::int32_t>(std::floor(
+        static_cast<double>(topLeft.x()) + static_cast<double>(correctionToTopLeft) *
+                                               (static_cast<double>(bottomRightX) - topLeft.x())));
+    const auto estAlignmentY = static_cast<std::int32_t>(std::floor(
+        static_cast<double>(topLeft.y()) + static_cast<double>(correctionToTopLeft) *
+                                               (static_cast<double>(bottomRightY) - topLeft.y())));
     for (const float allowance : {4.0f, 8.0f, 16.0f}) {
       alignment = alignmentInRegion(moduleSize, estAlignmentX, estAlignmentY, allowance);
       if (alignment) {
@@ -88,8 +90,7 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatte
   }
 
   const auto transform = buildTransform(topLeft, topRight, bottomLeft, alignment.get(), dimension);
-  std::unique_ptr<TBitMatrix> bits =
-      Common::sampleGrid(*FImage, dimension, dimension, *transform);
+  std::unique_ptr<TBitMatrix> bits = Common::sampleGrid(*FImage, dimension, dimension, *transform);
   if (!bits) {
     return nullptr;
   }
@@ -121,13 +122,12 @@ TDetector::buildTransform(const IResultPoint &topLeft, const IResultPoint &topRi
     sourceBottomRightY = dimMinusThree;
   }
   return Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
-      3.5f, 3.5f, dimMinusThree, 3.5f, sourceBottomRightX, sourceBottomRightY, 3.5f,
-      dimMinusThree, topLeft.x(), topLeft.y(), topRight.x(), topRight.y(), bottomRightX,
-      bottomRightY, bottomLeft.x(), bottomLeft.y());
+      3.5f, 3.5f, dimMinusThree, 3.5f, sourceBottomRightX, sourceBottomRightY, 3.5f, dimMinusThree,
+      topLeft.x(), topLeft.y(), topRight.x(), topRight.y(), bottomRightX, bottomRightY,
+      bottomLeft.x(), bottomLeft.y());
 }
 
-std::int32_t TDetector::confirmDimension(const IResultPoint &topLeft,
-                                         const IResultPoint &topRight,
+std::int32_t TDetector::confirmDimension(const IResultPoint &topLeft, const IResultPoint &topRight,
                                          const IResultPoint &bottomLeft,
                                          std::int32_t dimension) const {
   // Symbols of version 7 (45 modules) and up state their version twice, in
@@ -162,8 +162,8 @@ std::int32_t TDetector::confirmDimension(const IResultPoint &topLeft,
       const float y = points[(block * 18 + k) * 2 + 1];
       const bool inside = x >= 0.0f && y >= 0.0f && x < static_cast<float>(FImage->width()) &&
                           y < static_cast<float>(FImage->height());
-      const bool black = inside && FImage->getBit(static_cast<std::int32_t>(x),
-                                                  static_cast<std::int32_t>(y));
+      const bool black =
+          inside && FImage->getBit(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
       versionBits = (versionBits << 1) | (black ? 1 : 0);
     }
     const TVersion *version = TVersion::decodeVersionInformation(versionBits);
@@ -328,8 +328,7 @@ std::shared_ptr<IAlignmentPattern> TDetector::alignmentInRegion(float moduleSize
     return nullptr;
   }
   const std::int32_t alignmentAreaTopY = std::max(0, estimatedY - allowance);
-  const std::int32_t alignmentAreaBottomY =
-      std::min(FImage->height() - 1, estimatedY + allowance);
+  const std::int32_t alignmentAreaBottomY = std::min(FImage->height() - 1, estimatedY + allowance);
   if (alignmentAreaBottomY <= alignmentAreaTopY) {
     return nullptr;
   }

@@ -66,8 +66,7 @@ protected:
                           std::int32_t toY) const;
   // Length of one black-white-black run walked from (fromX, fromY) towards
   // (toX, toY); NaN when the walk ends before the third run does.
-  float runLength(std::int32_t fromX, std::int32_t fromY, std::int32_t toX,
-                  std::int32_t toY) const;
+  float runLength(std::int32_t fromX, std::int32_t fromY, std::int32_t toX, std::int32_t toY) const;
   // The alignment pattern within allowanceFactor module sizes of the
   // estimate, or nullptr.
   std::shared_ptr<IAlignmentPattern> alignmentInRegion(float moduleSize, std::int32_t estimatedX,

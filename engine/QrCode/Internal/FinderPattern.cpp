@@ -33,8 +33,7 @@ std::shared_ptr<IFinderPattern> CreateFinderPattern(float posX, float posY,
 }
 
 std::shared_ptr<IFinderPattern> CreateFinderPattern(float posX, float posY,
-                                                    float estimatedModuleSize,
-                                                    std::int32_t count) {
+                                                    float estimatedModuleSize, std::int32_t count) {
   return std::make_shared<TFinderPattern>(posX, posY, estimatedModuleSize, count);
 }
 

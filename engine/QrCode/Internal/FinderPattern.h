@@ -41,8 +41,7 @@ namespace TFinderPatternHelpers {
 std::shared_ptr<IFinderPattern> CreateFinderPattern(float posX, float posY,
                                                     float estimatedModuleSize);
 std::shared_ptr<IFinderPattern> CreateFinderPattern(float posX, float posY,
-                                                    float estimatedModuleSize,
-                                                    std::int32_t count);
+                                                    float estimatedModuleSize, std::int32_t count);
 
 // Reorders three patterns in place to bottom-left, top-left, top-right: the
 // corner opposite the longest side is top-left, and the other two are put in

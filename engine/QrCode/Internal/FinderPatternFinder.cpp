@@ -21,13 +21,15 @@ void shiftCountsByTwo(TFinderPatternFinder::TStateCount &stateCount) {
   stateCount[4] = 0;
 }
 
-std::int32_t floorToInt(float value) { return static_cast<std::int32_t>(std::floor(value)); }
+std::int32_t floorToInt(float value) {
+  return static_cast<std::int32_t>(std::floor(value));
+}
 
 } // namespace
 
-std::int32_t TFurthestFromAverageComparator::Compare(
-    const std::shared_ptr<IFinderPattern> &Left,
-    const std::shared_ptr<IFinderPattern> &Right) const {
+std::int32_t
+TFurthestFromAverageComparator::Compare(const std::shared_ptr<IFinderPattern> &Left,
+                                        const std::shared_ptr<IFinderPattern> &Right) const {
   const float dLeft = distanceFromAverage(*Left, average);
   const float dRight = distanceFromAverage(*Right, average);
   if (dLeft > dRight) {
@@ -207,8 +209,8 @@ bool TFinderPatternFinder::registerCandidate(const TStateCount &stateCount, std:
   if (centreRow == -1.0f) {
     return false;
   }
-  centreColumn = checkHorizontal(floorToInt(centreColumn), floorToInt(centreRow), stateCount[2],
-                                 total);
+  centreColumn =
+      checkHorizontal(floorToInt(centreColumn), floorToInt(centreRow), stateCount[2], total);
   if (centreColumn == -1.0f) {
     return false;
   }
@@ -247,8 +249,9 @@ std::int32_t TFinderPatternFinder::rowSkipFromConfirmed() {
     // The first two confirmed centres are two corners of the symbol; the
     // third lies at least this far below the first.
     FhasSkipped = true;
-    const double skip = std::floor(static_cast<double>(std::fabs(firstConfirmed->x() - center->x())) -
-                                   std::fabs(firstConfirmed->y() - center->y()));
+    const double skip =
+        std::floor(static_cast<double>(std::fabs(firstConfirmed->x() - center->x())) -
+                   std::fabs(firstConfirmed->y() - center->y()));
     return static_cast<std::int32_t>(skip) / 2;
   }
   return 0;
@@ -298,9 +301,9 @@ TFinderPatternArray TFinderPatternFinder::pickThreeCentres() {
               [&](const auto &a, const auto &b) { return furthest.Compare(a, b) < 0; });
 
     const double fifthOfAverage = 0.2 * static_cast<double>(static_cast<float>(average));
-    const float limit = static_cast<float>(
-        standardDeviation >= fifthOfAverage ? static_cast<double>(standardDeviation)
-                                            : fifthOfAverage);
+    const float limit = static_cast<float>(standardDeviation >= fifthOfAverage
+                                               ? static_cast<double>(standardDeviation)
+                                               : fifthOfAverage);
     std::size_t index = 0;
     while (index < FPossibleCenters.size() && FPossibleCenters.size() > 3) {
       const double size = FPossibleCenters[index]->estimatedModuleSize();
