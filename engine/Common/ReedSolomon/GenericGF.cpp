@@ -74,14 +74,6 @@ int32_t TGenericGF::inverse(int32_t a) const {
   return FexpTable[static_cast<size_t>(Fsize - FlogTable[static_cast<size_t>(a)] - 1)];
 }
 
-int32_t TGenericGF::multiply(int32_t a, int32_t b) const {
-  if (a == 0 || b == 0) {
-    return 0;
-  }
-  const int32_t logSum = FlogTable[static_cast<size_t>(a)] + FlogTable[static_cast<size_t>(b)];
-  return FexpTable[static_cast<size_t>(logSum % (Fsize - 1))];
-}
-
 IGenericGFPolyPtr TGenericGF::buildMonomial(int32_t degree, int32_t coefficient) const {
   if (degree < 0) {
     throw EArgumentException("Wrong argument");

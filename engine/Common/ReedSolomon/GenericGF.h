@@ -53,7 +53,18 @@ public:
   int32_t log(int32_t a) const;
   // Multiplicative inverse; a = 0 raises Exception("Artithmetic Exception").
   int32_t inverse(int32_t a) const;
-  int32_t multiply(int32_t a, int32_t b) const;
+  int32_t multiply(int32_t a, int32_t b) const {
+    if (a == 0 || b == 0) {
+      return 0;
+    }
+    // The sum of two logarithms is below 2 (size - 1): one subtraction does
+    // the reduction mod (size - 1).
+    int32_t logSum = FlogTable[static_cast<size_t>(a)] + FlogTable[static_cast<size_t>(b)];
+    if (logSum >= Fsize - 1) {
+      logSum -= Fsize - 1;
+    }
+    return FexpTable[static_cast<size_t>(logSum)];
+  }
   // coefficient * x^degree; degree < 0 raises EArgumentException.
   IGenericGFPolyPtr buildMonomial(int32_t degree, int32_t coefficient) const;
 

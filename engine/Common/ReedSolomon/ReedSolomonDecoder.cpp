@@ -55,13 +55,25 @@ bool TReedSolomonDecoder::decode(std::vector<int32_t> &received, int32_t twoS) c
 
 bool TReedSolomonDecoder::computeSyndromes(const std::vector<int32_t> &received, int32_t twoS,
                                            std::vector<int32_t> &syndromes) const {
-  const IGenericGFPolyPtr poly = TGenericGFPoly::Create(*field, received);
-  syndromes.assign(static_cast<size_t>(twoS), 0);
+  // syndrome i = received(alpha^(i + base)), stored at index twoS - 1 - i.
+  // All 2t Horner evaluations advance together, one codeword at a time, so
+  // that they do not wait on one another.
+  const auto count = static_cast<size_t>(twoS);
+  std::vector<int32_t> roots(count);
+  for (size_t i = 0; i < count; ++i) {
+    roots[i] = field->exp(static_cast<int32_t>(i) + field->GeneratorBase());
+  }
+  std::vector<int32_t> values(count, 0);
+  for (const int32_t codeword : received) {
+    for (size_t i = 0; i < count; ++i) {
+      values[i] = field->multiply(roots[i], values[i]) ^ codeword;
+    }
+  }
+  syndromes.assign(count, 0);
   bool noError = true;
-  for (int32_t i = 0; i < twoS; ++i) {
-    const int32_t value = poly->evaluateAt(field->exp(i + field->GeneratorBase()));
-    syndromes[static_cast<size_t>(twoS - 1 - i)] = value;
-    if (value != 0) {
+  for (size_t i = 0; i < count; ++i) {
+    syndromes[count - 1 - i] = values[i];
+    if (values[i] != 0) {
       noError = false;
     }
   }
