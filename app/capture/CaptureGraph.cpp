@@ -96,7 +96,7 @@ bool TCaptureGraph::Build(const TVideoDevice &device, const TMediaType &type) {
   g_object_set(bgrFilter.get(), "caps", bgrCaps.get(), nullptr);
   // The grabber keeps only the newest frame and never waits for the clock.
   g_object_set(sink.get(), "caps", bgrCaps.get(), "max-buffers", 1U, "drop", TRUE, "sync", FALSE,
-               "enable-last-sample", FALSE, "emit-signals", FALSE, nullptr);
+               "enable-last-sample", FALSE, "emit-signals", FALSE, "wait-on-eos", FALSE, nullptr);
 
   std::vector<GstElement *> chain{source.get(), typeFilter.get()};
   if (decoder)
