@@ -113,13 +113,20 @@ TZintSymbol Encode(TSymbology symbology, std::string_view text, const TEncodeOpt
     std::strncpy(s->structapp.id, o.structuredAppend->id.c_str(), sizeof s->structapp.id - 1);
   }
 
-  // Ean13 and Ean8 share zint's EANX, which picks the form from the length;
-  // catch a mismatch here instead of rendering the wrong symbology.
+  // Ean13 and Ean8 share zint's EANX, which picks the form from the length
+  // (and would take 8 digits for a short EAN-13); check the length here and
+  // use EANX_CHK when the check digit is given.
   const std::string_view digits = text.substr(0, text.find('+'));
-  if (symbology == TSymbology::Ean13 && digits.size() != 12 && digits.size() != 13)
-    throw std::invalid_argument("EAN-13 needs 12 or 13 digits");
-  if (symbology == TSymbology::Ean8 && digits.size() != 7 && digits.size() != 8)
-    throw std::invalid_argument("EAN-8 needs 7 or 8 digits");
+  if (symbology == TSymbology::Ean13) {
+    if (digits.size() != 12 && digits.size() != 13)
+      throw std::invalid_argument("EAN-13 needs 12 or 13 digits");
+    s->symbology = digits.size() == 13 ? BARCODE_EANX_CHK : BARCODE_EANX;
+  }
+  if (symbology == TSymbology::Ean8) {
+    if (digits.size() != 7 && digits.size() != 8)
+      throw std::invalid_argument("EAN-8 needs 7 or 8 digits");
+    s->symbology = digits.size() == 8 ? BARCODE_EANX_CHK : BARCODE_EANX;
+  }
 
   const int rc = ZBarcode_Encode(s, reinterpret_cast<const unsigned char *>(text.data()),
                                  static_cast<int>(text.size()));

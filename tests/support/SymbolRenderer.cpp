@@ -75,7 +75,11 @@ TSymbolPlacement Place(const TModuleGrid &grid, const TRenderOptions &o, int tar
                        int targetHeight) {
   if (o.centre)
     return PlaceAt(grid, o, *o.centre);
-  const TSymbolPlacement atOrigin = PlaceAt(grid, o, {0.0, 0.0});
+  // Centring ignores the corner shifts: they move corners from where they
+  // would be without them.
+  TRenderOptions unshifted = o;
+  unshifted.cornerShift = {};
+  const TSymbolPlacement atOrigin = PlaceAt(grid, unshifted, {0.0, 0.0});
   const TBox b = BoundingBox(atOrigin.quietZoneCorners);
   const double left = std::floor((targetWidth - (b.maxX - b.minX)) / 2.0 + 1e-9);
   const double top = std::floor((targetHeight - (b.maxY - b.minY)) / 2.0 + 1e-9);
@@ -176,7 +180,9 @@ TRenderedSymbol RenderGrid(const TModuleGrid &grid, const TRenderOptions &o) {
   int width = o.frameWidth;
   int height = o.frameHeight;
   if (width == 0 || height == 0) {
-    const TBox b = BoundingBox(PlaceAt(grid, o, {0.0, 0.0}).quietZoneCorners);
+    TRenderOptions unshifted = o;
+    unshifted.cornerShift = {};
+    const TBox b = BoundingBox(PlaceAt(grid, unshifted, {0.0, 0.0}).quietZoneCorners);
     if (width == 0)
       width = std::max(1, static_cast<int>(std::ceil(b.maxX - b.minX - 1e-9)));
     if (height == 0)

@@ -47,6 +47,8 @@ struct TRenderOptions {
   bool mirror = false;     // left-right mirror image (before rotation)
   // Displacement in pixels of the grid's corners (top-left, top-right,
   // bottom-right, bottom-left of module space) after rotation: perspective.
+  // Frame fitting and centring ignore it: corners move from where they would
+  // be without it (and may leave a fitted frame; give a margin or a frame).
   std::array<TPointF, 4> cornerShift{};
   bool antiAlias = false;
 
