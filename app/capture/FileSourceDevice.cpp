@@ -3,6 +3,8 @@
 #include "capture/FileProbe.h"
 #include "capture/GstRef.h"
 
+#include <memory>
+
 namespace ruvqr::capture {
 
 namespace {
@@ -70,28 +72,71 @@ void OnPadAdded(GstElement *decodebin, GstPad *pad, gpointer data) {
   gst_object_unref(parent);
 }
 
-// Runs outside the streaming thread: a flushing seek to the start, sent
-// upstream from clocksync's sink pad into decodebin.
-void SeekToStart(GstElement *hold, gpointer /*data*/) {
+// Runs outside the streaming thread: a seek to the start, sent upstream from
+// clocksync's sink pad into decodebin. It is a segment seek, so the end of
+// the file arrives as segment-done instead of end-of-stream, and the seek made
+// then need not flush: the next pass follows the last frame seamlessly and
+// keeps counting running time, so clocksync stays in real time.
+void SeekToStart(GstElement *hold, gpointer data) {
+  const bool flush = GPOINTER_TO_INT(data) != 0;
   const auto holdSink = TGstRef<GstPad>::Adopt(gst_element_get_static_pad(hold, "sink"));
-  GstEvent *seek =
-      gst_event_new_seek(1.0, GST_FORMAT_TIME,
-                         static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
-                         GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+  const auto flags = static_cast<GstSeekFlags>(
+      GST_SEEK_FLAG_SEGMENT | (flush ? GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT : 0));
+  GstEvent *seek = gst_event_new_seek(1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
+                                      GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
   if (!gst_pad_push_event(holdSink.get(), seek))
     GST_ELEMENT_WARNING(hold, STREAM, FAILED, ("The video cannot start over."), (nullptr));
 }
 
-// The end of the file never leaves the bin: it turns into a seek to the start.
-GstPadProbeReturn OnEndOfStream(GstPad *pad, GstPadProbeInfo *info, gpointer /*data*/) {
-  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS)
-    return GST_PAD_PROBE_OK;
+void ScheduleSeekToStart(GstPad *pad, bool flush) {
   GstElement *hold = gst_pad_get_parent_element(pad);
   if (hold != nullptr) {
-    gst_element_call_async(hold, SeekToStart, nullptr, nullptr);
+    gst_element_call_async(hold, SeekToStart, GINT_TO_POINTER(flush ? 1 : 0), nullptr);
     gst_object_unref(hold);
   }
-  return GST_PAD_PROBE_DROP;
+}
+
+// Looping state of one video bin; touched only by its streaming thread.
+struct TLoop {
+  bool SegmentSeekDone = false;
+  GstClockTime LastDuration = 0;
+  gint64 Offset = 0;
+};
+
+void DeleteLoop(gpointer data) { std::unique_ptr<TLoop>(static_cast<TLoop *>(data)); }
+
+// Watches what decodebin sends into clocksync:
+// - the first segment: switch to segment seeks with one flushing seek;
+// - segment-done (or end-of-stream, if the file cannot do segment seeks):
+//   the end of the file never leaves the bin; it becomes a seek to the start.
+//   The demuxer starts the next pass at the last frame's time, so the pad
+//   offset grows by that frame's duration to give it its full turn.
+GstPadProbeReturn WatchVideo(GstPad *pad, GstPadProbeInfo *info, gpointer data) {
+  auto &loop = *static_cast<TLoop *>(data);
+  if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) != 0) {
+    const GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (GST_BUFFER_DURATION_IS_VALID(buffer))
+      loop.LastDuration = GST_BUFFER_DURATION(buffer);
+    return GST_PAD_PROBE_OK;
+  }
+  switch (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info))) {
+  case GST_EVENT_SEGMENT:
+    if (!loop.SegmentSeekDone) {
+      loop.SegmentSeekDone = true;
+      ScheduleSeekToStart(pad, true);
+    }
+    return GST_PAD_PROBE_OK;
+  case GST_EVENT_SEGMENT_DONE:
+    loop.Offset += static_cast<gint64>(loop.LastDuration);
+    gst_pad_set_offset(pad, loop.Offset);
+    ScheduleSeekToStart(pad, false);
+    return GST_PAD_PROBE_DROP;
+  case GST_EVENT_EOS:
+    ScheduleSeekToStart(pad, true);
+    return GST_PAD_PROBE_DROP;
+  default:
+    return GST_PAD_PROBE_OK;
+  }
 }
 
 std::string BaseName(const std::string &path) {
@@ -124,8 +169,10 @@ GstElement *NewFileSourceElement(const std::string &path, bool still, const char
   g_signal_connect(decoder.get(), "pad-added", G_CALLBACK(OnPadAdded), hold.get());
   if (!still) {
     const auto holdSink = TGstRef<GstPad>::Adopt(gst_element_get_static_pad(hold.get(), "sink"));
-    gst_pad_add_probe(holdSink.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnEndOfStream, nullptr,
-                      nullptr);
+    gst_pad_add_probe(
+        holdSink.get(),
+        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+        WatchVideo, std::make_unique<TLoop>().release(), DeleteLoop);
   }
   const auto convertSource =
       TGstRef<GstPad>::Adopt(gst_element_get_static_pad(convert.get(), "src"));
