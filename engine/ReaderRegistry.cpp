@@ -1,5 +1,7 @@
 #include "ReaderRegistry.h"
 
+#include "QrCode/QRCodeReader.h"
+
 namespace ruvqr {
 
 // Each symbology reader adds its line here when it exists. The Code 39
@@ -9,6 +11,8 @@ namespace ruvqr {
 std::shared_ptr<IReader> CreateReader(TBarcodeFormat format, const TDecodeHints *hints) {
   (void)hints;
   switch (format) {
+  case TBarcodeFormat::QR_CODE:
+    return std::make_shared<QrCode::TQRCodeReader>();
   default:
     return nullptr;
   }

@@ -126,12 +126,12 @@ TEST(QrVersionTable, LookupsByNumberAndDimension) {
   for (const Case c : std::array<Case, 7>{{{21, 1}, {25, 2}, {23, 0}, {181, 0}, {17, 0}, {177, 40},
                                            {-3, 0}}}) {
     const TVersion *v = TVersion::getProvisionalVersionForDimension(c.dimension);
-    if (c.version == 0)
+    if (c.version == 0) {
       EXPECT_EQ(v, nullptr) << c.dimension;
-    else
+    } else {
       ASSERT_NE(v, nullptr) << c.dimension;
-    if (v)
       EXPECT_EQ(v->versionNumber(), c.version);
+    }
   }
 }
 
