@@ -20,13 +20,13 @@ TFileOutcome TFileScanner::Scan(const std::string &file) const {
   try {
     if (file == "-")
       loaded = FStandardInput != nullptr ? FLoader.LoadBytes(*FStandardInput)
-                                         : TLoadedImage{std::nullopt, "standard input not read"};
+                                         : TLoadedImage::Failure("standard input not read");
     else
       loaded = FLoader.LoadFile(file);
   } catch (const std::bad_alloc &) {
-    loaded = TLoadedImage{std::nullopt, "not enough memory to load the image"};
+    loaded = TLoadedImage::Failure("not enough memory to load the image");
   } catch (const std::exception &e) {
-    loaded = TLoadedImage{std::nullopt, std::string("cannot load image: ") + e.what()};
+    loaded = TLoadedImage::Failure(std::string("cannot load image: ") + e.what());
   }
   if (!loaded.Bitmap) {
     outcome.Status = TFileOutcome::TStatus::Unreadable;

@@ -38,9 +38,12 @@ TCropRect CenterCrop(int width, int height);
 class TFileScanner {
 public:
   // `standardInput`: the bytes read from standard input, used for file "-";
-  // may be null when no file is "-".
-  TFileScanner(const TScanOptions &options, const QByteArray *standardInput)
-      : FOptions(options), FStandardInput(standardInput) {}
+  // may be null when no file is "-". `budget` (may be null) bounds the
+  // pixels that parallel scans hold at once.
+  TFileScanner(const TScanOptions &options, const QByteArray *standardInput,
+               TPixelBudget *budget = nullptr)
+      : FOptions(options), FStandardInput(standardInput),
+        FLoader(TImageLoader::kDefaultMaxPixels, budget) {}
 
   TFileOutcome Scan(const std::string &file) const;
 

@@ -110,12 +110,10 @@ TBitmap ToBitmap(QImage image) {
 }
 
 TLoadedImage Fail(std::string reason) {
-  TLoadedImage result;
-  result.Error = std::move(reason);
-  return result;
+  return TLoadedImage::Failure(std::move(reason));
 }
 
-TLoadedImage Decode(QIODevice &device, std::int64_t maxPixels) {
+TLoadedImage Decode(QIODevice &device, std::int64_t maxPixels, TPixelBudget *budget) {
   TMessageCapture capture;
   QImageReader reader(&device);
   reader.setAutoTransform(false);
@@ -131,6 +129,10 @@ TLoadedImage Decode(QIODevice &device, std::int64_t maxPixels) {
                   std::to_string(size.height()) + " pixels (limit " + std::to_string(maxPixels) +
                   " pixels)");
   }
+  std::unique_ptr<TPixelBudget::TReservation> reservation;
+  if (budget != nullptr)
+    reservation =
+        budget->Reserve(size.isValid() ? std::int64_t{size.width()} * size.height() : maxPixels);
   QImage image;
   if (!reader.read(&image) || image.isNull()) {
     if (!size.isValid() && !capture.Messages().empty() &&
@@ -146,6 +148,7 @@ TLoadedImage Decode(QIODevice &device, std::int64_t maxPixels) {
                 " pixels)");
   TLoadedImage result;
   result.Bitmap = ToBitmap(std::move(image));
+  result.Reservation = std::move(reservation);
   return result;
 }
 
@@ -209,7 +212,7 @@ TLoadedImage TImageLoader::LoadBytes(const QByteArray &bytes) const {
   QBuffer buffer(&shared);
   if (!buffer.open(QIODevice::ReadOnly))
     return Fail("cannot read input");
-  return Decode(buffer, FMaxPixels);
+  return Decode(buffer, FMaxPixels, FBudget);
 }
 
 } // namespace ruvqr::cli

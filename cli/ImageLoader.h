@@ -6,9 +6,11 @@
 // pixel memory is allocated.
 
 #include "Bitmap.h"
+#include "PixelBudget.h"
 
 #include <QByteArray>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -17,6 +19,15 @@ namespace ruvqr::cli {
 struct TLoadedImage {
   std::optional<TBitmap> Bitmap; // set on success
   std::string Error;             // the reason when Bitmap is empty
+  // The image's share of the pixel budget; keep it while the pixels (and
+  // what the engine makes of them) are in memory.
+  std::unique_ptr<TPixelBudget::TReservation> Reservation;
+
+  static TLoadedImage Failure(std::string reason) {
+    TLoadedImage result;
+    result.Error = std::move(reason);
+    return result;
+  }
 };
 
 class TImageLoader {
@@ -33,13 +44,16 @@ public:
   // many bytes.
   static constexpr std::int64_t kMaxStreamBytes = 512LL * 1024 * 1024;
 
-  explicit TImageLoader(std::int64_t maxPixels = kDefaultMaxPixels) : FMaxPixels(maxPixels) {}
+  // `budget` (may be null) is shared by the jobs that load in parallel.
+  explicit TImageLoader(std::int64_t maxPixels = kDefaultMaxPixels, TPixelBudget *budget = nullptr)
+      : FMaxPixels(maxPixels), FBudget(budget) {}
 
   TLoadedImage LoadFile(const std::string &path) const;
   TLoadedImage LoadBytes(const QByteArray &bytes) const;
 
 private:
   std::int64_t FMaxPixels;
+  TPixelBudget *FBudget;
 };
 
 } // namespace ruvqr::cli

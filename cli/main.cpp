@@ -3,6 +3,7 @@
 #include "FileScanner.h"
 #include "ImageLoader.h"
 #include "ParallelRunner.h"
+#include "PixelBudget.h"
 #include "ResultFormatter.h"
 #include "ScanOptions.h"
 
@@ -82,7 +83,10 @@ int Run(const std::vector<std::string> &args) {
     }
   }
 
-  const ruvqr::cli::TFileScanner scanner(options, standardInput ? &*standardInput : nullptr);
+  // Two images of the largest accepted size may be in memory at once.
+  ruvqr::cli::TPixelBudget budget(2 * ruvqr::cli::TImageLoader::kDefaultMaxPixels);
+  const ruvqr::cli::TFileScanner scanner(options, standardInput ? &*standardInput : nullptr,
+                                         &budget);
   std::vector<ruvqr::cli::TFileOutcome> outcomes(options.Files.size());
   int status = kExitAllDecoded;
 
