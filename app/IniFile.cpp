@@ -102,8 +102,7 @@ std::optional<int> IniFile::ParseInteger(const QString &text) {
   if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
     const QString digits = t.mid(2);
     // Hexadecimal gives the 32-bit pattern: 0xFFFFFFFF is -1.
-    if (digits.isEmpty() || digits.size() > 8 || digits.startsWith(u'+') ||
-        digits.startsWith(u'-'))
+    if (digits.isEmpty() || digits.size() > 8 || digits.startsWith(u'+') || digits.startsWith(u'-'))
       return std::nullopt;
     const uint v = digits.toUInt(&ok, 16);
     return ok ? std::optional<int>(static_cast<int>(v)) : std::nullopt;

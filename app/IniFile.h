@@ -27,8 +27,7 @@ public:
   bool ValueExists(const QString &section, const QString &key) const;
 
   // The value of `key`, or `defaultValue` when the key is missing.
-  QString ReadString(const QString &section, const QString &key,
-                     const QString &defaultValue) const;
+  QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
   // Decimal, or hexadecimal with a "0x" prefix; text that is no 32-bit
   // integer gives `defaultValue`.
   int ReadInteger(const QString &section, const QString &key, int defaultValue) const;

@@ -6,14 +6,18 @@ ScanScheduler::ScanScheduler(unsigned maxRunning)
     : FMaxRunning(maxRunning == 0 ? 1 : maxRunning),
       FRunning(std::make_shared<std::atomic<unsigned>>(0)) {}
 
-ScanScheduler::~ScanScheduler() { JoinAll(); }
+ScanScheduler::~ScanScheduler() {
+  JoinAll();
+}
 
 unsigned ScanScheduler::DefaultLimit() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
 }
 
-unsigned ScanScheduler::Running() const { return FRunning->load(); }
+unsigned ScanScheduler::Running() const {
+  return FRunning->load();
+}
 
 void ScanScheduler::ReapFinished() {
   for (auto it = FWorkers.begin(); it != FWorkers.end();) {

@@ -89,10 +89,9 @@ TEST_F(IniFileTest, IntegersDecimalOrHexElseDefault) {
     int expected; // with default -7
   };
   const Case cases[] = {
-      {"60", 60},       {" 45 ", 45},         {"-3", -3},         {"0x1E", 30},
-      {"0X64", 100},    {"0xFFFFFFFF", -1},   {"0x", -7},         {"0x1G", -7},
-      {"0x123456789", -7}, {"abc", -7},       {"", -7},           {"12abc", -7},
-      {"99999999999", -7}, {"1.5", -7},
+      {"60", 60},         {" 45 ", 45},  {"-3", -3},          {"0x1E", 30},        {"0X64", 100},
+      {"0xFFFFFFFF", -1}, {"0x", -7},    {"0x1G", -7},        {"0x123456789", -7}, {"abc", -7},
+      {"", -7},           {"12abc", -7}, {"99999999999", -7}, {"1.5", -7},
   };
   for (const Case &c : cases) {
     WriteBytes(QByteArray("[S]\r\nv=") + c.text + "\r\n");
@@ -108,7 +107,7 @@ TEST_F(IniFileTest, BoolsAreNonZeroIntegersElseDefault) {
     bool expected;
   };
   const Case cases[] = {
-      {"1", false, true}, {"0", true, false},  {"-2", false, true},
+      {"1", false, true},   {"0", true, false},    {"-2", false, true},
       {"0x0", true, false}, {"yes", false, false}, {"yes", true, true},
   };
   for (const Case &c : cases) {

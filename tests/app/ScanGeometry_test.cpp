@@ -12,8 +12,9 @@ TEST(ScanGeometry, CentreSquareSideIsSixTenthsOfShorterSideTruncated) {
     int w, h, side, left, top;
   };
   const Case cases[] = {
-      {640, 480, 288, 176, 96},   {1281, 721, 432, 424, 144}, {480, 640, 288, 96, 176},
-      {1920, 1080, 648, 636, 216}, {1, 1, 0, 0, 0},           {2, 5, 1, 0, 2},
+      {640, 480, 288, 176, 96}, {1281, 721, 432, 424, 144},
+      {480, 640, 288, 96, 176}, {1920, 1080, 648, 636, 216},
+      {1, 1, 0, 0, 0},          {2, 5, 1, 0, 2},
       {0, 480, 0, 0, 240},
   };
   for (const Case &c : cases) {
@@ -29,7 +30,9 @@ TEST(ScanGeometry, PreviewSizeIsTruncatedPercentage) {
     int w, h, percent, pw, ph;
   };
   const Case cases[] = {
-      {1280, 720, 30, 384, 216}, {640, 480, 60, 384, 288}, {641, 481, 35, 224, 168},
+      {1280, 720, 30, 384, 216},
+      {640, 480, 60, 384, 288},
+      {641, 481, 35, 224, 168},
       {640, 480, 100, 640, 480},
   };
   for (const Case &c : cases) {

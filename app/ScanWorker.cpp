@@ -1,0 +1,31 @@
+#include "ScanWorker.h"
+
+#include "DecodeHintType.h"
+#include "ReadResult.h"
+#include "ScanGeometry.h"
+#include "ScanManager.h"
+
+#include <memory>
+
+namespace ruvqr::app {
+
+TBitmap CropCentreSquare(const TBitmap &frame) {
+  if (frame.Empty())
+    return TBitmap();
+  const TScanSquare square = CentreSquare(frame.Width(), frame.Height());
+  return frame.Copy(square.left, square.top, square.side, square.side);
+}
+
+std::string ScanCentreSquare(const TBitmap &frame) {
+  TBitmap crop = CropCentreSquare(frame);
+  if (crop.Empty())
+    return std::string();
+  auto hints = std::make_unique<TDecodeHints>();
+  (*hints)[TDecodeHintType::TRY_HARDER] = std::monostate{};
+  (*hints)[TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION] = std::monostate{};
+  TScanManager manager(TBarcodeFormat::NONE, std::move(hints));
+  const std::unique_ptr<TReadResult> result = manager.Scan(crop);
+  return result ? result->text() : std::string();
+}
+
+} // namespace ruvqr::app

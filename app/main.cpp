@@ -1,0 +1,60 @@
+// ruvwebcamqr: the webcam barcode reader's window.
+//
+//   ruvwebcamqr [--source PATH]...
+//
+// Every --source PATH (an image, shown frozen, or a video, looped) is offered
+// as a camera next to the real ones. SIGINT and SIGTERM close the window as
+// its close button does: the settings are written, the capture is torn down
+// and the program exits with status 0.
+
+#include "SignalCloser.h"
+#include "U_RuvWebCamPhoto_Main.h"
+#include "capture/FileSources.h"
+#include "capture/GStreamerInit.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QIcon>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char *argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("ruvwebcamqr"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Ruv WebCam QR Code Reader"));
+  QApplication::setDesktopFileName(QStringLiteral("ruvwebcamqr"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ruvwebcamqr")));
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Reads QR codes, Data Matrix and linear barcodes from a webcam."));
+  parser.addHelpOption();
+  const QCommandLineOption sourceOption(
+      QStringList{QStringLiteral("source")},
+      QStringLiteral("Offers an image (frozen) or video (looped) file as a camera. Repeatable."),
+      QStringLiteral("PATH"));
+  parser.addOption(sourceOption);
+  parser.process(app);
+
+  std::string error;
+  if (!ruvqr::capture::InitGStreamer(&error)) {
+    std::fprintf(stderr, "ruvwebcamqr: %s\n", error.c_str());
+  } else if (const QStringList sources = parser.values(sourceOption); !sources.isEmpty()) {
+    std::vector<std::string> paths;
+    for (const QString &s : sources)
+      paths.push_back(QFile::encodeName(s).toStdString());
+    if (!ruvqr::capture::RegisterFileSources(paths, &error))
+      std::fprintf(stderr, "ruvwebcamqr: the --source files cannot be offered: %s\n",
+                   error.c_str());
+  }
+
+  ruvqr::app::TF_WebCamPhoto window;
+  ruvqr::app::SignalCloser closer;
+  QObject::connect(&closer, &ruvqr::app::SignalCloser::Requested, &window,
+                   &ruvqr::app::TF_WebCamPhoto::close);
+  window.show();
+  return QApplication::exec();
+}

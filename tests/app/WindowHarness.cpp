@@ -1,0 +1,123 @@
+#include "WindowHarness.h"
+
+#include "CameraFrame.h"
+#include "IniFile.h"
+#include "ReaderRegistry.h"
+#include "capture/FileSources.h"
+#include "capture/GStreamerInit.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QTest>
+#include <QThread>
+
+namespace ruvqr::apptest {
+
+bool WaitFor(const std::function<bool()> &done, int timeoutMs) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > timeoutMs)
+      return done();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+void Pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(2);
+  }
+}
+
+QImage ToQImage(const TBitmap &bitmap) {
+  return QImage(bitmap.ScanLine(0), bitmap.Width(), bitmap.Height(), bitmap.Stride(),
+                QImage::Format_BGR888)
+      .copy();
+}
+
+bool QrReaderAvailable() {
+  return CreateReader(TBarcodeFormat::QR_CODE, nullptr) != nullptr;
+}
+
+void WindowTest::SetUp() {
+  ASSERT_TRUE(files.isValid());
+  ASSERT_TRUE(config.isValid());
+  // Every test starts without a settings file.
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+  const testing::TestInfo *info = testing::UnitTest::GetInstance()->current_test_info();
+  prefix = QString::fromLatin1(info->name()).replace(u'/', u'_') + u'-';
+  std::string error;
+  ASSERT_TRUE(capture::InitGStreamer(&error)) << error;
+}
+
+void WindowTest::TearDown() {
+  if (window)
+    window->close();
+  window.reset();
+}
+
+QString WindowTest::WriteImage(const QString &name, const QImage &image) {
+  const QString path = files.filePath(prefix + name + QStringLiteral(".png"));
+  EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
+  return path;
+}
+
+QString WindowTest::WriteQrImage(const QString &name, const std::string &text) {
+  const auto frame = testsupport::MakeCameraFrame(testsupport::TSymbology::QrCode, text, 5.0);
+  return WriteImage(name, ToQImage(frame.image));
+}
+
+void WindowTest::AddSources(const QStringList &paths) {
+  std::vector<std::string> list;
+  for (const QString &p : paths)
+    list.push_back(QFile::encodeName(p).toStdString());
+  std::string error;
+  ASSERT_TRUE(capture::RegisterFileSources(list, &error)) << error;
+}
+
+void WindowTest::WriteSettings(const QString &cam, const QString &media, int pre, bool reverse) {
+  QDir().mkpath(app::TF_WebCamPhoto::AppDataFolder());
+  IniFile ini(app::TF_WebCamPhoto::SettingsFileName());
+  ini.WriteString("RuvWebcamQR", "cam", cam);
+  ini.WriteString("RuvWebcamQR", "media", media);
+  ini.WriteInteger("RuvWebcamQR", "pre", pre);
+  ini.WriteBool("RuvWebcamQR", "reverse", reverse);
+  ASSERT_EQ(ini.UpdateFile(), QString());
+}
+
+QByteArray WindowTest::SettingsBytes() const {
+  QFile f(app::TF_WebCamPhoto::SettingsFileName());
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WindowTest::OpenWindow() {
+  window = std::make_unique<app::TF_WebCamPhoto>();
+  window->show();
+}
+
+bool WindowTest::WaitForPreview(int timeoutMs) {
+  return WaitFor([&] { return !window->Image1->FrameImage().isNull(); }, timeoutMs);
+}
+
+void WindowTest::ChooseCamera(const QString &name) {
+  const QList<QListWidgetItem *> items = window->lb_video->findItems(name, Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1) << name.toStdString();
+  // A real mouse click on the row, as a user chooses a camera (a click on the
+  // row already chosen restarts its capture).
+  window->lb_video->scrollToItem(items.front());
+  QTest::mouseClick(window->lb_video->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    window->lb_video->visualItemRect(items.front()).center());
+}
+
+bool WindowTest::WaitForRows(int count, int timeoutMs) {
+  return WaitFor([&] { return window->ResultList().size() >= count; }, timeoutMs);
+}
+
+} // namespace ruvqr::apptest
