@@ -338,6 +338,56 @@ TEST(TextDecoder, InvalidBytesBecomeReplacementCharacters) {
   }
 }
 
+// Strict UTF-8 check: shortest forms only, no surrogates, at most U+10FFFF.
+bool validUtf8(const std::string &s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    uint32_t cp = 0;
+    if (b < 0x80) {
+      ++i;
+      continue;
+    } else if ((b & 0xE0) == 0xC0) {
+      extra = 1, cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2, cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3, cp = b & 0x07;
+    } else {
+      return false;
+    }
+    if (i + size_t(extra) >= s.size())
+      return false; // cut short
+    for (int k = 1; k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + size_t(k)]);
+      if ((c & 0xC0) != 0x80)
+        return false;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    const uint32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += size_t(extra) + 1;
+  }
+  return true;
+}
+
+TEST(TextDecoder, ArbitraryBytesGiveValidNonEmptyText) {
+  std::mt19937 rng(29);
+  for (const EncodingSample &s : kSamples) {
+    SCOPED_TRACE(s.encoding);
+    for (int round = 0; round < 50; ++round) {
+      TBytes bytes(1 + rng() % 40);
+      for (auto &b : bytes)
+        b = static_cast<uint8_t>(rng());
+      const std::string text = TTextDecoder::decode(bytes, s.encoding);
+      EXPECT_FALSE(text.empty());
+      EXPECT_TRUE(validUtf8(text)) << text;
+    }
+  }
+}
+
 TEST(TextDecoder, LongInputIsConvertedCompletely) {
   // More output than one conversion buffer holds.
   std::string bytes;
