@@ -128,6 +128,40 @@ TEST_P(ImageEffectsBlur, StepEdgeBecomesASymmetricRamp) {
 
 INSTANTIATE_TEST_SUITE_P(Sigmas, ImageEffectsBlur, testing::Values(0.5, 1.0, 2.5));
 
+// Shading: brightness falls linearly from 100 % to 100 % - strength along
+// the direction; pixels across the direction keep the same level.
+struct TShadingCase {
+  double angle;
+  int firstX, firstY; // the brightest corner
+  int lastX, lastY;   // the darkest corner
+};
+
+class ImageEffectsShading : public testing::TestWithParam<TShadingCase> {};
+
+TEST_P(ImageEffectsShading, LinearFallOffAlongTheDirection) {
+  const TShadingCase &c = GetParam();
+  TBitmap b = Uniform(101, 51, Grey(250));
+  ApplyShading(b, 0.4, c.angle);
+  EXPECT_EQ(b.GetPixel(c.firstX, c.firstY), Grey(250));
+  EXPECT_EQ(b.GetPixel(c.lastX, c.lastY), Grey(150)); // 250 * 0.6
+  EXPECT_EQ(b.GetPixel(50, 25), Grey(200));           // half-way
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, ImageEffectsShading,
+                         testing::Values(TShadingCase{0, 0, 0, 100, 50},
+                                         TShadingCase{90, 0, 0, 100, 50},
+                                         TShadingCase{180, 100, 50, 0, 0},
+                                         TShadingCase{270, 100, 50, 0, 0}));
+
+TEST(ImageEffectsShading, AcrossTheDirectionTheLevelIsConstant) {
+  TBitmap b = Uniform(40, 30, Grey(200));
+  ApplyShading(b, 0.5, 0.0);
+  for (int x = 0; x < 40; ++x)
+    for (int y = 1; y < 30; ++y)
+      ASSERT_EQ(b.GetPixel(x, y), b.GetPixel(x, 0));
+  EXPECT_LT(b.GetPixel(39, 0) & 0xFF, b.GetPixel(0, 0) & 0xFF);
+}
+
 TEST(ImageEffectsLuma, GreyIsExactAndColoursAreWeighted) {
   EXPECT_EQ(Luma(Grey(0)), 0);
   EXPECT_EQ(Luma(Grey(200)), 200);

@@ -282,8 +282,7 @@ TEST_P(SymbolRendererModules, EveryModuleCentreHasTheGridColour) {
   int wrong = 0;
   for (int y = 0; y < grid.Rows(); ++y)
     for (int x = 0; x < grid.Width(); ++x) {
-      // Linear rows are tall; probe half a module below the row's top.
-      const TPointF p = r.placement.ModuleToImage(x + 0.5, y + 0.5);
+      const TPointF p = r.placement.ModuleCentre(x, y); // linear rows: mid-bar
       const int px = static_cast<int>(std::floor(p.x));
       const int py = static_cast<int>(std::floor(p.y));
       ASSERT_TRUE(px >= 0 && py >= 0 && px < r.image.Width() && py < r.image.Height());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -69,6 +70,30 @@ void BlurBitmap(TBitmap &bitmap, double sigma) {
         }
         row[x * bpp + c] = ClampByte(acc);
       }
+  }
+}
+
+void ApplyShading(TBitmap &bitmap, double strength, double angleDegrees) {
+  if (!(strength > 0.0) || bitmap.Empty())
+    return;
+  strength = std::min(strength, 1.0);
+  const double a = angleDegrees * std::numbers::pi / 180.0;
+  const double dx = std::cos(a), dy = std::sin(a);
+  // Project the pixel centres on the direction; map the range to 0..1.
+  const double w = bitmap.Width() - 1.0, h = bitmap.Height() - 1.0;
+  const double projections[] = {0.0, w * dx, h * dy, w * dx + h * dy};
+  const double lo = *std::min_element(std::begin(projections), std::end(projections));
+  const double hi = *std::max_element(std::begin(projections), std::end(projections));
+  const double span = hi - lo > 0.0 ? hi - lo : 1.0;
+  const int bpp = bitmap.BytesPerPixel();
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    std::uint8_t *row = bitmap.ScanLine(y);
+    for (int x = 0; x < bitmap.Width(); ++x) {
+      const double t = (x * dx + y * dy - lo) / span;
+      const double factor = 1.0 - strength * t;
+      for (int c = 0; c < 3; ++c)
+        row[x * bpp + c] = ClampByte(row[x * bpp + c] * factor);
+    }
   }
 }
 

@@ -11,6 +11,12 @@ namespace ruvqr::testsupport {
 // (<= 0 leaves the bitmap unchanged). Edges repeat the border pixel.
 void BlurBitmap(TBitmap &bitmap, double sigma);
 
+// Uneven illumination: every channel is multiplied by a factor that falls
+// linearly from 1 to 1 - strength across the bitmap, in the direction
+// `angleDegrees` (0 = left to right, 90 = top to bottom). strength <= 0 does
+// nothing; it is capped at 1.
+void ApplyShading(TBitmap &bitmap, double strength, double angleDegrees);
+
 // Adds the same Gaussian noise value (standard deviation `sigma` grey levels)
 // to R, G and B of each pixel, clamped to 0..255. The noise depends only on
 // `seed` and the pixel order, so a seed reproduces a picture exactly.

@@ -46,6 +46,9 @@ TSymbolPlacement PlaceAt(const TModuleGrid &grid, const TRenderOptions &o, TPoin
   p.modulesWide = grid.Width();
   p.modulesHigh = grid.TotalHeight();
   p.quietZone = QuietZoneOf(grid, o);
+  p.rowEdges.assign(1, 0.0);
+  for (int y = 0; y < grid.Rows(); ++y)
+    p.rowEdges.push_back(p.rowEdges.back() + grid.RowHeight(y));
   const double w = p.modulesWide;
   const double h = p.modulesHigh;
   const double angle = o.rotation * std::numbers::pi / 180.0;
@@ -91,8 +94,10 @@ enum class TSample : std::uint8_t { Background, Light, Dark };
 } // namespace
 
 TPointF TSymbolPlacement::ModuleCentre(int x, int y) const {
-  // Row tops are not stored here; for 2-D grids (rows of height 1) this is exact.
-  return ModuleToImage(x + 0.5, y + 0.5);
+  if (y < 0 || static_cast<std::size_t>(y) + 1 >= rowEdges.size())
+    return ModuleToImage(x + 0.5, y + 0.5);
+  const auto row = static_cast<std::size_t>(y);
+  return ModuleToImage(x + 0.5, (rowEdges[row] + rowEdges[row + 1]) / 2.0);
 }
 
 TSymbolPlacement DrawGrid(TBitmap &target, const TModuleGrid &grid, const TRenderOptions &o) {
@@ -102,17 +107,11 @@ TSymbolPlacement DrawGrid(TBitmap &target, const TModuleGrid &grid, const TRende
     return p;
   const THomography toModules = p.moduleToImage.Inverted();
 
-  // Row lookup: cumulative row tops (2-D grids are just floor(v)).
-  std::vector<double> rowEnds;
+  // Row lookup: row bottoms (2-D grids are just floor(v)).
+  const std::vector<double> rowEnds(p.rowEdges.begin() + 1, p.rowEdges.end());
   bool unitRows = true;
-  {
-    double top = 0.0;
-    for (int y = 0; y < grid.Rows(); ++y) {
-      top += grid.RowHeight(y);
-      rowEnds.push_back(top);
-      unitRows = unitRows && grid.RowHeight(y) == 1.0f;
-    }
-  }
+  for (int y = 0; y < grid.Rows(); ++y)
+    unitRows = unitRows && grid.RowHeight(y) == 1.0f;
   const double w = p.modulesWide;
   const double h = p.modulesHigh;
   const double q = p.quietZone;
@@ -194,6 +193,7 @@ TRenderedSymbol RenderGrid(const TModuleGrid &grid, const TRenderOptions &o) {
     for (int x = 0; x < width; ++x)
       r.image.SetPixel(x, y, o.background);
   r.placement = DrawGrid(r.image, grid, o);
+  ApplyShading(r.image, o.shading, o.shadingAngle);
   BlurBitmap(r.image, o.blurSigma);
   AddNoise(r.image, o.noiseSigma, o.noiseSeed);
   return r;

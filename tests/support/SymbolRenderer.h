@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace ruvqr::testsupport {
 
@@ -67,6 +68,11 @@ struct TRenderOptions {
   bool invert = false;            // light-on-dark: dark and light exchanged
 
   // Degradations, applied to the whole frame in this order.
+  // Uneven light: brightness falls linearly by this fraction (0..1) across the
+  // frame, in the direction `shadingAngle` (degrees, 0 = left to right,
+  // 90 = top to bottom).
+  double shading = 0.0;
+  double shadingAngle = 0.0;
   double blurSigma = 0.0;  // pixels
   double noiseSigma = 0.0; // grey levels
   std::uint32_t noiseSeed = 1;
@@ -83,9 +89,11 @@ struct TSymbolPlacement {
   int modulesWide = 0;
   float modulesHigh = 0.0f; // TModuleGrid::TotalHeight()
   int quietZone = 0;
+  // Module-space top of each row, plus the bottom of the last (rows + 1).
+  std::vector<double> rowEdges;
 
   TPointF ModuleToImage(double u, double v) const { return moduleToImage.Map(u, v); }
-  // Centre of module (x, y) in pixels.
+  // Centre of module (x, y) in pixels (for a linear row: half-way down the bar).
   TPointF ModuleCentre(int x, int y) const;
   TPointF Centre() const { return ModuleToImage(modulesWide / 2.0, modulesHigh / 2.0); }
 };
