@@ -45,7 +45,7 @@ TFileOutcome TFileScanner::Scan(const std::string &file) const {
 
   const auto start = std::chrono::steady_clock::now();
   try {
-    TScanManager manager(TBarcodeFormat::NONE, BuildHints(FOptions));
+    TScanManager manager(TBarcodeFormat::NONE, BuildHints(FOptions), FReaders);
     outcome.Result = manager.Scan(bitmap);
     outcome.Status =
         outcome.Result ? TFileOutcome::TStatus::Decoded : TFileOutcome::TStatus::NotFound;

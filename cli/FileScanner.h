@@ -5,6 +5,7 @@
 
 #include "ImageLoader.h"
 #include "ReadResult.h"
+#include "ReaderRegistry.h"
 #include "ScanOptions.h"
 
 #include <QByteArray>
@@ -39,11 +40,12 @@ class TFileScanner {
 public:
   // `standardInput`: the bytes read from standard input, used for file "-";
   // may be null when no file is "-". `budget` (may be null) bounds the
-  // pixels that parallel scans hold at once.
+  // pixels that parallel scans hold at once. `readers` makes the engine's
+  // readers (the registry's unless a test wants others).
   TFileScanner(const TScanOptions &options, const QByteArray *standardInput,
-               TPixelBudget *budget = nullptr)
+               TPixelBudget *budget = nullptr, TReaderFactory readers = CreateReader)
       : FOptions(options), FStandardInput(standardInput),
-        FLoader(TImageLoader::kDefaultMaxPixels, budget) {}
+        FLoader(TImageLoader::kDefaultMaxPixels, budget), FReaders(std::move(readers)) {}
 
   TFileOutcome Scan(const std::string &file) const;
 
@@ -51,6 +53,7 @@ private:
   const TScanOptions &FOptions;
   const QByteArray *FStandardInput;
   TImageLoader FLoader;
+  TReaderFactory FReaders;
 };
 
 } // namespace ruvqr::cli
