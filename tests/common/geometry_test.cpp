@@ -6,6 +6,8 @@
 #include "Common/PerspectiveTransform.h"
 #include "Homography.h"
 #include "ModuleGrid.h"
+#include "RenderGrid.h"
+#include "SymbolEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -195,24 +197,9 @@ TModuleGrid randomGrid(int dimension, unsigned seed) {
   return grid;
 }
 
-// Draws the grid into a width x height bit image so that grid rectangle
-// (0,0)-(dim,dim) lands on `quad`: each pixel centre is mapped back into the
-// grid with an independent double-precision homography.
 TBitMatrix render(const TModuleGrid &grid, const std::array<TPointF, 4> &quad, int width,
                   int height) {
-  const THomography toImage = THomography::RectToQuad(grid.Width(), grid.Rows(), quad);
-  const THomography toGrid = toImage.Inverted();
-  TBitMatrix image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const TPointF g = toGrid.Map(x + 0.5, y + 0.5);
-      if (g.x >= 0 && g.y >= 0 && g.x < grid.Width() && g.y < grid.Rows() &&
-          grid.Get(static_cast<int>(g.x), static_cast<int>(g.y))) {
-        image.setBit(x, y, true);
-      }
-    }
-  }
-  return image;
+  return ruvqr::testsupport::RenderGridBits(grid, quad, width, height);
 }
 
 int mismatches(const TBitMatrix &sampled, const TModuleGrid &grid) {
@@ -239,6 +226,29 @@ TEST(GridSampler, ReadsBackARenderedGridUnderPerspective) {
       EXPECT_EQ(sampled->height(), dimension);
       EXPECT_EQ(mismatches(*sampled, grid), 0) << sampled->ToString();
     }
+  }
+}
+
+TEST(GridSampler, ReadsBackEncodedQrSymbolsOfEverySize) {
+  // Real symbols from libzint, versions 1 to 40, each under a perspective
+  // that keeps modules at least about 3.5 pixels wide.
+  using ruvqr::testsupport::EncodeSymbol;
+  using ruvqr::testsupport::TEncodeOptions;
+  using ruvqr::testsupport::TSymbology;
+  for (const int version : {1, 7, 22, 40}) {
+    SCOPED_TRACE(version);
+    TEncodeOptions options;
+    options.qrVersion = version;
+    options.qrEcc = ruvqr::testsupport::TQrEcc::L;
+    const TModuleGrid grid = EncodeSymbol(TSymbology::QrCode, "RUVQR SAMPLER", options);
+    ASSERT_EQ(grid.Width(), 17 + 4 * version);
+    const std::array<TPointF, 4> quad{{{30, 50}, {760, 20}, {790, 770}, {20, 740}}};
+    const TBitMatrix image = render(grid, quad, 800, 800);
+    const float d = static_cast<float>(grid.Width());
+    const auto sampled = sampleGrid(image, grid.Width(), grid.Rows(), 0, 0, d, 0, d, d, 0, d, 30,
+                                    50, 760, 20, 790, 770, 20, 740);
+    ASSERT_NE(sampled, nullptr);
+    EXPECT_EQ(mismatches(*sampled, grid), 0);
   }
 }
 

@@ -2,9 +2,12 @@
 
 #include "Common/BitMatrix.h"
 #include "Common/Detector/WhiteRectangleDetector.h"
+#include "RenderGrid.h"
+#include "SymbolEncoder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -116,6 +119,43 @@ TEST(WhiteRectangleDetector, ApproximatesTheCornersOfATurnedSquare) {
     EXPECT_LT(best, 4.0) << p->ToString();
     EXPECT_FALSE(used[size_t(nearest)]) << p->ToString();
     used[size_t(nearest)] = true;
+  }
+}
+
+TEST(WhiteRectangleDetector, FramesAnEncodedDataMatrixSymbol) {
+  // A 24 x 24 Data Matrix symbol from libzint, 6-pixel modules, turned by
+  // 12 degrees about the image centre: each point found lies within about a
+  // module of a different corner of the symbol.
+  using namespace ruvqr::testsupport;
+  TEncodeOptions options;
+  options.dmRows = 24;
+  options.dmColumns = 24;
+  const TModuleGrid grid = EncodeSymbol(TSymbology::DataMatrix, "white rectangle", options);
+  ASSERT_EQ(grid.Width(), 24);
+  const double angle = 12.0 * M_PI / 180.0;
+  const double c = std::cos(angle), s = std::sin(angle), half = 72.0;
+  std::array<TPointF, 4> quad;
+  const double us[] = {-half, half, half, -half}, vs[] = {-half, -half, half, half};
+  for (size_t k = 0; k < 4; ++k) {
+    quad[k] = {150 + c * us[k] - s * vs[k], 150 + s * us[k] + c * vs[k]};
+  }
+  const TBitMatrix image = RenderGridBits(grid, quad, 300, 300);
+  const auto detector = TWhiteRectangleDetector::New(&image);
+  ASSERT_NE(detector, nullptr);
+  const TResultPointArray points = detector->detect();
+  ASSERT_EQ(points.size(), 4u);
+  std::vector<bool> used(4, false);
+  for (const auto &p : points) {
+    size_t nearest = 0;
+    double best = 1e9;
+    for (size_t k = 0; k < 4; ++k) {
+      const double d = std::hypot(p->x() - quad[k].x, p->y() - quad[k].y);
+      if (d < best)
+        best = d, nearest = k;
+    }
+    EXPECT_LT(best, 9.0) << p->ToString();
+    EXPECT_FALSE(used[nearest]) << p->ToString();
+    used[nearest] = true;
   }
 }
 
