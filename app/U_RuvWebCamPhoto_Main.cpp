@@ -461,9 +461,12 @@ void TF_WebCamPhoto::Timer_CheckBarcodeTimer() {
     // `window` is used only inside steps the gate runs on the main thread
     // while the window is alive.
     TBitmap bmp;
-    if (!gate->Call([&] { bmp = window->GrabFrame(); }))
+    std::chrono::steady_clock::time_point grabbedAt;
+    if (!gate->Call([&] {
+          bmp = window->GrabFrame();
+          grabbedAt = std::chrono::steady_clock::now();
+        }))
       return;
-    const auto grabbedAt = std::chrono::steady_clock::now();
     if (bmp.Empty())
       return;
     const std::string text = ScanCentreSquare(bmp);
