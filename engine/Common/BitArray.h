@@ -29,7 +29,7 @@ public:
   const std::vector<std::uint32_t> &Bits() const { return Fbits; }
   std::vector<std::uint32_t> &Bits() { return Fbits; }
   int Size() const { return Fsize; }
-  int SizeInBytes() const { return (Fsize + 7) / 8; }
+  int SizeInBytes() const { return Fsize / 8 + ((Fsize & 7) != 0 ? 1 : 0); }
 
   // Index of the first set (unset) bit at or after `from`, or Size() when
   // there is none. A negative `from` counts as 0.

@@ -13,7 +13,7 @@ TBitMatrix::TBitMatrix(int width, int height) {
     throw EArgumentException("Both dimensions must be greater than 0");
   Fwidth = width;
   Fheight = height;
-  FrowSize = (width + 31) / 32;
+  FrowSize = (width - 1) / 32 + 1; // (width + 31) / 32 without overflow
   Fbits.assign(static_cast<std::size_t>(FrowSize) * static_cast<std::size_t>(height), 0U);
 }
 
