@@ -1,0 +1,436 @@
+// End to end: symbols encoded by libzint, rendered, distorted and scanned
+// through TScanManager with the QR reader.
+
+#include "qr_decode_fixture.h"
+
+#include "CameraFrame.h"
+#include "Exceptions.h"
+#include "QrCode/Internal/DataBlock.h"
+#include "QrCode/Internal/ErrorCorrectionLevel.h"
+#include "QrCode/Internal/FormatInformation.h"
+#include "QrCode/Internal/Version.h"
+#include "SymbolEncoder.h"
+#include "SymbolRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+namespace {
+
+using namespace ruvqr;
+using namespace ruvqr::testsupport;
+using QrCode::Internal::TErrorCorrectionLevel;
+using QrCode::Internal::TVersion;
+using qrdecode::Meta;
+using qrdecode::ScanQr;
+
+const TQrEcc eccByOrdinal[4] = {TQrEcc::L, TQrEcc::M, TQrEcc::Q, TQrEcc::H};
+const char *const levelNames[4] = {"L", "M", "Q", "H"};
+
+std::string lowercaseText(size_t length, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::string s(length, 'a');
+  for (auto &c : s)
+    c = static_cast<char>('a' + rng() % 26);
+  return s;
+}
+
+std::string stringMeta(const TReadResult &r, TResultMetadataType type) {
+  const auto m = std::dynamic_pointer_cast<IStringMetadata>(Meta(r, type));
+  return m ? m->Value() : std::string("<none>");
+}
+
+int intMeta(const TReadResult &r, TResultMetadataType type) {
+  const auto m = std::dynamic_pointer_cast<IIntegerMetadata>(Meta(r, type));
+  return m ? m->Value() : -999;
+}
+
+// Every version 1-40; the level and the mask vary with the version so that
+// all 32 level/mask pairs appear. The payload fills the data capacity, so
+// every block carries data.
+class QrVersionLevelMask : public ::testing::TestWithParam<int> {};
+
+TEST_P(QrVersionLevelMask, RoundTrip) {
+  const int number = GetParam();
+  const int level = (number - 1) % 4;
+  const int mask = ((number - 1) / 4) % 8;
+  const TVersion &version = TVersion::getVersionForNumber(number);
+  const auto &blocks = version.getECBlocksForLevel(
+      TErrorCorrectionLevel::forBits(std::array<int, 4>{1, 0, 3, 2}[static_cast<size_t>(level)]));
+  const int dataCodewords = version.TotalCodewords() - blocks.TotalECCodewords();
+  const std::string text = lowercaseText(static_cast<size_t>(dataCodewords - 3), 1000u + number);
+
+  TEncodeOptions enc;
+  enc.qrVersion = number;
+  enc.qrEcc = eccByOrdinal[level];
+  enc.qrMask = mask;
+  const TModuleGrid grid = EncodeSymbol(TSymbology::QrCode, text, enc);
+  ASSERT_EQ(grid.Width(), version.DimensionForVersion());
+
+  TRenderOptions opt;
+  opt.moduleSize = number <= 20 ? 3.0 : 2.0;
+  const TRenderedSymbol rendered = RenderGrid(grid, opt);
+  const auto r = ScanQr(rendered.image);
+  ASSERT_NE(r, nullptr) << "version " << number << " level " << levelNames[level] << " mask "
+                        << mask;
+  EXPECT_EQ(r->text(), text);
+  EXPECT_EQ(r->BarcodeFormat(), TBarcodeFormat::QR_CODE);
+  EXPECT_EQ(stringMeta(*r, TResultMetadataType::ERROR_CORRECTION_LEVEL), levelNames[level]);
+  // The raw bytes are the data codewords after correction.
+  EXPECT_EQ(static_cast<int>(r->rawBytes().size()), dataCodewords);
+  // Points: bottom-left, top-left, top-right finder, then the alignment
+  // pattern from version 2 on.
+  EXPECT_EQ(r->resultPoints().size(), number == 1 ? 3u : 4u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllVersions, QrVersionLevelMask, ::testing::Range(1, 41));
+
+// Content: modes, encodings, ECI, GS1, structured append, line breaks.
+struct ContentCase {
+  const char *name;
+  std::string text;
+  TEncodeOptions enc;
+  std::string expected;
+  bool byteSegments;
+  int saSequence = -1;
+  int saParity = -1;
+};
+
+void PrintTo(const ContentCase &c, std::ostream *os) { *os << c.name; }
+
+TEncodeOptions withEci(int eci) {
+  TEncodeOptions o;
+  o.eci = eci;
+  return o;
+}
+
+TEncodeOptions rawBytes() {
+  TEncodeOptions o;
+  o.rawBytes = true;
+  return o;
+}
+
+TEncodeOptions gs1() {
+  TEncodeOptions o;
+  o.gs1 = true;
+  return o;
+}
+
+TEncodeOptions structuredAppend(int index, int count, std::string id) {
+  TEncodeOptions o;
+  o.structuredAppend = TStructuredAppend{index, count, std::move(id)};
+  return o;
+}
+
+const std::vector<ContentCase> contentCases = {
+    {"Numeric", "0123456789012345678901", {}, "0123456789012345678901", false},
+    {"Alphanumeric", "HELLO WORLD $%*+-./:", {}, "HELLO WORLD $%*+-./:", false},
+    {"ByteLatin1Guessed", "caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65", {},
+     "caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65", true},
+    {"ByteUtf8Guessed", "Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC 100", rawBytes(),
+     "Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC 100", true},
+    {"Kanji", "\xE7\x82\xB9\xE8\x8C\x97\xE6\x97\xA5\xE6\x9C\xAC", {},
+     "\xE7\x82\xB9\xE8\x8C\x97\xE6\x97\xA5\xE6\x9C\xAC", false},
+    {"Eci26Utf8", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xE2\x9C\x93",
+     withEci(26), "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xE2\x9C\x93",
+     true},
+    {"Eci9Iso8859_7", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", withEci(9),
+     "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", true},
+    {"Gs1", "[10]ABC123[01]09501101530003", gs1(), "10ABC123\x1D" "0109501101530003", false},
+    {"StructuredAppend", "part two of three", structuredAppend(2, 3, "17"), "part two of three",
+     true, 0x12, 17},
+    {"VCardCrLf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John\r\nTEL:+1-555-0100\r\nEND:VCARD", {},
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John\r\nTEL:+1-555-0100\r\nEND:VCARD", true},
+    {"WifiLf", "WIFI:S:home;T:WPA;P:secret;;\nline two\n", {},
+     "WIFI:S:home;T:WPA;P:secret;;\nline two\n", true},
+};
+
+class QrContent : public ::testing::TestWithParam<ContentCase> {};
+
+TEST_P(QrContent, RoundTrip) {
+  const ContentCase &c = GetParam();
+  TRenderOptions opt;
+  opt.moduleSize = 4;
+  const TRenderedSymbol rendered = RenderSymbol(TSymbology::QrCode, c.text, opt, c.enc);
+  const auto r = ScanQr(rendered.image);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), c.expected);
+  const auto segments = std::dynamic_pointer_cast<IByteSegmentsMetadata>(
+      Meta(*r, TResultMetadataType::BYTE_SEGMENTS));
+  EXPECT_EQ(segments != nullptr, c.byteSegments);
+  if (segments) {
+    ASSERT_NE(segments->Value(), nullptr);
+    EXPECT_GE(segments->Value()->Count(), 1);
+  }
+  EXPECT_EQ(intMeta(*r, TResultMetadataType::STRUCTURED_APPEND_SEQUENCE),
+            c.saSequence < 0 ? -999 : c.saSequence);
+  EXPECT_EQ(intMeta(*r, TResultMetadataType::STRUCTURED_APPEND_PARITY),
+            c.saParity < 0 ? -999 : c.saParity);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QrContent, ::testing::ValuesIn(contentCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Geometry and image quality.
+struct GeometryCase {
+  const char *name;
+  TRenderOptions opt;
+};
+
+void PrintTo(const GeometryCase &c, std::ostream *os) { *os << c.name; }
+
+TRenderOptions geometry(double moduleSize, double rotation, double blur = 0, double noise = 0) {
+  TRenderOptions o;
+  o.moduleSize = moduleSize;
+  o.rotation = rotation;
+  o.blurSigma = blur;
+  o.noiseSigma = noise;
+  o.frameWidth = 360;
+  o.frameHeight = 360;
+  o.antiAlias = true;
+  o.background = 0xFFFFFF;
+  return o;
+}
+
+TRenderOptions perspective(double dx, double dy) {
+  TRenderOptions o = geometry(4, 0);
+  o.cornerShift = {TPointF{dx, dy}, TPointF{-dx, 0}, TPointF{0, 0}, TPointF{dx / 2, -dy}};
+  return o;
+}
+
+const std::vector<GeometryCase> geometryCases = {
+    {"Upright", geometry(4, 0)},
+    {"Rotated90", geometry(4, 90)},
+    {"Rotated180", geometry(4, 180)},
+    {"Rotated270", geometry(4, 270)},
+    {"Rotated17", geometry(4, 17)},
+    {"Rotated45", geometry(4, 45)},
+    {"RotatedMinus61", geometry(4, -61)},
+    {"Rotated133", geometry(3.5, 133)},
+    {"PerspectiveA", perspective(12, 8)},
+    {"PerspectiveB", perspective(-10, 14)},
+    {"Module2px", geometry(2, 0)},
+    {"Module2pxRotated90", geometry(2, 90)},
+    {"Module2_5pxRotated10", geometry(2.5, 10)},
+    {"Blur", geometry(4, 0, 1.2)},
+    {"Noise", geometry(4, 0, 0, 25)},
+    {"BlurNoiseRotated", geometry(4, 23, 0.8, 15)},
+};
+
+class QrGeometry : public ::testing::TestWithParam<GeometryCase> {};
+
+TEST_P(QrGeometry, RoundTrip) {
+  const std::string text = "https://example.com/geometry?id=1234567";
+  TEncodeOptions enc;
+  enc.qrVersion = 4;
+  enc.qrEcc = TQrEcc::M;
+  const TRenderedSymbol rendered = RenderSymbol(TSymbology::QrCode, text, GetParam().opt, enc);
+  const auto r = ScanQr(rendered.image);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), text);
+  // The finder centres are where the renderer put them.
+  const auto &p = rendered.placement;
+  const double far = p.modulesWide - 3.5;
+  const TPointF expected[3] = {p.ModuleToImage(3.5, far), p.ModuleToImage(3.5, 3.5),
+                               p.ModuleToImage(far, 3.5)};
+  ASSERT_GE(r->resultPoints().size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const auto &point = *r->resultPoints()[static_cast<size_t>(i)];
+    EXPECT_LT(std::hypot(point.x() - expected[i].x, point.y() - expected[i].y),
+              GetParam().opt.moduleSize * 1.5)
+        << "point " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QrGeometry, ::testing::ValuesIn(geometryCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(QrReader, MirroredSymbolDecodesWithPointsAsPrinted) {
+  const std::string text = "seen in a mirror";
+  for (const bool mirror : {false, true}) {
+    TRenderOptions opt = geometry(4, 0);
+    opt.mirror = mirror;
+    const TRenderedSymbol rendered = RenderSymbol(TSymbology::QrCode, text, opt);
+    const auto r = ScanQr(rendered.image);
+    ASSERT_NE(r, nullptr) << mirror;
+    EXPECT_EQ(r->text(), text);
+    const auto &p = rendered.placement;
+    const double far = p.modulesWide - 3.5;
+    // Bottom-left, top-left, top-right of the symbol as encoded.
+    const TPointF expected[3] = {p.ModuleToImage(3.5, far), p.ModuleToImage(3.5, 3.5),
+                                 p.ModuleToImage(far, 3.5)};
+    for (int i = 0; i < 3; ++i) {
+      const auto &point = *r->resultPoints()[static_cast<size_t>(i)];
+      EXPECT_LT(std::hypot(point.x() - expected[i].x, point.y() - expected[i].y), 6.0)
+          << "mirror " << mirror << " point " << i;
+    }
+  }
+}
+
+TEST(QrReader, PureBarcodePath) {
+  // 21 modules at 4 px with a white border, sampled at module centres; no
+  // points. Also at other sizes.
+  for (const double moduleSize : {4.0, 2.0, 3.0, 5.5}) {
+    TRenderOptions opt;
+    opt.moduleSize = moduleSize;
+    const std::string text = "PURE 4";
+    const TBitmap image = RenderToBitmap(TSymbology::QrCode, text, opt);
+    const auto r = ScanQr(image, {TDecodeHintType::PURE_BARCODE});
+    EXPECT_NE(r, nullptr) << moduleSize;
+    if (r) {
+      EXPECT_EQ(r->text(), text);
+      EXPECT_TRUE(r->resultPoints().empty());
+    }
+  }
+  // A rotated symbol is not a pure barcode.
+  const TBitmap rotated = RenderToBitmap(TSymbology::QrCode, "PURE 4", geometry(4, 30));
+  EXPECT_EQ(ScanQr(rotated, {TDecodeHintType::PURE_BARCODE}), nullptr);
+  // Something other than a finder corner first: a stray dot above the symbol.
+  TRenderOptions opt;
+  opt.moduleSize = 4;
+  TBitmap dotted = RenderToBitmap(TSymbology::QrCode, "PURE 4", opt);
+  dotted.SetPixel(dotted.Width() - 3, 1, 0x000000);
+  EXPECT_EQ(ScanQr(dotted, {TDecodeHintType::PURE_BARCODE}), nullptr);
+}
+
+// Damage whole codewords: up to the correction capacity of every block the
+// symbol decodes; one more in each block gives no result, never a wrong text.
+TEST(QrReader, DamageUpToErrorCorrectionCapacity) {
+  struct Case {
+    int version;
+    TQrEcc ecc;
+    int levelBits;
+  };
+  for (const Case c : {Case{5, TQrEcc::Q, 3}, Case{2, TQrEcc::H, 2}, Case{7, TQrEcc::L, 1}}) {
+    const TVersion &version = TVersion::getVersionForNumber(c.version);
+    const auto &level = TErrorCorrectionLevel::forBits(c.levelBits);
+    const auto &blocks = version.getECBlocksForLevel(level);
+    const int capacity = blocks.ecCodewordsPerBlock() / 2;
+    const int dataCodewords = version.TotalCodewords() - blocks.TotalECCodewords();
+    const std::string text = lowercaseText(static_cast<size_t>(dataCodewords - 3), 7u);
+    TEncodeOptions enc;
+    enc.qrVersion = c.version;
+    enc.qrEcc = c.ecc;
+    const TModuleGrid grid = EncodeSymbol(TSymbology::QrCode, text, enc);
+    const auto modules = qrdecode::CodewordModules(qrdecode::ToMatrix(grid));
+    // Which raw codewords form each block.
+    ruvqr::TBytes indices(static_cast<size_t>(version.TotalCodewords()));
+    for (size_t i = 0; i < indices.size(); ++i)
+      indices[i] = static_cast<uint8_t>(i);
+    const auto split = QrCode::Internal::TDataBlock::getDataBlocks(indices, version, level);
+
+    for (const int errors : {capacity, capacity + 1}) {
+      TModuleGrid damaged = grid;
+      for (const auto &block : split)
+        for (int k = 0; k < errors; ++k) {
+          // Spread the errors over data and EC codewords of the block.
+          const size_t at = static_cast<size_t>(k) * block.Codewords().size() /
+                            static_cast<size_t>(errors);
+          for (const auto &m : modules.at(block.Codewords()[at]))
+            damaged.Set(m.x, m.y, !damaged.Get(m.x, m.y));
+        }
+      TRenderOptions opt;
+      opt.moduleSize = 4;
+      const auto r = ScanQr(RenderGrid(damaged, opt).image);
+      if (errors <= capacity) {
+        ASSERT_NE(r, nullptr) << "version " << c.version << " errors " << errors;
+        EXPECT_EQ(r->text(), text);
+      } else {
+        EXPECT_EQ(r, nullptr) << "version " << c.version << " errors " << errors;
+      }
+    }
+  }
+}
+
+TEST(QrReader, LightOnDarkNeedsInversion) {
+  TRenderOptions opt = geometry(4, 0);
+  opt.invert = true;
+  opt.background = 0x000000;
+  const std::string text = "light on dark";
+  const TBitmap image = RenderToBitmap(TSymbology::QrCode, text, opt);
+  EXPECT_EQ(ScanQr(image), nullptr);
+  const auto r = ScanQr(image, {TDecodeHintType::ENABLE_INVERSION});
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), text);
+}
+
+TEST(QrReader, CameraFrameCentreCrop) {
+  // A 640 x 480 webcam-like frame, cropped to the centre 288 square the way
+  // the window does, scanned with the window's hints.
+  for (const double moduleSize : {3.0, 4.0}) {
+    const std::string text = "https://example.org/camera/frame?n=42";
+    TEncodeOptions enc;
+    enc.qrVersion = 4;
+    const TRenderedSymbol frame =
+        MakeCameraFrame(TSymbology::QrCode, text, moduleSize, std::nullopt, enc);
+    ASSERT_EQ(frame.image.Width(), 640);
+    TBitmap crop = CropCentreSquare(frame.image);
+    ASSERT_EQ(crop.Width(), 288);
+    TScanManager manager(TBarcodeFormat::NONE,
+                         qrdecode::Hints({TDecodeHintType::TRY_HARDER,
+                                          TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION}));
+    const auto r = manager.Scan(crop);
+    ASSERT_NE(r, nullptr) << moduleSize;
+    EXPECT_EQ(r->text(), text);
+    EXPECT_EQ(r->BarcodeFormat(), TBarcodeFormat::QR_CODE);
+  }
+}
+
+TEST(QrReader, RandomModulePicturesGiveNoResult) {
+  // Pictures of a symbol whose data modules are random, and of random
+  // module grids without any structure.
+  std::mt19937 rng(5);
+  TEncodeOptions enc;
+  enc.qrVersion = 3;
+  const TModuleGrid real = EncodeSymbol(TSymbology::QrCode, "RANDOM DATA AREA", enc);
+  const int d = real.Width();
+  const auto inCorner = [d](int x, int y) {
+    return (x < 9 && y < 9) || (x >= d - 8 && y < 9) || (x < 9 && y >= d - 8);
+  };
+  for (int round = 0; round < 25; ++round) {
+    // Finder patterns and format information stay; everything else is random.
+    TModuleGrid scrambled = real;
+    for (int y = 0; y < d; ++y)
+      for (int x = 0; x < d; ++x)
+        if (!inCorner(x, y))
+          scrambled.Set(x, y, (rng() & 1) != 0);
+    TModuleGrid noise(21 + 4 * static_cast<int>(rng() % 10), 0);
+    noise = TModuleGrid(noise.Width(), noise.Width());
+    for (int y = 0; y < noise.Rows(); ++y)
+      for (int x = 0; x < noise.Width(); ++x)
+        noise.Set(x, y, (rng() & 1) != 0);
+    for (const TModuleGrid *grid : {&scrambled, &noise}) {
+      TRenderOptions opt;
+      opt.moduleSize = 3;
+      for (const bool pure : {false, true}) {
+        std::unique_ptr<TReadResult> r;
+        try {
+          r = pure ? ScanQr(RenderGrid(*grid, opt).image, {TDecodeHintType::PURE_BARCODE})
+                   : ScanQr(RenderGrid(*grid, opt).image);
+        } catch (const Exception &e) {
+          EXPECT_STREQ(e.what(), "Format exception");
+        }
+        EXPECT_EQ(r, nullptr) << (grid == &noise ? "noise " : "scrambled ") << pure << " "
+                              << (r ? r->text() : "") << "\n"
+                              << grid->ToString();
+      }
+    }
+  }
+}
+
+TEST(QrReader, ResetChangesNothing) {
+  const TBitmap image = RenderToBitmap(TSymbology::QrCode, "again", geometry(4, 0));
+  TScanManager manager(TBarcodeFormat::QR_CODE, nullptr);
+  TBitmap copy1 = image;
+  TBitmap copy2 = image;
+  const auto first = manager.Scan(copy1);
+  const auto second = manager.Scan(copy2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->text(), second->text());
+}
+
+} // namespace
