@@ -42,7 +42,9 @@ TGstRef<GstElement> MakeElement(const char *factory, const char *name, std::stri
 
 } // namespace
 
-TCaptureGraph::~TCaptureGraph() { Clear(); }
+TCaptureGraph::~TCaptureGraph() {
+  Clear();
+}
 
 bool TCaptureGraph::Start(const TVideoDevice &device, const TMediaType &type) {
   Clear();
@@ -70,8 +72,7 @@ bool TCaptureGraph::Start(const TVideoDevice &device, const TMediaType &type) {
 
 bool TCaptureGraph::Build(const TVideoDevice &device, const TMediaType &type) {
   auto pipeline = TGstRef<GstElement>::Adopt(gst_pipeline_new("ruvqr-capture"));
-  auto source =
-      TGstRef<GstElement>::Adopt(gst_device_create_element(device.Moniker(), "camera"));
+  auto source = TGstRef<GstElement>::Adopt(gst_device_create_element(device.Moniker(), "camera"));
   if (!pipeline || !source) {
     Fail("The camera cannot be opened.");
     return false;

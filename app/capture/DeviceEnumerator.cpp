@@ -32,7 +32,9 @@ const TVideoDevice &TDeviceEnumerator::Device(int i) const {
   return FDevices[static_cast<std::size_t>(i)];
 }
 
-std::string TDeviceEnumerator::FriendlyName(int i) const { return Device(i).FriendlyName(); }
+std::string TDeviceEnumerator::FriendlyName(int i) const {
+  return Device(i).FriendlyName();
+}
 
 std::vector<int> TDeviceEnumerator::ListedIndices() const {
   std::vector<int> listed;

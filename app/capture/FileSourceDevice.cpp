@@ -103,7 +103,9 @@ struct TLoop {
   gint64 Offset = 0;
 };
 
-void DeleteLoop(gpointer data) { std::unique_ptr<TLoop>(static_cast<TLoop *>(data)); }
+void DeleteLoop(gpointer data) {
+  std::unique_ptr<TLoop>(static_cast<TLoop *>(data));
+}
 
 // Watches what decodebin sends into clocksync:
 // - the first segment: switch to segment seeks with one flushing seek;
@@ -169,10 +171,10 @@ GstElement *NewFileSourceElement(const std::string &path, bool still, const char
   g_signal_connect(decoder.get(), "pad-added", G_CALLBACK(OnPadAdded), hold.get());
   if (!still) {
     const auto holdSink = TGstRef<GstPad>::Adopt(gst_element_get_static_pad(hold.get(), "sink"));
-    gst_pad_add_probe(
-        holdSink.get(),
-        static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-        WatchVideo, std::make_unique<TLoop>().release(), DeleteLoop);
+    gst_pad_add_probe(holdSink.get(),
+                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
+                                                   GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                      WatchVideo, std::make_unique<TLoop>().release(), DeleteLoop);
   }
   const auto convertSource =
       TGstRef<GstPad>::Adopt(gst_element_get_static_pad(convert.get(), "src"));
@@ -199,8 +201,8 @@ GstDevice *NewFileSourceDevice(const std::string &path) {
                                    GST_TYPE_FRACTION, StillFrameRate, 1, nullptr));
     probe.Still = true;
   }
-  GstStructure *properties = gst_structure_new("ruvqr-file-source", "device.path", G_TYPE_STRING,
-                                               path.c_str(), nullptr);
+  GstStructure *properties =
+      gst_structure_new("ruvqr-file-source", "device.path", G_TYPE_STRING, path.c_str(), nullptr);
   if (!probe.Error.empty())
     gst_structure_set(properties, "ruvqr.probe-error", G_TYPE_STRING, probe.Error.c_str(), nullptr);
   const std::string name = BaseName(path);

@@ -21,7 +21,9 @@ struct TPathList {
 
 constexpr const char *ProviderName = "ruvqrfilesources";
 
-GQuark PathsQuark() { return g_quark_from_static_string("ruvqr-file-source-paths"); }
+GQuark PathsQuark() {
+  return g_quark_from_static_string("ruvqr-file-source-paths");
+}
 
 struct RuvqrFileProvider {
   GstDeviceProvider Parent;
@@ -53,15 +55,16 @@ GList *Probe(GstDeviceProvider *provider) {
 void ruvqr_file_provider_class_init(RuvqrFileProviderClass *klass) {
   auto *providerClass = GST_DEVICE_PROVIDER_CLASS(klass);
   providerClass->probe = Probe;
-  gst_device_provider_class_set_static_metadata(providerClass, "Video file sources",
-                                                "Source/Video",
+  gst_device_provider_class_set_static_metadata(providerClass, "Video file sources", "Source/Video",
                                                 "Plays image and video files as cameras",
                                                 "RuvWebCamQR");
 }
 
 void ruvqr_file_provider_init(RuvqrFileProvider * /*self*/) {}
 
-void DeletePaths(gpointer data) { std::unique_ptr<TPathList>(static_cast<TPathList *>(data)); }
+void DeletePaths(gpointer data) {
+  std::unique_ptr<TPathList>(static_cast<TPathList *>(data));
+}
 
 } // namespace
 

@@ -19,8 +19,7 @@ constexpr int PreferredFps = 30;
 
 // The member values of a field: a fixed value gives itself, a list each of
 // its members; anything else (ranges included) goes through `single`.
-template <typename T, typename F>
-std::vector<T> FieldValues(const GValue *value, F single) {
+template <typename T, typename F> std::vector<T> FieldValues(const GValue *value, F single) {
   std::vector<T> values;
   if (value == nullptr)
     return values;
@@ -101,13 +100,13 @@ void Expand(const GstStructure *structure, std::vector<TMediaType> &out) {
   if (jpeg)
     formats.emplace_back("MJPG");
   else
-    formats = FieldValues<std::string>(gst_structure_get_value(structure, "format"),
-                                       RawFormatValue);
+    formats =
+        FieldValues<std::string>(gst_structure_get_value(structure, "format"), RawFormatValue);
   const auto widths = FieldValues<int>(gst_structure_get_value(structure, "width"),
                                        [](const GValue *v) { return IntValue(v, PreferredWidth); });
-  const auto heights = FieldValues<int>(
-      gst_structure_get_value(structure, "height"),
-      [](const GValue *v) { return IntValue(v, PreferredHeight); });
+  const auto heights =
+      FieldValues<int>(gst_structure_get_value(structure, "height"),
+                       [](const GValue *v) { return IntValue(v, PreferredHeight); });
   auto rates = FieldValues<std::pair<int, int>>(gst_structure_get_value(structure, "framerate"),
                                                 FractionValue);
   if (!gst_structure_has_field(structure, "framerate"))

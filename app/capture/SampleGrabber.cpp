@@ -40,14 +40,15 @@ bool TSampleGrabber::Grab(TBitmap &bitmap, std::chrono::milliseconds timeout) {
     // Only wait while no frame at all has arrived; otherwise take a newer
     // frame if there is one and keep the last one if not.
     const GstClockTime wait =
-        FLast ? 0 : static_cast<GstClockTime>(std::max<std::int64_t>(0, timeout.count())) * GST_MSECOND;
+        FLast ? 0
+              : static_cast<GstClockTime>(std::max<std::int64_t>(0, timeout.count())) * GST_MSECOND;
     if (GstSample *pulled = gst_app_sink_try_pull_sample(sink, wait)) {
       const TSamplePtr fresh(pulled);
       // appsink reuses its sample object and changes it in place when new
       // caps arrive, so it must not stay referenced here: keep a sample of
       // our own around the same (reference-counted) buffer instead.
-      FLast.reset(gst_sample_new(gst_sample_get_buffer(fresh.get()), gst_sample_get_caps(fresh.get()),
-                                 nullptr, nullptr));
+      FLast.reset(gst_sample_new(gst_sample_get_buffer(fresh.get()),
+                                 gst_sample_get_caps(fresh.get()), nullptr, nullptr));
       ++FTaken;
     }
   }

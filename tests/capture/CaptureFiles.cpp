@@ -32,8 +32,9 @@ void WriteVideo(const std::string &path) {
   g_object_set(out.get(), "location", path.c_str(), nullptr);
   gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
   const auto bus = TGstRef<GstBus>::Adopt(gst_element_get_bus(pipeline.get()));
-  const TMessagePtr message(gst_bus_timed_pop_filtered(
-      bus.get(), 30 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
+  const TMessagePtr message(
+      gst_bus_timed_pop_filtered(bus.get(), 30 * GST_SECOND,
+                                 static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
   gst_element_set_state(pipeline.get(), GST_STATE_NULL);
   if (!message || GST_MESSAGE_TYPE(message.get()) != GST_MESSAGE_EOS)
     throw std::runtime_error("cannot encode the test video");
@@ -47,8 +48,8 @@ void WritePattern(const std::string &path, int width, int height) {
 } // namespace
 
 std::vector<std::string> TCaptureFiles::Names() const {
-  return {"pattern641.png", "small.png", "USB Video Capture.png", "loop.avi",
-          "corrupt.png",    "missing.png", "second.png"};
+  return {"pattern641.png", "small.png", "USB Video Capture.png", "loop.avi", "corrupt.png",
+          "missing.png",    "second.png"};
 }
 
 void CreateAndRegisterFiles(TCaptureFiles &files) {
@@ -75,9 +76,9 @@ void CreateAndRegisterFiles(TCaptureFiles &files) {
   WriteVideo(files.Video);
   std::ofstream(files.Corrupt) << "this is not a picture\n";
 
-  if (!RegisterFileSources({files.Pattern, files.Small, files.Hidden, files.Video, files.Corrupt,
-                            files.Missing},
-                           &error) ||
+  if (!RegisterFileSources(
+          {files.Pattern, files.Small, files.Hidden, files.Video, files.Corrupt, files.Missing},
+          &error) ||
       !RegisterFileSources({files.Second}, &error))
     throw std::runtime_error(error);
 }

@@ -11,9 +11,9 @@
 #include <chrono>
 #include <cstdint>
 #include <ostream>
-#include <utility>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ruvqr::capture::test {
@@ -216,7 +216,9 @@ struct TFailureCase {
   const char *ReasonFragment; // part of the reason the status bar shows
 };
 
-void PrintTo(const TFailureCase &c, std::ostream *os) { *os << c.Name; }
+void PrintTo(const TFailureCase &c, std::ostream *os) {
+  *os << c.Name;
+}
 
 class CaptureFailure : public ::testing::TestWithParam<TFailureCase> {};
 

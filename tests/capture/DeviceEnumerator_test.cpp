@@ -74,9 +74,14 @@ TEST(DeviceEnumerator, HiddenNameRule) {
     const char *Name;
     bool Hidden;
   } cases[] = {
-      {"USB Video Capture", true}, {"HD Webcam", false},     {"capture", true},
-      {"Screen CaPtUrE 2", true},  {"Cap ture", false},      {"", false},
-      {"Capture Carte Vidéo", true}, {"Kamera für capture", true},
+      {"USB Video Capture", true},
+      {"HD Webcam", false},
+      {"capture", true},
+      {"Screen CaPtUrE 2", true},
+      {"Cap ture", false},
+      {"", false},
+      {"Capture Carte Vidéo", true},
+      {"Kamera für capture", true},
       // Upper-casing does not strip accents: "CAPTURÉ" does not contain "CAPTURE".
       {"Capturé", false},
       // Bytes that are not UTF-8 are still upper-cased as ASCII.

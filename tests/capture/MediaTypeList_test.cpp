@@ -27,7 +27,9 @@ struct TCapsCase {
   std::vector<std::string> Expected;
 };
 
-void PrintTo(const TCapsCase &c, std::ostream *os) { *os << c.Caps; }
+void PrintTo(const TCapsCase &c, std::ostream *os) {
+  *os << c.Caps;
+}
 
 class MediaTypeExpansion : public ::testing::TestWithParam<TCapsCase> {};
 
@@ -103,8 +105,8 @@ TEST(MediaTypeList, NoOrAnyCapsGiveNoTypes) {
 }
 
 TEST(MediaTypeList, IndexOfDescriptionFindsTheFirstEqualText) {
-  const TCapsPtr caps(gst_caps_from_string(
-      "video/x-raw,format=YUY2,width=640,height=480,framerate={30/1,15/1}"));
+  const TCapsPtr caps(
+      gst_caps_from_string("video/x-raw,format=YUY2,width=640,height=480,framerate={30/1,15/1}"));
   TMediaTypeList types;
   types.FillFromCaps(caps.get());
   EXPECT_EQ(types.IndexOfDescription("640 x 480  YUY2  15 fps"), 1);
@@ -117,7 +119,9 @@ struct TFileTypeCase {
   std::vector<std::string> Expected;
 };
 
-void PrintTo(const TFileTypeCase &c, std::ostream *os) { *os << c.Device; }
+void PrintTo(const TFileTypeCase &c, std::ostream *os) {
+  *os << c.Device;
+}
 
 class FileSourceMediaTypes : public ::testing::TestWithParam<TFileTypeCase> {};
 

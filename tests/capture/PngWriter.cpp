@@ -80,8 +80,8 @@ bool WritePng(const std::string &path, int width, int height,
     raw.push_back(0); // filter type None
     for (int x = 0; x < width; ++x) {
       const std::uint32_t rgb = rgbAt(x, y);
-      raw.insert(raw.end(), {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
-                             static_cast<std::uint8_t>(rgb)});
+      raw.insert(raw.end(), {static_cast<std::uint8_t>(rgb >> 16),
+                             static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)});
     }
   }
   TBytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -89,7 +89,8 @@ bool WritePng(const std::string &path, int width, int height,
   PutChunk(file, "IDAT", StoredZlib(raw));
   PutChunk(file, "IEND", {});
   std::ofstream stream(path, std::ios::binary);
-  stream.write(reinterpret_cast<const char *>(file.data()), static_cast<std::streamsize>(file.size()));
+  stream.write(reinterpret_cast<const char *>(file.data()),
+               static_cast<std::streamsize>(file.size()));
   return static_cast<bool>(stream);
 }
 

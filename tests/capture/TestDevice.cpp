@@ -40,7 +40,9 @@ void ruvqr_test_device_class_init(RuvqrTestDeviceClass *klass) {
   G_OBJECT_CLASS(klass)->finalize = Finalize;
 }
 
-void ruvqr_test_device_init(RuvqrTestDevice *self) { self->Description = nullptr; }
+void ruvqr_test_device_init(RuvqrTestDevice *self) {
+  self->Description = nullptr;
+}
 
 } // namespace
 

@@ -32,7 +32,9 @@ TCaptureEnvironment *Environment = nullptr;
 
 } // namespace
 
-const TCaptureFiles &Files() { return Environment->Files(); }
+const TCaptureFiles &Files() {
+  return Environment->Files();
+}
 
 } // namespace ruvqr::capture::test
 
