@@ -583,6 +583,16 @@ void TF_WebCamPhoto::RowButtonClick() {
 
 // ---------------------------------------------------------------- shutdown
 
+void TF_WebCamPhoto::CloseRequested() {
+  for (QWidget *modal = QApplication::activeModalWidget(); modal != nullptr && modal != this;
+       modal = QApplication::activeModalWidget()) {
+    if (!modal->close())
+      break;
+  }
+  // Closed from the event loop, once the dialogs' own loops have returned.
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void TF_WebCamPhoto::closeEvent(QCloseEvent *event) {
   ShutDown();
   event->accept();

@@ -106,6 +106,11 @@ public:
   QFileDialog *SaveDialog1 = nullptr;
 
 public slots:
+  // Closes the window as its close button does, first ending any modal
+  // dialog (save dialog, message box) so that their loops unwind. Used for
+  // SIGINT and SIGTERM.
+  void CloseRequested();
+
   void Timer_FirstTimer();
   void Timer_CheckBarcodeTimer();
   void Timer_GrabberTimer();

@@ -54,7 +54,7 @@ int main(int argc, char *argv[]) {
   ruvqr::app::TF_WebCamPhoto window;
   ruvqr::app::SignalCloser closer;
   QObject::connect(&closer, &ruvqr::app::SignalCloser::Requested, &window,
-                   &ruvqr::app::TF_WebCamPhoto::close);
+                   &ruvqr::app::TF_WebCamPhoto::CloseRequested);
   window.show();
   return QApplication::exec();
 }

@@ -3,6 +3,14 @@
 
 #include "WindowHarness.h"
 
+#include "SignalCloser.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -45,6 +53,31 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalCloseTest, testing::Values(SIGINT, SIGTE
                          [](const testing::TestParamInfo<int> &info) {
                            return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
                          });
+
+// In-process: the signal arrives while the save dialog runs its own loop. The
+// dialog ends, the window closes and writes its settings.
+TEST_F(WindowTest, SignalDuringTheSaveDialogEndsTheDialogAndClosesTheWindow) {
+  REQUIRE_QR_READER();
+  AddSources({WriteQrImage("A", "signal during dialog")});
+  WriteSettings(prefix + "A.png");
+  OpenWindow();
+  ASSERT_TRUE(WaitForRows(1));
+
+  app::SignalCloser closer;
+  ASSERT_TRUE(closer.Installed());
+  QObject::connect(&closer, &app::SignalCloser::Requested, window.get(),
+                   &app::TF_WebCamPhoto::CloseRequested);
+  bool dialogSeen = false;
+  QTimer::singleShot(200, [&] {
+    dialogSeen = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()) != nullptr;
+    std::raise(SIGTERM);
+  });
+  QTest::mouseClick(window->B_Save, Qt::LeftButton); // returns when the dialog has ended
+  EXPECT_TRUE(dialogSeen);
+  ASSERT_TRUE(WaitFor([&] { return !window->isVisible(); }, 5000));
+  EXPECT_EQ(window->RunningScans(), 0u);
+  EXPECT_TRUE(SettingsBytes().contains(("\r\ncam=" + prefix + "A.png\r\n").toUtf8()));
+}
 
 } // namespace
 } // namespace ruvqr::apptest

@@ -28,6 +28,9 @@ QImage ToQImage(const TBitmap &bitmap);
 
 // True once the QR reader is registered in the engine.
 bool QrReaderAvailable();
+#define REQUIRE_QR_READER()                                                                        \
+  if (!QrReaderAvailable())                                                                        \
+  GTEST_SKIP() << "the QR reader is not registered in the engine yet"
 
 class WindowTest : public testing::Test {
 protected:

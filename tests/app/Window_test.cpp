@@ -32,10 +32,6 @@ namespace {
 
 using app::TF_WebCamPhoto;
 
-#define REQUIRE_QR_READER()                                                                        \
-  if (!QrReaderAvailable())                                                                        \
-  GTEST_SKIP() << "the QR reader is not registered in the engine yet"
-
 QString ClipboardText() {
   return QGuiApplication::clipboard()->text();
 }
