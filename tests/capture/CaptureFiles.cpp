@@ -49,7 +49,7 @@ void WritePattern(const std::string &path, int width, int height) {
 
 std::vector<std::string> TCaptureFiles::Names() const {
   return {"pattern641.png", "small.png", "USB Video Capture.png", "loop.avi", "corrupt.png",
-          "missing.png",    "second.png"};
+          "missing.png",    SecondName};
 }
 
 void CreateAndRegisterFiles(TCaptureFiles &files) {
@@ -67,7 +67,7 @@ void CreateAndRegisterFiles(TCaptureFiles &files) {
   files.Video = (folder / "loop.avi").string();
   files.Corrupt = (folder / "corrupt.png").string();
   files.Missing = (folder / "missing.png").string();
-  files.Second = (folder / "second.png").string();
+  files.Second = (folder / SecondName).string();
 
   WritePattern(files.Pattern, 641, 481);
   WritePattern(files.Small, 64, 48);

@@ -7,7 +7,8 @@
 //   loop.avi               1 s Motion-JPEG video, 320 x 240, 10 frames at 10 fps
 //   corrupt.png            text bytes under a picture's name
 //   missing.png            never created
-// A second registration, made afterwards, adds second.png (32 x 32).
+// A second registration, made afterwards, adds SecondName (32 x 32 pattern),
+// a name that would break or change a pipeline pasted together from text.
 
 #include "capture/VideoDevice.h"
 
@@ -32,6 +33,7 @@ struct TCaptureFiles {
 };
 
 inline constexpr int VideoFrames = 10;
+inline constexpr const char *SecondName = "shot ! fakesink name=\"x\" $HOME.png";
 
 // 0xRRGGBB of the test pattern at (x, y): every byte depends on the position,
 // so swapped channels, shifted rows or a wrong stride all change it.

@@ -101,7 +101,8 @@ TEST_P(PictureCapture, FrameHoldsThePictureExactly) {
 // 641 px wide BGR rows are padded to 1924 bytes: the stride differs from 3 * width.
 INSTANTIATE_TEST_SUITE_P(FileSources, PictureCapture,
                          ::testing::Values(TPictureCase{"pattern641.png", 641, 481},
-                                           TPictureCase{"small.png", 64, 48}),
+                                           TPictureCase{"small.png", 64, 48},
+                                           TPictureCase{SecondName, 32, 32}),
                          [](const auto &info) { return std::to_string(info.param.Width); });
 
 TEST(CaptureGraph, NothingToGrabBeforeStartOrAfterClear) {
