@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -157,6 +158,38 @@ TEST(WhiteRectangleDetector, FramesAnEncodedDataMatrixSymbol) {
     EXPECT_FALSE(used[nearest]) << p->ToString();
     used[nearest] = true;
   }
+}
+
+TEST(WhiteRectangleDetector, PointsOnRandomImagesStayInsideTheRectangle) {
+  // Random blobs on random image sizes: either nothing, or four points that
+  // lie on the image (the inward correction keeps them within it).
+  std::mt19937 rng(31);
+  int found = 0;
+  for (int round = 0; round < 200; ++round) {
+    const int width = 11 + static_cast<int>(rng() % 120);
+    const int height = 11 + static_cast<int>(rng() % 120);
+    TBitMatrix image(width, height);
+    const int blobs = 1 + static_cast<int>(rng() % 6);
+    for (int b = 0; b < blobs; ++b) {
+      const int w = 1 + static_cast<int>(rng() % static_cast<unsigned>(width / 2));
+      const int h = 1 + static_cast<int>(rng() % static_cast<unsigned>(height / 2));
+      const int left = static_cast<int>(rng() % static_cast<unsigned>(width - w + 1));
+      const int top = static_cast<int>(rng() % static_cast<unsigned>(height - h + 1));
+      image.setRegion(left, top, w, h);
+    }
+    const auto detector = TWhiteRectangleDetector::New(&image);
+    ASSERT_NE(detector, nullptr);
+    const TResultPointArray points = detector->detect();
+    ASSERT_TRUE(points.empty() || points.size() == 4u);
+    found += points.empty() ? 0 : 1;
+    for (const auto &p : points) {
+      EXPECT_GE(p->x(), 0.0f);
+      EXPECT_GE(p->y(), 0.0f);
+      EXPECT_LT(p->x(), static_cast<float>(width));
+      EXPECT_LT(p->y(), static_cast<float>(height));
+    }
+  }
+  EXPECT_GT(found, 0); // the property was exercised
 }
 
 } // namespace
