@@ -135,9 +135,12 @@ TLoadedImage Decode(QIODevice &device, std::int64_t maxPixels, TPixelBudget *bud
         budget->Reserve(size.isValid() ? std::int64_t{size.width()} * size.height() : maxPixels);
   QImage image;
   if (!reader.read(&image) || image.isNull()) {
-    if (!size.isValid() && !capture.Messages().empty() &&
-        capture.Messages().front().find("allocation limit") != std::string::npos)
-      return Fail("image too large (limit " + std::to_string(maxPixels) + " pixels)");
+    // Qt refuses pixel buffers above its allocation limit (for example a
+    // 16-bit image near our pixel limit, or a format whose size is unknown
+    // until it is decoded).
+    for (const std::string &message : capture.Messages())
+      if (message.find("allocation limit") != std::string::npos)
+        return Fail("image too large to decode within the memory limit");
     return Fail(ReaderError(reader, capture.Messages()));
   }
   if (MentionsTruncation(capture.Messages()))
