@@ -197,6 +197,55 @@ INSTANTIATE_TEST_SUITE_P(Distortions, DetectorGeometry,
                                          TGeometryCase{"v6_blur_r25", 6, 5.0, 25, false, 6, 0.8}),
                          GeometryName);
 
+// -------------------------------- symbols without an alignment pattern
+
+// Version 1 has no alignment pattern, and a symbol whose pattern is damaged
+// has none to offer: the three finder centres alone misplace the far corner
+// of a slanted symbol. Its corner is traced from the finder edges instead.
+TEST(DetectorWithoutAlignment, SlantedSymbolsSampleExactly) {
+  struct TCase {
+    const char *name;
+    int version;
+    bool blotAlignment;
+    double rotation;
+    bool mirror;
+    TPointF topLeftShift, topRightShift, bottomRightShift;
+  };
+  const TCase cases[] = {
+      {"v1 top narrower 8%", 1, false, 0, false, {7, 0}, {-7, 0}, {0, 0}},
+      {"v1 top narrower 14%", 1, false, 0, false, {12, 0}, {-12, 0}, {0, 0}},
+      {"v1 right narrower, turned", 1, false, 25, false, {0, 0}, {0, 9}, {0, -9}},
+      {"v1 mirrored, turned", 1, false, 160, true, {8, 0}, {-8, 0}, {0, 0}},
+      {"v1 bottom narrower", 1, false, 290, false, {0, 0}, {0, 0}, {-10, 0}},
+      {"v2 alignment pattern wiped", 2, true, 12, false, {9, 0}, {-9, 0}, {0, 0}},
+  };
+  for (const auto &c : cases) {
+    TModuleGrid grid = QrGrid(c.version, "SLANT");
+    if (c.blotAlignment) {
+      const int centre = grid.Width() - 7;
+      for (int y = centre - 2; y <= centre + 2; ++y) {
+        for (int x = centre - 2; x <= centre + 2; ++x) {
+          grid.Set(x, y, false);
+        }
+      }
+    }
+    TRenderOptions options = FramedOptions(grid, 5.0);
+    options.rotation = c.rotation;
+    options.mirror = c.mirror;
+    const TPointF bottomLeftShift{-c.bottomRightShift.x, c.bottomRightShift.y};
+    options.cornerShift = {c.topLeftShift, c.topRightShift, c.bottomRightShift,
+                           c.bottomRightShift.x != 0 ? bottomLeftShift : TPointF{0, 0}};
+    const TBitMatrix bits = qrlocate::Threshold(RenderGrid(grid, options).image);
+    TDetector detector(bits);
+    const auto result = detector.detect();
+    ASSERT_NE(result, nullptr) << c.name;
+    if (!c.blotAlignment) {
+      EXPECT_EQ(result->points().size(), 3u) << c.name;
+    }
+    EXPECT_EQ(Mismatches(result->bits(), grid, c.mirror), 0) << c.name;
+  }
+}
+
 // ------------------------------------------- symbol in a camera frame crop
 
 TEST(DetectorCameraFrame, SamplesTheSymbolInTheWindowsCrop) {

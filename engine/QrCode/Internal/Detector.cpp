@@ -4,6 +4,7 @@
 #include "Common/GridSampler.h"
 #include "Common/PerspectiveTransform.h"
 #include "QrCode/Internal/AlignmentPatternFinder.h"
+#include "QrCode/Internal/FinderEdgeCorner.h"
 #include "QrCode/Internal/FinderPatternFinder.h"
 #include "QrCode/Internal/Version.h"
 
@@ -89,8 +90,24 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatte
     }
   }
 
-  const auto transform = buildTransform(topLeft, topRight, bottomLeft, alignment.get(), dimension);
-  std::unique_ptr<TBitMatrix> bits = Common::sampleGrid(*FImage, dimension, dimension, *transform);
+  std::unique_ptr<TBitMatrix> bits;
+  if (alignment) {
+    const auto transform =
+        buildTransform(topLeft, topRight, bottomLeft, alignment.get(), dimension);
+    bits = Common::sampleGrid(*FImage, dimension, dimension, *transform);
+    if (!bits) {
+      // Something else was taken for the alignment pattern and pulled the
+      // grid out of the picture: sample as if none had been found.
+      alignment.reset();
+    }
+  }
+  if (!alignment) {
+    auto transform = cornerAnchoredTransform(topLeft, topRight, bottomLeft, moduleSize, dimension);
+    if (!transform) {
+      transform = buildTransform(topLeft, topRight, bottomLeft, nullptr, dimension);
+    }
+    bits = Common::sampleGrid(*FImage, dimension, dimension, *transform);
+  }
   if (!bits) {
     return nullptr;
   }
@@ -127,21 +144,76 @@ TDetector::buildTransform(const IResultPoint &topLeft, const IResultPoint &topRi
       bottomLeft.x(), bottomLeft.y());
 }
 
+std::unique_ptr<Common::TPerspectiveTransform>
+TDetector::cornerAnchoredTransform(const IResultPoint &topLeft, const IResultPoint &topRight,
+                                   const IResultPoint &bottomLeft, float moduleSize,
+                                   std::int32_t dimension) const {
+  // Three finder centres fix only an affine map; a picture taken at a slant
+  // then misplaces the far corner of the grid by a module or more. The
+  // corner where the outer finder edges meet restores the perspective.
+  const auto corner =
+      symbolCornerFromFinderEdges(*FImage, topLeft, topRight, bottomLeft, moduleSize);
+  if (!corner) {
+    return nullptr;
+  }
+  const auto dimensionF = static_cast<float>(dimension);
+  // Trust it only near where the affine map puts the corner.
+  const auto affine = buildTransform(topLeft, topRight, bottomLeft, nullptr, dimension);
+  std::vector<float> affineCorner = {dimensionF, dimensionF};
+  affine->transformPoints(affineCorner);
+  const float offset =
+      Common::Detector::MathUtils::distance(corner->x, corner->y, affineCorner[0], affineCorner[1]);
+  if (!(offset <= 5.0f * moduleSize)) {
+    return nullptr;
+  }
+  const float dimMinusThree = dimensionF - 3.5f;
+  return Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
+      3.5f, 3.5f, dimMinusThree, 3.5f, dimensionF, dimensionF, 3.5f, dimMinusThree, topLeft.x(),
+      topLeft.y(), topRight.x(), topRight.y(), corner->x, corner->y, bottomLeft.x(),
+      bottomLeft.y());
+}
+
 std::int32_t TDetector::confirmDimension(const IResultPoint &topLeft, const IResultPoint &topRight,
                                          const IResultPoint &bottomLeft,
                                          std::int32_t dimension) const {
   // Symbols of version 7 (45 modules) and up state their version twice, in
   // 6 x 3 blocks beside the top-right and bottom-left finders. A dimension
-  // estimated from the centre distances is off by a module or two on large
-  // symbols; the blocks settle it. Estimates below 41 cannot be such a symbol.
+  // estimated from the centre distances can be a module or two off on large
+  // symbols, and then the blocks are not where that dimension puts them
+  // either. So each legal dimension near the estimate is tried, nearest
+  // first, and taken when a block read with it states exactly it (and the
+  // other block states nothing else).
   if (dimension < 41 || dimension > 177 + 8) {
     return dimension;
   }
+  const std::int32_t nearest = (dimension & 3) == 3 ? dimension - 2 : dimension;
+  const std::int32_t candidates[] = {nearest,     nearest + 4,
+                                     nearest - 4, nearest + 8,
+                                     nearest - 8, (dimension & 3) == 3 ? dimension + 2 : 0};
+  for (const std::int32_t candidate : candidates) {
+    if (candidate < 45 || candidate > 177) {
+      continue;
+    }
+    const TVersion *read[2] = {nullptr, nullptr};
+    readVersionBlocks(topLeft, topRight, bottomLeft, candidate, read);
+    const bool statesCandidate =
+        (read[0] != nullptr && read[0]->DimensionForVersion() == candidate) ||
+        (read[1] != nullptr && read[1]->DimensionForVersion() == candidate);
+    const bool statesOther = (read[0] != nullptr && read[0]->DimensionForVersion() != candidate) ||
+                             (read[1] != nullptr && read[1]->DimensionForVersion() != candidate);
+    if (statesCandidate && !statesOther) {
+      return candidate;
+    }
+  }
+  return dimension;
+}
+
+void TDetector::readVersionBlocks(const IResultPoint &topLeft, const IResultPoint &topRight,
+                                  const IResultPoint &bottomLeft, std::int32_t dimension,
+                                  const TVersion *(&read)[2]) const {
   const auto transform = buildTransform(topLeft, topRight, bottomLeft, nullptr, dimension);
   // Bit k of the top-right block is module (dimension - 11 + k mod 3, k div
-  // 3); the bottom-left block is its mirror image about the diagonal. Both
-  // lie within 11 modules of a finder centre, so a slightly wrong dimension
-  // still hits them.
+  // 3); the bottom-left block is its mirror image about the diagonal.
   std::vector<float> points;
   points.reserve(2 * 2 * 18);
   for (std::int32_t k = 0; k < 18; ++k) {
@@ -153,8 +225,6 @@ std::int32_t TDetector::confirmDimension(const IResultPoint &topLeft, const IRes
     points.push_back(static_cast<float>(dimension - 11 + k % 3) + 0.5f);
   }
   transform->transformPoints(points);
-
-  const TVersion *read[2] = {nullptr, nullptr};
   for (std::size_t block = 0; block < 2; ++block) {
     std::int32_t versionBits = 0;
     for (std::size_t k = 18; k-- > 0;) {
@@ -166,23 +236,8 @@ std::int32_t TDetector::confirmDimension(const IResultPoint &topLeft, const IRes
           inside && FImage->getBit(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
       versionBits = (versionBits << 1) | (black ? 1 : 0);
     }
-    const TVersion *version = TVersion::decodeVersionInformation(versionBits);
-    if (version != nullptr && std::abs(version->DimensionForVersion() - dimension) <= 8) {
-      read[block] = version;
-    }
+    read[block] = TVersion::decodeVersionInformation(versionBits);
   }
-  // Both blocks must agree unless the estimate is no QR dimension at all.
-  const bool estimateIsLegal = TVersion::getProvisionalVersionForDimension(dimension) != nullptr;
-  if (read[0] != nullptr && read[0] == read[1]) {
-    return read[0]->DimensionForVersion();
-  }
-  if (!estimateIsLegal) {
-    const TVersion *either = read[0] != nullptr ? read[0] : read[1];
-    if (either != nullptr) {
-      return either->DimensionForVersion();
-    }
-  }
-  return dimension;
 }
 
 std::int32_t TDetector::dimensionFromFinders(const IResultPoint &topLeft,

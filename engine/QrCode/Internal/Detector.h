@@ -20,6 +20,8 @@ class TPerspectiveTransform;
 
 namespace ruvqr::QrCode::Internal {
 
+class TVersion;
+
 class TDetector {
 public:
   // The image is borrowed and must outlive the detector.
@@ -78,6 +80,18 @@ private:
   // readable and near the estimate; otherwise the estimate unchanged.
   std::int32_t confirmDimension(const IResultPoint &topLeft, const IResultPoint &topRight,
                                 const IResultPoint &bottomLeft, std::int32_t dimension) const;
+  // Decodes the two version-information blocks as placed by a grid of that
+  // dimension (nullptr for a block that decodes to no version).
+  void readVersionBlocks(const IResultPoint &topLeft, const IResultPoint &topRight,
+                         const IResultPoint &bottomLeft, std::int32_t dimension,
+                         const TVersion *(&read)[2]) const;
+  // Without an alignment pattern: a transform anchored on the symbol's
+  // bottom-right corner traced from the finder edges, or nullptr when the
+  // corner cannot be traced or lies far from the three finders' parallelogram.
+  std::unique_ptr<Common::TPerspectiveTransform>
+  cornerAnchoredTransform(const IResultPoint &topLeft, const IResultPoint &topRight,
+                          const IResultPoint &bottomLeft, float moduleSize,
+                          std::int32_t dimension) const;
   float moduleSizeAlong(const IResultPoint &pattern, const IResultPoint &other) const;
 
   const TBitMatrix *FImage;
