@@ -65,7 +65,9 @@ struct ParseCase {
   std::string characterSet = {}; // CHARACTER_SET hint when not empty
 };
 
-void PrintTo(const ParseCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ParseCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class QrBitStreamParser : public ::testing::TestWithParam<ParseCase> {};
 
@@ -111,7 +113,10 @@ int an(char c) {
 
 const std::vector<ParseCase> parseCases = {
     // Numeric: groups of 3, 2 and 1 digits.
-    {"NumericGroups", {NUM, {8, 10}, {12, 10}, {345, 10}, {67, 7}, TERM}, Outcome::Text, "01234567"},
+    {"NumericGroups",
+     {NUM, {8, 10}, {12, 10}, {345, 10}, {67, 7}, TERM},
+     Outcome::Text,
+     "01234567"},
     {"NumericSingleDigit", {NUM, {1, 10}, {9, 4}, TERM}, Outcome::Text, "9"},
     {"NumericGroupOver999", {NUM, {3, 10}, {1000, 10}}, Outcome::Null},
     {"NumericPairOver99", {NUM, {2, 10}, {100, 7}}, Outcome::Null},
@@ -123,22 +128,36 @@ const std::vector<ParseCase> parseCases = {
     {"ByteCountWidthVersion27", {BYTE, {2, 16}, {'o', 8}, {'k', 8}, TERM}, Outcome::Text, "ok", 27},
     // Alphanumeric pairs and a last single character.
     {"Alphanumeric",
-     {ALNUM, {5, 9}, {an('A') * 45 + an('C'), 11}, {an('-') * 45 + an('4'), 11}, {an('2'), 6}, TERM},
+     {ALNUM,
+      {5, 9},
+      {an('A') * 45 + an('C'), 11},
+      {an('-') * 45 + an('4'), 11},
+      {an('2'), 6},
+      TERM},
      Outcome::Text,
      "AC-42"},
     {"AlphanumericTruncated", {ALNUM, {3, 9}, {an('A') * 45 + an('B'), 11}}, Outcome::Null},
-    {"AlphanumericValue45RaisesFormatException", {ALNUM, {2, 9}, {2025, 11}},
+    {"AlphanumericValue45RaisesFormatException",
+     {ALNUM, {2, 9}, {2025, 11}},
      Outcome::FormatException},
-    {"AlphanumericSingleValue45RaisesFormatException", {ALNUM, {1, 9}, {45, 6}},
+    {"AlphanumericSingleValue45RaisesFormatException",
+     {ALNUM, {1, 9}, {45, 6}},
      Outcome::FormatException},
     // FNC1 first position: "%%" -> "%", lone "%" -> GS (0x1D).
     {"Fnc1FirstPercentConvention",
-     {FNC1_1, ALNUM, {5, 9}, {an('A') * 45 + an('%'), 11}, {an('%') * 45 + an('B'), 11}, {an('%'), 6},
+     {FNC1_1,
+      ALNUM,
+      {5, 9},
+      {an('A') * 45 + an('%'), 11},
+      {an('%') * 45 + an('B'), 11},
+      {an('%'), 6},
       TERM},
      Outcome::Text,
      "A%B\x1D"},
     {"PercentWithoutFnc1StaysPercent",
-     {ALNUM, {2, 9}, {an('A') * 45 + an('%'), 11}, TERM}, Outcome::Text, "A%"},
+     {ALNUM, {2, 9}, {an('A') * 45 + an('%'), 11}, TERM},
+     Outcome::Text,
+     "A%"},
     // FNC1 second position carries an 8-bit application indicator that is
     // not part of the data.
     {"Fnc1SecondPositionSkipsApplicationIndicator",
@@ -150,14 +169,15 @@ const std::vector<ParseCase> parseCases = {
     // Byte mode with ECIs.
     {"Eci26Utf8", concat({{ECI, {26, 8}, BYTE, {2, 8}}, byteFields({0xC3, 0xA9}), {TERM}}),
      Outcome::Text, "\xC3\xA9"},
-    {"Eci26TwoByteForm", concat({{ECI, {0x80, 8}, {26, 8}, BYTE, {2, 8}}, byteFields({0xC3, 0xA9}), {TERM}}),
+    {"Eci26TwoByteForm",
+     concat({{ECI, {0x80, 8}, {26, 8}, BYTE, {2, 8}}, byteFields({0xC3, 0xA9}), {TERM}}),
      Outcome::Text, "\xC3\xA9"},
     {"Eci3Latin1", concat({{ECI, {3, 8}, BYTE, {1, 8}}, byteFields({0xE9}), {TERM}}), Outcome::Text,
      "\xC3\xA9"},
     {"Eci7Cyrillic", concat({{ECI, {7, 8}, BYTE, {2, 8}}, byteFields({0xD0, 0xB4}), {TERM}}),
      Outcome::Text, "\xD0\xB0\xD0\x94"}, // ISO-8859-5: U+0430, U+0414
-    {"EciWithoutCharacterSet", concat({{ECI, {0x80, 8}, {100, 8}, BYTE, {1, 8}}, byteFields({0x41})}),
-     Outcome::Null},
+    {"EciWithoutCharacterSet",
+     concat({{ECI, {0x80, 8}, {100, 8}, BYTE, {1, 8}}, byteFields({0x41})}), Outcome::Null},
     {"EciBadLeadingBits", {ECI, {0xE0, 8}, {0, 16}}, Outcome::Null},
     {"EciTruncated", {ECI, {0xC0, 8}, {1, 8}}, Outcome::Null},
     // Byte mode without ECI: the encoding is guessed, or taken from the hint.
@@ -173,23 +193,34 @@ const std::vector<ParseCase> parseCases = {
      concat({{BYTE, {8, 8}}, byteFields({'a', '\r', '\n', 'b', '\n', 'c', '\r', 'd'}), {TERM}}),
      Outcome::Text, "a\r\nb\nc\rd"},
     // Kanji: Shift JIS 0x935F and 0xE4AA.
-    {"Kanji", {KANJI, {2, 8}, {0x12 * 0xC0 + 0x1F, 13}, {0x23 * 0xC0 + 0x6A, 13}, TERM},
-     Outcome::Text, "\xE7\x82\xB9\xE8\x8C\x97"},
+    {"Kanji",
+     {KANJI, {2, 8}, {0x12 * 0xC0 + 0x1F, 13}, {0x23 * 0xC0 + 0x6A, 13}, TERM},
+     Outcome::Text,
+     "\xE7\x82\xB9\xE8\x8C\x97"},
     {"KanjiTruncated", {KANJI, {2, 8}, {0x12 * 0xC0 + 0x1F, 13}}, Outcome::Null},
     // Hanzi subset 1 (GB 2312): 0xD6D0 and 0xB0A1.
-    {"HanziGb2312", {HANZI, {1, 4}, {2, 8}, {0x30 * 0x60 + 0x2F, 13}, {0x0A * 0x60 + 0x00, 13}, TERM},
-     Outcome::Text, "\xE4\xB8\xAD\xE5\x95\x8A"},
+    {"HanziGb2312",
+     {HANZI, {1, 4}, {2, 8}, {0x30 * 0x60 + 0x2F, 13}, {0x0A * 0x60 + 0x00, 13}, TERM},
+     Outcome::Text,
+     "\xE4\xB8\xAD\xE5\x95\x8A"},
     // An unknown subset with no characters adds nothing; with characters it
     // cannot be read.
-    {"HanziOtherSubsetEmpty", {HANZI, {2, 4}, {0, 8}, NUM, {1, 10}, {7, 4}, TERM}, Outcome::Text, "7"},
-    {"HanziOtherSubsetWithCharacters", {HANZI, {2, 4}, {1, 8}, {0x30 * 0x60 + 0x2F, 13}, TERM},
+    {"HanziOtherSubsetEmpty",
+     {HANZI, {2, 4}, {0, 8}, NUM, {1, 10}, {7, 4}, TERM},
+     Outcome::Text,
+     "7"},
+    {"HanziOtherSubsetWithCharacters",
+     {HANZI, {2, 4}, {1, 8}, {0x30 * 0x60 + 0x2F, 13}, TERM},
      Outcome::Null},
     // Segments follow each other; structured append header.
-    {"StructuredAppendThenNumeric", {SA, {0x21, 8}, {0x5A, 8}, NUM, {2, 10}, {42, 7}, TERM},
-     Outcome::Text, "42"},
+    {"StructuredAppendThenNumeric",
+     {SA, {0x21, 8}, {0x5A, 8}, NUM, {2, 10}, {42, 7}, TERM},
+     Outcome::Text,
+     "42"},
     {"StructuredAppendTruncated", {SA, {0x21, 8}}, Outcome::Null},
     {"MixedSegments",
-     concat({{NUM, {3, 10}, {123, 10}, ALNUM, {1, 9}, {an('X'), 6}, BYTE, {1, 8}}, byteFields({'z'}),
+     concat({{NUM, {3, 10}, {123, 10}, ALNUM, {1, 9}, {an('X'), 6}, BYTE, {1, 8}},
+             byteFields({'z'}),
              {TERM}}),
      Outcome::Text, "123Xz"},
     // Fewer than 4 bits after a segment end the stream like a terminator.
@@ -210,7 +241,9 @@ TEST(QrBitStreamParserResult, MetadataFields) {
   const TVersion &v1 = TVersion::getVersionForNumber(1);
   // Structured append and byte segments.
   const TBytes withSa = pack(concat({{SA, {0x21, 8}, {0x5A, 8}, BYTE, {2, 8}},
-                                     byteFields({'h', 'i'}), {BYTE, {1, 8}}, byteFields({'!'}),
+                                     byteFields({'h', 'i'}),
+                                     {BYTE, {1, 8}},
+                                     byteFields({'!'}),
                                      {TERM}}));
   const auto r = TDecodedBitStreamParser::decode(withSa, v1, &TErrorCorrectionLevel::Q(), nullptr);
   ASSERT_NE(r, nullptr);
@@ -224,8 +257,8 @@ TEST(QrBitStreamParserResult, MetadataFields) {
   EXPECT_EQ(r->ByteSegments->Item(0), (TBytes{'h', 'i'}));
   EXPECT_EQ(r->ByteSegments->Item(1), (TBytes{'!'}));
   // Numeric only: no byte segments, no structured append, no level.
-  const auto n = TDecodedBitStreamParser::decode(pack({NUM, {1, 10}, {3, 4}, TERM}), v1, nullptr,
-                                                 nullptr);
+  const auto n =
+      TDecodedBitStreamParser::decode(pack({NUM, {1, 10}, {3, 4}, TERM}), v1, nullptr, nullptr);
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(n->ByteSegments, nullptr);
   EXPECT_FALSE(n->StructuredAppend());
@@ -246,9 +279,10 @@ TEST(QrBitStreamParserResult, GarbageAndTruncatedStreamsNeverEscapeOtherwise) {
   // error and no crash. Truncations of a valid stream likewise.
   std::mt19937 rng(2024);
   int results = 0, nulls = 0, formatErrors = 0;
-  const TBytes valid = pack(concat({{ECI, {26, 8}, BYTE, {3, 8}}, byteFields({'a', 'b', 'c'}),
-                                    {NUM, {4, 10}, {123, 10}, {4, 4}, KANJI, {1, 8},
-                                     {0x12 * 0xC0 + 0x1F, 13}, TERM}}));
+  const TBytes valid = pack(
+      concat({{ECI, {26, 8}, BYTE, {3, 8}},
+              byteFields({'a', 'b', 'c'}),
+              {NUM, {4, 10}, {123, 10}, {4, 4}, KANJI, {1, 8}, {0x12 * 0xC0 + 0x1F, 13}, TERM}}));
   std::vector<TBytes> inputs;
   for (size_t len = 1; len < valid.size(); ++len)
     inputs.emplace_back(valid.begin(), valid.begin() + static_cast<long>(len));

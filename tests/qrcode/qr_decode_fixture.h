@@ -8,6 +8,7 @@
 #include "ScanManager.h"
 #include "SymbolRenderer.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -42,6 +43,7 @@ inline ruvqr::TBytes ReadCodewords(TBitMatrix m) {
 // flipping the module and seeing which codeword changes).
 struct TModulePos {
   int x, y;
+  std::uint8_t bit; // the bit of the codeword the module carries
 };
 inline std::map<int, std::vector<TModulePos>> CodewordModules(const TBitMatrix &symbol) {
   const ruvqr::TBytes clean = ReadCodewords(symbol);
@@ -55,14 +57,16 @@ inline std::map<int, std::vector<TModulePos>> CodewordModules(const TBitMatrix &
         continue; // a format or version module
       for (size_t i = 0; i < clean.size(); ++i)
         if (clean[i] != changed[i]) {
-          map[static_cast<int>(i)].push_back({x, y});
+          map[static_cast<int>(i)].push_back(
+              {x, y, static_cast<std::uint8_t>(clean[i] ^ changed[i])});
           break;
         }
     }
   return map;
 }
 
-inline std::unique_ptr<ruvqr::TDecodeHints> Hints(std::initializer_list<ruvqr::TDecodeHintType> on) {
+inline std::unique_ptr<ruvqr::TDecodeHints>
+Hints(std::initializer_list<ruvqr::TDecodeHintType> on) {
   auto hints = std::make_unique<ruvqr::TDecodeHints>();
   for (const auto type : on)
     (*hints)[type] = std::monostate{};

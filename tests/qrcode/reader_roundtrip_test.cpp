@@ -99,7 +99,9 @@ struct ContentCase {
   int saParity = -1;
 };
 
-void PrintTo(const ContentCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ContentCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 TEncodeOptions withEci(int eci) {
   TEncodeOptions o;
@@ -128,24 +130,39 @@ TEncodeOptions structuredAppend(int index, int count, std::string id) {
 const std::vector<ContentCase> contentCases = {
     {"Numeric", "0123456789012345678901", {}, "0123456789012345678901", false},
     {"Alphanumeric", "HELLO WORLD $%*+-./:", {}, "HELLO WORLD $%*+-./:", false},
-    {"ByteLatin1Guessed", "caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65", {},
-     "caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65", true},
+    {"ByteLatin1Guessed",
+     "caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65",
+     {},
+     "caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9\x65",
+     true},
     {"ByteUtf8Guessed", "Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC 100", rawBytes(),
      "Gr\xC3\xBC\xC3\x9F\x65 \xE2\x82\xAC 100", true},
-    {"Kanji", "\xE7\x82\xB9\xE8\x8C\x97\xE6\x97\xA5\xE6\x9C\xAC", {},
-     "\xE7\x82\xB9\xE8\x8C\x97\xE6\x97\xA5\xE6\x9C\xAC", false},
+    {"Kanji",
+     "\xE7\x82\xB9\xE8\x8C\x97\xE6\x97\xA5\xE6\x9C\xAC",
+     {},
+     "\xE7\x82\xB9\xE8\x8C\x97\xE6\x97\xA5\xE6\x9C\xAC",
+     false},
     {"Eci26Utf8", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xE2\x9C\x93",
      withEci(26), "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC \xE2\x9C\x93",
      true},
-    {"Eci9Iso8859_7", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", withEci(9),
-     "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", true},
-    {"Gs1", "[10]ABC123[01]09501101530003", gs1(), "10ABC123\x1D" "0109501101530003", false},
+    {"Eci9Iso8859_7", "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC",
+     withEci(9), "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", true},
+    {"Gs1", "[10]ABC123[01]09501101530003", gs1(),
+     "10ABC123\x1D"
+     "0109501101530003",
+     false},
     {"StructuredAppend", "part two of three", structuredAppend(2, 3, "17"), "part two of three",
      true, 0x12, 17},
-    {"VCardCrLf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John\r\nTEL:+1-555-0100\r\nEND:VCARD", {},
-     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John\r\nTEL:+1-555-0100\r\nEND:VCARD", true},
-    {"WifiLf", "WIFI:S:home;T:WPA;P:secret;;\nline two\n", {},
-     "WIFI:S:home;T:WPA;P:secret;;\nline two\n", true},
+    {"VCardCrLf",
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John\r\nTEL:+1-555-0100\r\nEND:VCARD",
+     {},
+     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;John\r\nTEL:+1-555-0100\r\nEND:VCARD",
+     true},
+    {"WifiLf",
+     "WIFI:S:home;T:WPA;P:secret;;\nline two\n",
+     {},
+     "WIFI:S:home;T:WPA;P:secret;;\nline two\n",
+     true},
 };
 
 class QrContent : public ::testing::TestWithParam<ContentCase> {};
@@ -180,7 +197,9 @@ struct GeometryCase {
   TRenderOptions opt;
 };
 
-void PrintTo(const GeometryCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const GeometryCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 TRenderOptions geometry(double moduleSize, double rotation, double blur = 0, double noise = 0) {
   TRenderOptions o;
@@ -327,8 +346,8 @@ TEST(QrReader, DamageUpToErrorCorrectionCapacity) {
       for (const auto &block : split)
         for (int k = 0; k < errors; ++k) {
           // Spread the errors over data and EC codewords of the block.
-          const size_t at = static_cast<size_t>(k) * block.Codewords().size() /
-                            static_cast<size_t>(errors);
+          const size_t at =
+              static_cast<size_t>(k) * block.Codewords().size() / static_cast<size_t>(errors);
           for (const auto &m : modules.at(block.Codewords()[at]))
             damaged.Set(m.x, m.y, !damaged.Get(m.x, m.y));
         }
@@ -431,6 +450,96 @@ TEST(QrReader, ResetChangesNothing) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(first->text(), second->text());
+}
+
+} // namespace
+
+namespace {
+
+// Reed-Solomon check codewords over GF(256) (x^8 + x^4 + x^3 + x^2 + 1), as
+// the standard's encoder computes them: the remainder of data * x^n divided
+// by (x - a^0)(x - a^1)...(x - a^(n-1)).
+ruvqr::TBytes rsCheckCodewords(const ruvqr::TBytes &data, int n) {
+  std::array<int, 512> exp{};
+  std::array<int, 256> log{};
+  int v = 1;
+  for (int i = 0; i < 255; ++i) {
+    exp[static_cast<size_t>(i)] = exp[static_cast<size_t>(i + 255)] = v;
+    log[static_cast<size_t>(v)] = i;
+    v <<= 1;
+    if (v & 0x100)
+      v ^= 0x11D;
+  }
+  const auto mul = [&](int a, int b) {
+    return a == 0 || b == 0 ? 0
+                            : exp[static_cast<size_t>(log[static_cast<size_t>(a)] +
+                                                      log[static_cast<size_t>(b)])];
+  };
+  std::vector<int> gen{1};
+  for (int i = 0; i < n; ++i) {
+    std::vector<int> next(gen.size() + 1, 0);
+    for (size_t j = 0; j < gen.size(); ++j) {
+      next[j] ^= gen[j];
+      next[j + 1] ^= mul(gen[j], exp[static_cast<size_t>(i)]);
+    }
+    gen = next;
+  }
+  std::vector<int> rem(static_cast<size_t>(n), 0);
+  for (const uint8_t d : data) {
+    const int factor = d ^ rem[0];
+    rem.erase(rem.begin());
+    rem.push_back(0);
+    for (size_t j = 0; j < rem.size(); ++j)
+      rem[j] ^= mul(gen[j + 1], factor);
+  }
+  return ruvqr::TBytes(rem.begin(), rem.end());
+}
+
+// A version-1-L picture whose 19 data codewords are `data` (padded), built by
+// rewriting the codewords of a libzint symbol module by module.
+ruvqr::TBitmap handMadeVersion1L(ruvqr::TBytes data) {
+  for (uint8_t pad = 0xEC; data.size() < 19; pad ^= 0xEC ^ 0x11)
+    data.push_back(pad);
+  ruvqr::TBytes codewords = data;
+  const ruvqr::TBytes ec = rsCheckCodewords(data, 7);
+  codewords.insert(codewords.end(), ec.begin(), ec.end());
+
+  TEncodeOptions enc;
+  enc.qrVersion = 1;
+  enc.qrEcc = TQrEcc::L;
+  TModuleGrid grid = EncodeSymbol(TSymbology::QrCode, "TEMPLATE", enc);
+  const ruvqr::TBytes clean = qrdecode::ReadCodewords(qrdecode::ToMatrix(grid));
+  for (const auto &[index, modules] : qrdecode::CodewordModules(qrdecode::ToMatrix(grid)))
+    for (const auto &m : modules)
+      if (((clean[static_cast<size_t>(index)] ^ codewords[static_cast<size_t>(index)]) & m.bit) !=
+          0)
+        grid.Set(m.x, m.y, !grid.Get(m.x, m.y));
+  TRenderOptions opt;
+  opt.moduleSize = 4;
+  return RenderGrid(grid, opt).image;
+}
+
+TEST(QrReader, HandMadeSymbols) {
+  // Numeric "42": 0001 0000000010 0101010 0000.
+  const auto ok = ScanQr(handMadeVersion1L({0x10, 0x09, 0x50, 0x00}));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->text(), "42");
+  // FNC1 in second position with application indicator 'a' (197), then
+  // alphanumeric "%1": the indicator is not data, the lone % is FNC1.
+  // 1001 11000101 0010 000000010 11010101111 (38 * 45 + 1) 0000
+  const auto fnc1 = ScanQr(handMadeVersion1L({0x9C, 0x52, 0x01, 0x6A, 0xF0}));
+  ASSERT_NE(fnc1, nullptr);
+  EXPECT_EQ(fnc1->text(), "\x1D"
+                          "1");
+  // Alphanumeric pair value 2025 (first character value 45): the parser's
+  // "Format exception" passes out of the reader and the scan manager.
+  // 0010 000000010 11111101001 0000
+  try {
+    ScanQr(handMadeVersion1L({0x20, 0x17, 0xE9, 0x00}));
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception &e) {
+    EXPECT_STREQ(e.what(), "Format exception");
+  }
 }
 
 } // namespace

@@ -33,7 +33,9 @@ int countSetBits(const TBitMatrix &m) {
 // Remainder of value * x^(checkBits) modulo the generator polynomial, as the
 // standard computes BCH check bits.
 int bchRemainder(int value, int generator, int checkBits) {
-  const auto degree = [](int v) { return static_cast<int>(std::bit_width(static_cast<unsigned>(v))) - 1; };
+  const auto degree = [](int v) {
+    return static_cast<int>(std::bit_width(static_cast<unsigned>(v))) - 1;
+  };
   int v = value << checkBits;
   const int genDegree = degree(generator);
   while (degree(v) >= genDegree)
@@ -123,8 +125,8 @@ TEST(QrVersionTable, LookupsByNumberAndDimension) {
     int dimension;
     int version; // 0 = none
   };
-  for (const Case c : std::array<Case, 7>{{{21, 1}, {25, 2}, {23, 0}, {181, 0}, {17, 0}, {177, 40},
-                                           {-3, 0}}}) {
+  for (const Case c :
+       std::array<Case, 7>{{{21, 1}, {25, 2}, {23, 0}, {181, 0}, {17, 0}, {177, 40}, {-3, 0}}}) {
     const TVersion *v = TVersion::getProvisionalVersionForDimension(c.dimension);
     if (c.version == 0) {
       EXPECT_EQ(v, nullptr) << c.dimension;

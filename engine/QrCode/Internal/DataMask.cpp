@@ -16,8 +16,8 @@ const TDataMask &TDataMask::forReference(int reference) {
   static const TDataMask101 mask101;
   static const TDataMask110 mask110;
   static const TDataMask111 mask111;
-  static const std::array<const TDataMask *, 8> dataMasks{
-      &mask000, &mask001, &mask010, &mask011, &mask100, &mask101, &mask110, &mask111};
+  static const std::array<const TDataMask *, 8> dataMasks{&mask000, &mask001, &mask010, &mask011,
+                                                          &mask100, &mask101, &mask110, &mask111};
   if (reference < 0 || reference >= static_cast<int>(dataMasks.size()))
     throw EArgumentException("Invalid arguments");
   return *dataMasks[static_cast<size_t>(reference)];

@@ -118,9 +118,8 @@ bool decodeByteRun(TBitSource &bits, std::string &text, int count,
 
 // Kanji and Hanzi characters are 13-bit values that expand into a two-byte
 // code of the national character set.
-bool decodeDoubleByteRun(TBitSource &bits, std::string &text, int count, int divisor,
-                         int threshold, int lowOffset, int highOffset,
-                         std::string_view encodingName) {
+bool decodeDoubleByteRun(TBitSource &bits, std::string &text, int count, int divisor, int threshold,
+                         int lowOffset, int highOffset, std::string_view encodingName) {
   if (bits.available() < 13 * count)
     return false;
   TBytes buffer;
@@ -158,10 +157,9 @@ int readEciValue(TBitSource &bits) {
 
 } // namespace
 
-std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(const TBytes &bytes,
-                                                                const TVersion &version,
-                                                                const TErrorCorrectionLevel *ecLevel,
-                                                                const TDecodeHints *hints) {
+std::unique_ptr<TDecoderResult>
+TDecodedBitStreamParser::decode(const TBytes &bytes, const TVersion &version,
+                                const TErrorCorrectionLevel *ecLevel, const TDecodeHints *hints) {
   // A result needs text or raw bytes; no codewords decode to nothing.
   if (bytes.empty())
     return nullptr;

@@ -30,9 +30,9 @@ std::vector<TVersion> buildVersions() {
   v.reserve(40);
   auto add = [&v](std::vector<int> centres, TECBlocks l, TECBlocks m, TECBlocks q, TECBlocks h) {
     const int number = static_cast<int>(v.size()) + 1;
-    v.emplace_back(number, std::move(centres),
-                   std::array<TECBlocks, 4>{std::move(l), std::move(m), std::move(q),
-                                            std::move(h)});
+    v.emplace_back(
+        number, std::move(centres),
+        std::array<TECBlocks, 4>{std::move(l), std::move(m), std::move(q), std::move(h)});
   };
   // clang-format off
   add({},
@@ -179,7 +179,8 @@ const TVersion *TVersion::decodeVersionInformation(int versionBits) {
   return nullptr;
 }
 
-const TVersion::TECBlocks &TVersion::getECBlocksForLevel(const TErrorCorrectionLevel &ecLevel) const {
+const TVersion::TECBlocks &
+TVersion::getECBlocksForLevel(const TErrorCorrectionLevel &ecLevel) const {
   return FecBlocks[static_cast<size_t>(ecLevel.ordinal())];
 }
 
