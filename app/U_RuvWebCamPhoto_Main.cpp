@@ -412,8 +412,10 @@ TBitmap TF_WebCamPhoto::GrabFrame() {
 
 void TF_WebCamPhoto::Timer_GrabberTimer() {
   const auto now = std::chrono::steady_clock::now();
-  if (FilterGraph1.State() != capture::TGraphState::gsPlaying)
+  if (FilterGraph1.State() != capture::TGraphState::gsPlaying) {
+    FLastPreviewTick = {};
     return;
+  }
   if (FLastPreviewTick != std::chrono::steady_clock::time_point{})
     qCDebug(lcTiming, "preview-tick %.3f", MillisecondsBetween(FLastPreviewTick, now));
   FLastPreviewTick = now;

@@ -41,7 +41,9 @@ class WindowScanTest : public WindowTest {};
 TEST_F(WindowScanTest, NewCodeAddsRowCopiesItAndRepeatShowsAlreadyRead) {
   REQUIRE_QR_READER();
   const QString a = WriteQrImage("A", "RuvWebCamQR test A");
-  AddSources({a});
+  QImage blank(640, 480, QImage::Format_BGR888);
+  blank.fill(Qt::white);
+  AddSources({a, WriteImage("blank", blank)});
   WriteSettings(prefix + "A.png");
   QGuiApplication::clipboard()->setText("before");
   OpenWindow();
@@ -60,13 +62,23 @@ TEST_F(WindowScanTest, NewCodeAddsRowCopiesItAndRepeatShowsAlreadyRead) {
   Pump(1000);
   EXPECT_EQ(window->ResultList().size(), 1);
   EXPECT_EQ(window->findChild<QLabel *>("MyLabel1"), nullptr);
+
+  // Once the code is gone, the notice disappears 2 s after the last repeat.
+  ChooseCamera(prefix + "blank.png");
+  QElapsedTimer sinceGone;
+  sinceGone.start();
+  ASSERT_TRUE(WaitFor([&] { return window->StatusBar1->currentMessage().isEmpty(); }, 6000));
+  EXPECT_GE(sinceGone.elapsed(), 2000 - 333 - 100);
+  EXPECT_EQ(window->ResultList().size(), 1);
 }
 
 TEST_F(WindowScanTest, CodesABAGiveThreeRowsWhoseButtonsCopyTheirTextsAndClearRestartsNaming) {
   REQUIRE_QR_READER();
   const QString a = WriteQrImage("A", "code A");
   const QString b = WriteQrImage("B", "code B");
-  AddSources({a, b});
+  QImage blank(640, 480, QImage::Format_BGR888);
+  blank.fill(Qt::white);
+  AddSources({a, b, WriteImage("blank", blank)});
   WriteSettings(prefix + "A.png");
   OpenWindow();
 
@@ -102,7 +114,10 @@ TEST_F(WindowScanTest, CodesABAGiveThreeRowsWhoseButtonsCopyTheirTextsAndClearRe
   EXPECT_EQ(ClipboardText(), "code A\r\ncode B\r\ncode A\r\n");
   EXPECT_EQ(window->StatusBar1->currentMessage(), TF_WebCamPhoto::kCopiedAll);
 
-  // Clear: rows gone; the next result is row 0 again.
+  // Clear: rows gone; the next result is row 0 again. Scans of code A still
+  // under way would only add it again, so let them finish on a blank camera first.
+  ChooseCamera(prefix + "blank.png");
+  ASSERT_TRUE(WaitFor([&] { return window->RunningScans() == 0; }));
   QTest::mouseClick(window->B_Clear, Qt::LeftButton);
   EXPECT_TRUE(window->ResultList().isEmpty());
   EXPECT_TRUE(window->SB_Data->widget()->findChildren<QWidget *>().isEmpty());
