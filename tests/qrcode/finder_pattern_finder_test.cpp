@@ -246,6 +246,47 @@ TEST(FinderOnCameraFrame, FindsCentresInTheFrameAndInTheWindowsCrop) {
   }
 }
 
+// ------------------------------------------- small, blurred camera symbols
+
+// At 2 to 3 pixels per module, blur and binarisation leave white rings a
+// pixel thinner than half a module allows. Trying harder finds them anyway.
+TEST(FinderOnCameraFrame, TryingHarderFindsSmallBlurredPatterns) {
+  struct TCase {
+    int version;
+    double moduleSize;
+    double rotation;
+    double blur;
+    double noise;
+  };
+  const TCase cases[] = {
+      {4, 3.0, 0, 1.0, 10}, {2, 2.5, 0, 0.6, 3}, {1, 2.0, 10, 0.0, 3}, {7, 3.0, 30, 1.0, 3}};
+  for (const auto &c : cases) {
+    TRenderOptions options = CameraFrameOptions(640, 480, 3);
+    options.moduleSize = c.moduleSize;
+    options.rotation = c.rotation;
+    options.blurSigma = c.blur;
+    options.noiseSigma = c.noise;
+    TEncodeOptions encode;
+    encode.qrVersion = c.version;
+    const TRenderedSymbol frame = RenderSymbol(TSymbology::QrCode, "small", options, encode);
+    const TCropRect crop = CentreSquare(640, 480);
+    const TBitMatrix bits = qrlocate::BinariseHybrid(CropCentreSquare(frame.image));
+    TFinderPatternFinder finder(bits);
+    TDecodeHints hints{{TDecodeHintType::TRY_HARDER, std::monostate{}}};
+    const auto info = finder.find(&hints);
+    ASSERT_NE(info, nullptr) << "version " << c.version << " at " << c.moduleSize;
+    const std::pair<const std::shared_ptr<IFinderPattern> &, TCorner> found[] = {
+        {info->bottomLeft(), TCorner::BottomLeft},
+        {info->topLeft(), TCorner::TopLeft},
+        {info->topRight(), TCorner::TopRight}};
+    for (const auto &[pattern, corner] : found) {
+      const TPointF expected = ToCrop(qrlocate::FinderCentre(frame.placement, corner), crop);
+      EXPECT_LT(qrlocate::Distance(*pattern, expected), 0.6 * c.moduleSize)
+          << "version " << c.version << ": " << qrlocate::Describe(*pattern, expected);
+    }
+  }
+}
+
 // ---------------------------------------------------------- row sampling
 
 // A version-1 symbol at 2 px per module whose three finder centres (6 rows

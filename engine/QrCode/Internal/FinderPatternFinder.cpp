@@ -59,6 +59,10 @@ TFinderPatternFinder::TFinderPatternFinder(const TBitMatrix &image,
     : FImage(&image), FresultPointCallback(std::move(resultPointCallback)) {}
 
 bool TFinderPatternFinder::hasFinderRatios(const TStateCount &stateCount) {
+  return hasFinderRatios(stateCount, false);
+}
+
+bool TFinderPatternFinder::hasFinderRatios(const TStateCount &stateCount, bool relaxed) {
   std::int32_t totalModuleSize = 0;
   for (const std::int32_t count : stateCount) {
     if (count == 0) {
@@ -70,7 +74,8 @@ bool TFinderPatternFinder::hasFinderRatios(const TStateCount &stateCount) {
     return false;
   }
   const std::int32_t moduleSize = (totalModuleSize << ratioShift) / 7;
-  const std::int32_t maxVariance = moduleSize / 2;
+  // Half a module per run; three quarters in the relaxed second pass.
+  const std::int32_t maxVariance = relaxed ? (moduleSize * 3) / 4 : moduleSize / 2;
   const auto deviation = [&](std::int32_t count, std::int32_t modules) {
     return std::abs(modules * moduleSize - (count << ratioShift));
   };
@@ -167,7 +172,7 @@ float TFinderPatternFinder::checkVertical(std::int32_t startRow, std::int32_t ce
   if (5 * std::abs(crossCheckTotal() - expectedTotal) >= 2 * expectedTotal) {
     return -1.0f;
   }
-  return hasFinderRatios(FCrossCheckStateCount)
+  return hasFinderRatios(FCrossCheckStateCount, Frelaxed)
              ? centreFromRunEnd(FCrossCheckStateCount, startRow + end)
              : -1.0f;
 }
@@ -181,7 +186,7 @@ float TFinderPatternFinder::checkHorizontal(std::int32_t startColumn, std::int32
   if (5 * std::abs(crossCheckTotal() - expectedTotal) >= expectedTotal) {
     return -1.0f;
   }
-  return hasFinderRatios(FCrossCheckStateCount)
+  return hasFinderRatios(FCrossCheckStateCount, Frelaxed)
              ? centreFromRunEnd(FCrossCheckStateCount, startColumn + end)
              : -1.0f;
 }
@@ -194,7 +199,7 @@ bool TFinderPatternFinder::checkDiagonal(std::int32_t centreRow, std::int32_t ce
   if (std::abs(crossCheckTotal() - expectedTotal) >= 2 * expectedTotal) {
     return false;
   }
-  return hasFinderRatios(FCrossCheckStateCount);
+  return hasFinderRatios(FCrossCheckStateCount, Frelaxed);
 }
 
 bool TFinderPatternFinder::registerCandidate(const TStateCount &stateCount, std::int32_t row,
@@ -332,6 +337,30 @@ TFinderPatternArray TFinderPatternFinder::pickThreeCentres() {
 
 std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHints *hints) {
   const bool tryHarder = HasHint(hints, TDecodeHintType::TRY_HARDER);
+  scanRows(tryHarder);
+  TFinderPatternArray patternInfo = pickThreeCentres();
+  if (patternInfo.empty() && tryHarder) {
+    // Blur and binarisation at 2 to 3 pixels per module easily make a white
+    // ring a pixel too thin for the half-module tolerance. Trying harder
+    // means a second scan that allows three quarters of a module per run.
+    FPossibleCenters.clear();
+    FhasSkipped = false;
+    Frelaxed = true;
+    scanRows(tryHarder);
+    // Loose ratios also fit specks of noise; keep only patterns seen on at
+    // least two rows.
+    std::erase_if(FPossibleCenters,
+                  [](const auto &center) { return center->count() < confirmQuorum; });
+    patternInfo = pickThreeCentres();
+  }
+  if (patternInfo.empty()) {
+    return nullptr;
+  }
+  TFinderPatternHelpers::orderBestPatterns(patternInfo);
+  return std::make_unique<TFinderPatternInfo>(patternInfo);
+}
+
+void TFinderPatternFinder::scanRows(bool tryHarder) {
   const std::int32_t maxI = FImage->height();
   const std::int32_t maxJ = FImage->width();
   std::int32_t iSkip = (3 * maxI) / (4 * maximumModules);
@@ -355,7 +384,7 @@ std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHint
       } else if (currentState < 4) {
         ++currentState;
         ++stateCount[currentState];
-      } else if (!hasFinderRatios(stateCount) || !registerCandidate(stateCount, i, j)) {
+      } else if (!hasFinderRatios(stateCount, Frelaxed) || !registerCandidate(stateCount, i, j)) {
         shiftCountsByTwo(stateCount);
         currentState = 3;
       } else {
@@ -379,20 +408,13 @@ std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHint
         }
       }
     }
-    if (hasFinderRatios(stateCount) && registerCandidate(stateCount, i, maxJ)) {
+    if (hasFinderRatios(stateCount, Frelaxed) && registerCandidate(stateCount, i, maxJ)) {
       iSkip = stateCount[0];
       if (FhasSkipped) {
         done = confirmedCentresAgree();
       }
     }
   }
-
-  TFinderPatternArray patternInfo = pickThreeCentres();
-  if (patternInfo.empty()) {
-    return nullptr;
-  }
-  TFinderPatternHelpers::orderBestPatterns(patternInfo);
-  return std::make_unique<TFinderPatternInfo>(patternInfo);
 }
 
 } // namespace ruvqr::QrCode::Internal

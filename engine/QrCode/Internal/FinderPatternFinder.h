@@ -61,12 +61,15 @@ public:
 
   // The three patterns ordered bottom-left, top-left, top-right, or nullptr
   // when fewer than three candidates were found. Only TRY_HARDER is read
-  // from the hints (which may be null): it scans every third row.
+  // from the hints (which may be null): it scans every third row and, when
+  // that finds too few candidates, scans again with relaxed run ratios.
   virtual std::unique_ptr<TFinderPatternInfo> find(const TDecodeHints *hints);
 
   // Whether five run lengths have the finder proportions 1:1:3:1:1 within
   // half a module each (fixed point with ratioShift fractional bits).
   static bool hasFinderRatios(const TStateCount &stateCount);
+  // The same with three quarters of a module allowed per run when relaxed.
+  static bool hasFinderRatios(const TStateCount &stateCount, bool relaxed);
   // The centre of the middle run given the position just after the last run;
   // -1 when undefined.
   static float centreFromRunEnd(const TStateCount &stateCount, std::int32_t end);
@@ -91,6 +94,8 @@ protected:
   TFinderPatternArray pickThreeCentres();
 
 private:
+  // One pass over the rows, collecting candidates.
+  void scanRows(bool tryHarder);
   // Re-counts the five runs through (startX, startY) along the step (dx, dy):
   // backwards from the point itself, forwards from the next pixel. Answers
   // the forward offset of the first pixel after the fifth run, or -1 when
@@ -102,6 +107,7 @@ private:
   const TBitMatrix *FImage;
   TFinderPatternArray FPossibleCenters;
   bool FhasSkipped = false;
+  bool Frelaxed = false;
   TStateCount FCrossCheckStateCount{};
   TResultPointCallback FresultPointCallback;
 };
