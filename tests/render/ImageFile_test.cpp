@@ -1,6 +1,7 @@
 // Image files: PNM round trips, format by extension, PNG structure, errors.
 
 #include "ImageFile.h"
+#include "RenderTestUtil.h"
 #include "SymbolRenderer.h"
 
 #include <gtest/gtest.h>
@@ -8,14 +9,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace ruvqr::testsupport {
 namespace {
 
+using rendertest::TTempFile;
+
 std::string TempPath(const std::string &name) {
-  return testing::TempDir() + "ruvqr_imagefile_" + std::to_string(::getpid()) + "_" + name;
+  return TTempFile(name).Path();
 }
 
 std::vector<unsigned char> ReadAll(const std::string &path) {
@@ -37,7 +39,8 @@ TBitmap Colourful(int w, int h) {
 
 TEST(ImageFilePnm, PpmRoundTripIsExact) {
   const TBitmap b = Colourful(7, 5); // odd width: row stride padding must not leak
-  const std::string path = TempPath("rt.ppm");
+  const TTempFile file("rt.ppm");
+  const std::string &path = file.Path();
   WritePpm(b, path);
   const TBitmap back = ReadPnm(path);
   ASSERT_EQ(back.Width(), 7);
@@ -56,7 +59,8 @@ TEST(ImageFilePnm, PgmHoldsTheGreyLevels) {
     o.light = Grey(230);
     return o;
   }());
-  const std::string path = TempPath("rt.pgm");
+  const TTempFile file("rt.pgm");
+  const std::string &path = file.Path();
   WritePgm(b, path);
   const TBitmap back = ReadPnm(path);
   ASSERT_EQ(back.Width(), b.Width());
@@ -75,7 +79,8 @@ struct TExtensionCase {
 class ImageFileExtension : public testing::TestWithParam<TExtensionCase> {};
 
 TEST_P(ImageFileExtension, WriteImageChoosesTheFormatByExtension) {
-  const std::string path = TempPath(GetParam().name);
+  const TTempFile file(GetParam().name);
+  const std::string &path = file.Path();
   WriteImage(Colourful(3, 3), path);
   const std::vector<unsigned char> bytes = ReadAll(path);
   ASSERT_GE(bytes.size(), GetParam().magic.size());
@@ -93,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
 // blocks whose payload is each row prefixed by filter byte 0.
 TEST(ImageFilePng, ChunksAndStoredPixelData) {
   const TBitmap b = Colourful(300, 80); // 72,080 raw bytes: two stored blocks
-  const std::string path = TempPath("layout.png");
+  const TTempFile file("layout.png");
+  const std::string &path = file.Path();
   WritePng(b, path);
   const std::vector<unsigned char> f = ReadAll(path);
   const auto be32 = [&](std::size_t at) {
@@ -150,7 +156,8 @@ struct TBadPnmCase {
 class ImageFileBadPnm : public testing::TestWithParam<TBadPnmCase> {};
 
 TEST_P(ImageFileBadPnm, ReadingThrows) {
-  const std::string path = TempPath(std::string("bad_") + GetParam().name);
+  const TTempFile file(std::string("bad_") + GetParam().name);
+  const std::string &path = file.Path();
   WriteAll(path, GetParam().bytes);
   EXPECT_THROW(ReadPnm(path), std::runtime_error);
 }
@@ -171,7 +178,8 @@ TEST(ImageFileErrors, UnwritablePathAndEmptyBitmapThrow) {
 }
 
 TEST(ImageFilePnm, CommentsInTheHeaderAreSkipped) {
-  const std::string path = TempPath("comment.pgm");
+  const TTempFile file("comment.pgm");
+  const std::string &path = file.Path();
   WriteAll(path, std::string("P5\n# made by hand\n2 1\n# depth\n255\n") + "\x10\xF0");
   const TBitmap b = ReadPnm(path);
   ASSERT_EQ(b.Width(), 2);

@@ -4,6 +4,7 @@
 
 #include "CameraFrame.h"
 #include "ImageFile.h"
+#include "RenderTestUtil.h"
 #include "SymbolRenderer.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace ruvqr::testsupport {
@@ -116,8 +116,8 @@ TEST_P(PeerDecodeZbar, ZbarReadsTheRenderedSymbol) {
   } else {
     image = RenderToBitmap(c.symbology, c.text, c.options);
   }
-  const std::string path =
-      testing::TempDir() + "ruvqr_peer_" + std::to_string(::getpid()) + "_" + c.name + c.extension;
+  const rendertest::TTempFile file(std::string("peer_") + c.name + c.extension);
+  const std::string &path = file.Path();
   WriteImage(image, path);
   EXPECT_EQ(RunCommand("zbarimg -q --raw " + path), c.expected);
 }
@@ -160,8 +160,8 @@ TEST_P(PeerDecodeDmtx, DmtxreadReadsTheRenderedSymbol) {
   if (!HaveProgram("dmtxread"))
     GTEST_SKIP() << "dmtxread is not installed";
   const TDmCase &c = GetParam();
-  const std::string path =
-      testing::TempDir() + "ruvqr_peer_dm_" + std::to_string(::getpid()) + "_" + c.name + ".png";
+  const rendertest::TTempFile file(std::string("peer_dm_") + c.name + ".png");
+  const std::string &path = file.Path();
   WritePng(RenderToBitmap(TSymbology::DataMatrix, c.text, c.options, c.encode), path);
   EXPECT_EQ(RunCommand("dmtxread -N1 -m2000 " + path), c.text);
 }

@@ -4,8 +4,13 @@
 #include "Bitmap.h"
 #include "ImageEffects.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
 
 namespace ruvqr::testsupport::rendertest {
 
@@ -37,5 +42,19 @@ inline TPixelBox DarkBox(const TBitmap &b) {
       }
   return any ? box : TPixelBox{};
 }
+
+// A file name in the test temporary folder, removed when the object dies.
+class TTempFile {
+public:
+  explicit TTempFile(const std::string &name)
+      : FPath(testing::TempDir() + "ruvqr_render_" + std::to_string(::getpid()) + "_" + name) {}
+  ~TTempFile() { std::remove(FPath.c_str()); }
+  TTempFile(const TTempFile &) = delete;
+  TTempFile &operator=(const TTempFile &) = delete;
+  const std::string &Path() const { return FPath; }
+
+private:
+  std::string FPath;
+};
 
 } // namespace ruvqr::testsupport::rendertest
