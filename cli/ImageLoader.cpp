@@ -187,6 +187,8 @@ TLoadedImage TImageLoader::LoadFile(const std::string &path) const {
   // Compressed image files are small next to their pixels; reading them
   // whole lets PNG data be checked before the decoder sees it.
   QByteArray bytes;
+  if (S_ISREG(info.st_mode))
+    bytes.reserve(static_cast<qsizetype>(info.st_size));
   for (;;) {
     const QByteArray chunk = file.read(1 << 20);
     if (chunk.isEmpty())

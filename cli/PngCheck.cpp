@@ -1,25 +1,14 @@
 #include "PngCheck.h"
 
+#include <algorithm>
 #include <array>
+#include <zlib.h>
 
 namespace ruvqr::cli {
 
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-
-constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k)
-      c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
-constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
 
 std::uint32_t ReadBigEndian(std::span<const std::uint8_t> data, std::size_t at) {
   return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
@@ -38,10 +27,13 @@ bool LooksLikePng(std::span<const std::uint8_t> data) {
 }
 
 std::uint32_t PngCrc32(std::span<const std::uint8_t> data, std::uint32_t crc) {
-  crc = ~crc;
-  for (const std::uint8_t byte : data)
-    crc = kCrcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  // zlib's CRC-32 is the one PNG uses, and much faster than a byte table.
+  while (!data.empty()) {
+    const std::size_t n = std::min<std::size_t>(data.size(), 1u << 30);
+    crc = static_cast<std::uint32_t>(::crc32(crc, data.data(), static_cast<uInt>(n)));
+    data = data.subspan(n);
+  }
+  return crc;
 }
 
 std::string CheckPngChunks(std::span<const std::uint8_t> data) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,12 @@ int Run(const std::vector<std::string> &args) {
   const ruvqr::cli::TScanOptions &options = parsed.Options;
 
   ruvqr::cli::TImageLoader::ConfigureQt();
+  // Each image takes a few large buffers (file bytes, decoded pixels, the
+  // engine's copies). Serve them from the heap and keep freed memory for the
+  // next file instead of mapping fresh pages for every image: in a batch
+  // most of the time otherwise goes into page faults.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 
   // Standard input can be read only once; every "-" shares the same bytes.
   std::optional<QByteArray> standardInput;
