@@ -338,21 +338,31 @@ TFinderPatternArray TFinderPatternFinder::pickThreeCentres() {
 std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHints *hints) {
   const bool tryHarder = HasHint(hints, TDecodeHintType::TRY_HARDER);
   scanRows(tryHarder);
-  TFinderPatternArray patternInfo = pickThreeCentres();
-  if (patternInfo.empty() && tryHarder) {
+  const auto confirmed = [this] {
+    return std::count_if(FPossibleCenters.begin(), FPossibleCenters.end(),
+                         [](const auto &center) { return center->count() >= confirmQuorum; });
+  };
+  if (tryHarder && confirmed() < 3) {
     // Blur and binarisation at 2 to 3 pixels per module easily make a white
     // ring a pixel too thin for the half-module tolerance. Trying harder
     // means a second scan that allows three quarters of a module per run.
+    // Loose ratios also fit specks of noise, so only patterns seen on two
+    // rows count, and without three of them the first scan's answer stands.
+    TFinderPatternArray strictCenters = std::move(FPossibleCenters);
+    const bool strictHasSkipped = FhasSkipped;
     FPossibleCenters.clear();
     FhasSkipped = false;
     Frelaxed = true;
     scanRows(tryHarder);
-    // Loose ratios also fit specks of noise; keep only patterns seen on at
-    // least two rows.
     std::erase_if(FPossibleCenters,
                   [](const auto &center) { return center->count() < confirmQuorum; });
-    patternInfo = pickThreeCentres();
+    if (FPossibleCenters.size() < 3) {
+      FPossibleCenters = std::move(strictCenters);
+      FhasSkipped = strictHasSkipped;
+    }
+    Frelaxed = false;
   }
+  TFinderPatternArray patternInfo = pickThreeCentres();
   if (patternInfo.empty()) {
     return nullptr;
   }
