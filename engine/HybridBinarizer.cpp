@@ -60,33 +60,55 @@ std::vector<int> calculateBlackPoints(const std::uint8_t *luminances, int subWid
   return blackPoints;
 }
 
-void thresholdBlock(const std::uint8_t *luminances, int xoffset, int yoffset, int threshold,
-                    int stride, TBitMatrix &matrix) {
-  const std::uint8_t *pixel = luminances + static_cast<std::size_t>(yoffset) * stride + xoffset;
-  for (int y = 0; y < kBlockSize; ++y, pixel += stride)
-    for (int x = 0; x < kBlockSize; ++x)
-      matrix.setBit(xoffset + x, yoffset + y, pixel[x] <= threshold);
+// Writes 8 decisions (bit i for column xoffset + i) into a row of words,
+// replacing what an overlapping block wrote before.
+void putBlockBits(std::vector<std::uint32_t> &words, int xoffset, std::uint32_t bits) {
+  const auto word = static_cast<std::size_t>(xoffset) >> 5;
+  const int shift = xoffset & 31;
+  words[word] = (words[word] & ~(0xFFU << shift)) | (bits << shift);
+  if (shift > 32 - kBlockSize) {
+    const int spill = 32 - shift;
+    words[word + 1] = (words[word + 1] & ~(0xFFU >> spill)) | (bits >> spill);
+  }
 }
 
 // Each block is thresholded at the mean of the 5 x 5 block values around it
-// (shifted inwards at the image's edges).
+// (shifted inwards at the image's edges). Pixel (x, y) is black when its grey
+// level is at or below its block's threshold. Blocks are written row by row,
+// left to right, so where the last blocks overlap their neighbours the later
+// block decides; this is done a whole pixel row at a time.
 void calculateThresholdForBlock(const std::uint8_t *luminances, int subWidth, int subHeight,
                                 int width, int height, const std::vector<int> &blackPoints,
                                 TBitMatrix &matrix) {
   const int maxYOffset = height - kBlockSize;
   const int maxXOffset = width - kBlockSize;
+  std::vector<int> thresholds(static_cast<std::size_t>(subWidth));
+  TBitArrayImplementation row(width);
+  std::vector<std::uint32_t> &words = row.Bits();
   for (int y = 0; y < subHeight; ++y) {
     const int yoffset = std::min(y * kBlockSize, maxYOffset);
     const int top = std::clamp(y, 2, subHeight - 3);
     for (int x = 0; x < subWidth; ++x) {
-      const int xoffset = std::min(x * kBlockSize, maxXOffset);
       const int left = std::clamp(x, 2, subWidth - 3);
       int sum = 0;
       for (int z = -2; z <= 2; ++z) {
-        const int *row = blackPoints.data() + static_cast<std::size_t>(top + z) * subWidth;
-        sum += row[left - 2] + row[left - 1] + row[left] + row[left + 1] + row[left + 2];
+        const int *points = blackPoints.data() + static_cast<std::size_t>(top + z) * subWidth;
+        sum += points[left - 2] + points[left - 1] + points[left] + points[left + 1] +
+               points[left + 2];
       }
-      thresholdBlock(luminances, xoffset, yoffset, sum / 25, width, matrix);
+      thresholds[static_cast<std::size_t>(x)] = sum / 25;
+    }
+    for (int yy = yoffset; yy < yoffset + kBlockSize; ++yy) {
+      const std::uint8_t *pixels = luminances + static_cast<std::size_t>(yy) * width;
+      for (int x = 0; x < subWidth; ++x) {
+        const int xoffset = std::min(x * kBlockSize, maxXOffset);
+        const int threshold = thresholds[static_cast<std::size_t>(x)];
+        std::uint32_t bits = 0;
+        for (int i = 0; i < kBlockSize; ++i)
+          bits |= static_cast<std::uint32_t>(pixels[xoffset + i] <= threshold) << i;
+        putBlockBits(words, xoffset, bits);
+      }
+      matrix.setRow(yy, row);
     }
   }
 }
