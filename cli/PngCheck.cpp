@@ -50,6 +50,9 @@ std::string CheckPngChunks(std::span<const std::uint8_t> data) {
       return "truncated PNG data";
     const auto typeAndData = data.subspan(at + 4, std::size_t{length} + 4);
     const std::string type(reinterpret_cast<const char *>(typeAndData.data()), 4);
+    for (const char c : type)
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+        return "damaged PNG data (bad chunk type)";
     if (PngCrc32(typeAndData) != ReadBigEndian(data, at + 8 + length))
       return "damaged PNG data (CRC error in " + type + ")";
     at += std::size_t{length} + 12;
