@@ -173,6 +173,41 @@ INSTANTIATE_TEST_SUITE_P(
                     // Mod 10 with weights 3, 1 from the right: 8; padded to even.
                     TLinearCase{TSymbology::Itf, "1234", true, 0, "012348"}));
 
+// The add-on gap widens the symbol by exactly the extra light modules, which
+// sit between the main symbol's end guard and the add-on's start "1011".
+struct TAddOnGapCase {
+  TSymbology symbology;
+  const char *text;
+  int mainModules;
+  int gap;
+};
+
+class SymbolEncoderAddOnGap : public testing::TestWithParam<TAddOnGapCase> {};
+
+TEST_P(SymbolEncoderAddOnGap, GapSitsBeforeTheAddOnStart) {
+  const TAddOnGapCase &c = GetParam();
+  TEncodeOptions o;
+  o.addOnGap = c.gap;
+  const TModuleGrid g = EncodeSymbol(c.symbology, c.text, o);
+  ASSERT_EQ(g.Width(), c.mainModules + c.gap + 20); // 2-digit add-on: 20 modules
+  EXPECT_TRUE(g.Get(c.mainModules - 1, 0));         // last bar of the end guard
+  for (int x = c.mainModules; x < c.mainModules + c.gap; ++x)
+    EXPECT_FALSE(g.Get(x, 0)) << x;
+  const int start = c.mainModules + c.gap;
+  EXPECT_EQ(std::string() + (g.Get(start, 0) ? '1' : '0') + (g.Get(start + 1, 0) ? '1' : '0') +
+                (g.Get(start + 2, 0) ? '1' : '0') + (g.Get(start + 3, 0) ? '1' : '0'),
+            "1011");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SymbolEncoderAddOnGap,
+                         testing::Values(TAddOnGapCase{TSymbology::Ean13, "590123412345+12", 95, 7},
+                                         TAddOnGapCase{TSymbology::Ean13, "590123412345+12", 95,
+                                                       12},
+                                         TAddOnGapCase{TSymbology::UpcA, "01234567890+12", 95, 9},
+                                         TAddOnGapCase{TSymbology::UpcA, "01234567890+12", 95, 11},
+                                         TAddOnGapCase{TSymbology::UpcE, "0123456+12", 51, 8},
+                                         TAddOnGapCase{TSymbology::Ean8, "9638507+12", 67, 10}));
+
 TEST(SymbolEncoderLinear, BarHeightCanBeChosen) {
   TEncodeOptions o;
   o.linearHeight = 12.5f;
@@ -227,6 +262,12 @@ std::vector<TRejectCase> RejectCases() {
   dm10.dmRows = 10;
   dm10.dmColumns = 10;
   cases.push_back({"DataMatrixTooLongForSize", TSymbology::DataMatrix, std::string(50, 'a'), dm10});
+  TEncodeOptions gap6;
+  gap6.addOnGap = 6;
+  cases.push_back({"AddOnGapTooSmall", TSymbology::Ean13, "590123412345+12", gap6});
+  TEncodeOptions gap8;
+  gap8.addOnGap = 8;
+  cases.push_back({"UpcAAddOnGapTooSmall", TSymbology::UpcA, "01234567890+12", gap8});
   TEncodeOptions dm11;
   dm11.dmRows = 11;
   dm11.dmColumns = 11;

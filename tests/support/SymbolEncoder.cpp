@@ -102,6 +102,18 @@ TZintSymbol Encode(TSymbology symbology, std::string_view text, const TEncodeOpt
   case TSymbology::Itf:
     s->option_2 = o.checkDigit ? 1 : 0;
     break;
+  case TSymbology::Ean13:
+  case TSymbology::Ean8:
+  case TSymbology::UpcA:
+  case TSymbology::UpcE:
+    if (o.addOnGap != 0) {
+      // zint silently ignores gaps below its minimum; refuse them instead.
+      const int minimum = symbology == TSymbology::UpcA ? 9 : 7;
+      if (o.addOnGap < minimum || o.addOnGap > 12)
+        throw std::invalid_argument("add-on gap out of range");
+      s->option_2 = o.addOnGap;
+    }
+    break;
   default:
     break;
   }

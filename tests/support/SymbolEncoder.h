@@ -70,6 +70,9 @@ struct TEncodeOptions {
   bool rawBytes = false; // pass the text bytes unchanged (no UTF-8 conversion)
   // Code 39 (mod 43) and ITF (mod 10) optional check digit.
   bool checkDigit = false;
+  // EAN/UPC add-on: light modules between the symbol and its add-on
+  // (0 = zint's default: 7, UPC-A 9; otherwise 7..12, UPC-A 9..12).
+  int addOnGap = 0;
   // Linear symbols: bar height in modules (0 = zint's default, 50).
   float linearHeight = 0.0f;
 };
