@@ -18,7 +18,8 @@ public:
   const std::shared_ptr<TBinarizer> &Binarizer() const { return FBinarizer; }
 
   // The binarizer's matrix, asked for once and kept (a null answer is asked
-  // again next time). Owned here; readers never free it.
+  // again next time). It lives as long as this bitmap (which holds the
+  // binarizer that owns it); readers never free it.
   const TBitMatrix *BlackMatrix();
   // The binarizer's row y (see TBinarizer::GetBlackRow).
   std::shared_ptr<IBitArray> getBlackRow(int y, std::shared_ptr<IBitArray> row);
