@@ -128,6 +128,50 @@ TEST_P(ImageEffectsBlur, StepEdgeBecomesASymmetricRamp) {
 
 INSTANTIATE_TEST_SUITE_P(Sigmas, ImageEffectsBlur, testing::Values(0.5, 1.0, 2.5));
 
+// Motion blur across a vertical black/white edge: movement across the edge
+// makes a ramp as wide as the movement, movement along it changes nothing.
+struct TMotionCase {
+  const char *name;
+  double length;
+  double angle;
+  int minRamp, maxRamp; // pixels strictly between black and white in a row
+};
+
+class ImageEffectsMotionBlur : public testing::TestWithParam<TMotionCase> {};
+
+TEST_P(ImageEffectsMotionBlur, RampWidthFollowsTheMovementAcrossTheEdge) {
+  const TMotionCase &c = GetParam();
+  TBitmap b(60, 40);
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 60; ++x)
+      b.SetPixel(x, y, x < 30 ? Grey(0) : Grey(255));
+  MotionBlurBitmap(b, c.length, c.angle);
+  const int y = 20;
+  int ramp = 0;
+  long ink = 0;
+  for (int x = 0; x < 60; ++x) {
+    const int v = static_cast<int>(b.GetPixel(x, y) & 0xFF);
+    ramp += v > 0 && v < 255;
+    ink += 255 - v;
+    if (x > 0) {
+      EXPECT_GE(v, static_cast<int>(b.GetPixel(x - 1, y) & 0xFF));
+    }
+  }
+  EXPECT_GE(ramp, c.minRamp);
+  EXPECT_LE(ramp, c.maxRamp);
+  EXPECT_NEAR(ink, 30 * 255, 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageEffectsMotionBlur,
+    testing::Values(TMotionCase{"Across8", 8.0, 0.0, 7, 9},
+                    TMotionCase{"Across8Backwards", 8.0, 180.0, 7, 9},
+                    TMotionCase{"Along8", 8.0, 90.0, 0, 0},
+                    // 45 degrees: 8 pixels of movement cover 8 * cos 45 = 5.7 columns.
+                    TMotionCase{"Diagonal8", 8.0, 45.0, 5, 7},
+                    TMotionCase{"TooShortToMatter", 1.0, 0.0, 0, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // Shading: brightness falls linearly from 100 % to 100 % - strength along
 // the direction; pixels across the direction keep the same level.
 struct TShadingCase {

@@ -82,6 +82,15 @@ std::vector<TPeerCase> PeerCases() {
                  o.light = Grey(170);
                  o.antiAlias = true;
                })});
+  c.push_back({"QrShadedMotionBlurred", TSymbology::QrCode, "moving", "moving", ".png",
+               Opt(4, [](TRenderOptions &o) {
+                 o.antiAlias = true;
+                 o.shading = 0.35;
+                 o.shadingAngle = 30;
+                 o.motionBlurLength = 3;
+                 o.motionBlurAngle = 20;
+                 o.noiseSigma = 2;
+               })});
   c.push_back({"QrInCameraCrop", TSymbology::QrCode, "camera crop", "camera crop", ".png",
                Opt(4, none), true});
   c.push_back({"Code128", TSymbology::Code128, "ABC-123abc", "ABC-123abc", ".png", Opt(2, none)});

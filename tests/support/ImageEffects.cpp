@@ -73,6 +73,43 @@ void BlurBitmap(TBitmap &bitmap, double sigma) {
   }
 }
 
+void MotionBlurBitmap(TBitmap &bitmap, double length, double angleDegrees) {
+  if (!(length > 1.0) || bitmap.Empty())
+    return;
+  const TBitmap source = bitmap;
+  const int width = source.Width();
+  const int height = source.Height();
+  const int bpp = source.BytesPerPixel();
+  const double a = angleDegrees * std::numbers::pi / 180.0;
+  const double dx = std::cos(a), dy = std::sin(a);
+  // Samples half a pixel apart or closer, spread evenly over the line.
+  const int samples = static_cast<int>(std::ceil(2.0 * length)) + 1;
+  const auto at = [&](int x, int y, int c) {
+    x = std::clamp(x, 0, width - 1);
+    y = std::clamp(y, 0, height - 1);
+    return static_cast<double>(source.ScanLine(y)[x * bpp + c]);
+  };
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t *row = bitmap.ScanLine(y);
+    for (int x = 0; x < width; ++x) {
+      double acc[3] = {0.0, 0.0, 0.0};
+      for (int i = 0; i < samples; ++i) {
+        const double t = length * (static_cast<double>(i) / (samples - 1) - 0.5);
+        const double sx = x + t * dx;
+        const double sy = y + t * dy;
+        const int x0 = static_cast<int>(std::floor(sx));
+        const int y0 = static_cast<int>(std::floor(sy));
+        const double fx = sx - x0, fy = sy - y0;
+        for (int c = 0; c < 3; ++c)
+          acc[c] += (1 - fy) * ((1 - fx) * at(x0, y0, c) + fx * at(x0 + 1, y0, c)) +
+                    fy * ((1 - fx) * at(x0, y0 + 1, c) + fx * at(x0 + 1, y0 + 1, c));
+      }
+      for (int c = 0; c < 3; ++c)
+        row[x * bpp + c] = ClampByte(acc[c] / samples);
+    }
+  }
+}
+
 void ApplyShading(TBitmap &bitmap, double strength, double angleDegrees) {
   if (!(strength > 0.0) || bitmap.Empty())
     return;

@@ -11,6 +11,12 @@ namespace ruvqr::testsupport {
 // (<= 0 leaves the bitmap unchanged). Edges repeat the border pixel.
 void BlurBitmap(TBitmap &bitmap, double sigma);
 
+// Motion blur: each pixel becomes the mean of the picture along a line of
+// `length` pixels centred on it, in the direction `angleDegrees` (0 =
+// horizontal movement). Bilinear sampling; edges repeat the border pixel.
+// length <= 1 does nothing.
+void MotionBlurBitmap(TBitmap &bitmap, double length, double angleDegrees);
+
 // Uneven illumination: every channel is multiplied by a factor that falls
 // linearly from 1 to 1 - strength across the bitmap, in the direction
 // `angleDegrees` (0 = left to right, 90 = top to bottom). strength <= 0 does

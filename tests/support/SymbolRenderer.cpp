@@ -195,6 +195,7 @@ TRenderedSymbol RenderGrid(const TModuleGrid &grid, const TRenderOptions &o) {
   r.placement = DrawGrid(r.image, grid, o);
   ApplyShading(r.image, o.shading, o.shadingAngle);
   BlurBitmap(r.image, o.blurSigma);
+  MotionBlurBitmap(r.image, o.motionBlurLength, o.motionBlurAngle);
   AddNoise(r.image, o.noiseSigma, o.noiseSeed);
   return r;
 }

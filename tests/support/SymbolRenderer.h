@@ -73,8 +73,10 @@ struct TRenderOptions {
   // 90 = top to bottom).
   double shading = 0.0;
   double shadingAngle = 0.0;
-  double blurSigma = 0.0;  // pixels
-  double noiseSigma = 0.0; // grey levels
+  double blurSigma = 0.0;        // pixels
+  double motionBlurLength = 0.0; // pixels of movement during the exposure
+  double motionBlurAngle = 0.0;  // degrees, 0 = horizontal
+  double noiseSigma = 0.0;       // grey levels
   std::uint32_t noiseSeed = 1;
 };
 
