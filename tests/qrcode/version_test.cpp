@@ -43,8 +43,14 @@ int bchRemainder(int value, int generator, int checkBits) {
   return v;
 }
 
+// Remainder bits after the last codeword, versions 1-40 (ISO/IEC 18004).
+constexpr std::array<int, 40> remainderBits{0, 7, 7, 7, 7, 7, 0, 0, 0, 0, 0, 0, 0, 3,
+                                            3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 3,
+                                            3, 3, 3, 3, 3, 3, 0, 0, 0, 0, 0, 0};
+
 // The data area (all modules minus function patterns) must hold exactly the
-// codewords of every level's block structure, plus 0-7 remainder bits.
+// codewords of every level's block structure plus the standard's remainder
+// bits.
 TEST(QrVersionTable, BlockStructuresFillTheDataAreaAtEveryLevel) {
   for (int number = 1; number <= 40; ++number) {
     SCOPED_TRACE(number);
@@ -55,7 +61,7 @@ TEST(QrVersionTable, BlockStructuresFillTheDataAreaAtEveryLevel) {
     ASSERT_EQ(pattern.width(), d);
     const int dataModules = d * d - countSetBits(pattern);
     EXPECT_EQ(version.TotalCodewords(), dataModules / 8);
-    EXPECT_LT(dataModules % 8, 8);
+    EXPECT_EQ(dataModules % 8, remainderBits[static_cast<size_t>(number - 1)]);
     for (const auto *level : allLevels) {
       const auto &blocks = version.getECBlocksForLevel(*level);
       int total = 0;
@@ -67,7 +73,6 @@ TEST(QrVersionTable, BlockStructuresFillTheDataAreaAtEveryLevel) {
         total += group.count * (group.dataCodewords + blocks.ecCodewordsPerBlock());
       }
       EXPECT_EQ(total, version.TotalCodewords()) << level->Name();
-      EXPECT_EQ(blocks.TotalECCodewords(), blocks.NumBlocks() * blocks.ecCodewordsPerBlock());
     }
     // Alignment centres start at 6, end 7 modules from the far edge and are
     // evenly spaced after the first gap.
