@@ -3,12 +3,16 @@
 
 #include "qr_decode_fixture.h"
 
+#include "BinaryBitmap.h"
 #include "CameraFrame.h"
 #include "Exceptions.h"
+#include "HybridBinarizer.h"
 #include "QrCode/Internal/DataBlock.h"
 #include "QrCode/Internal/ErrorCorrectionLevel.h"
 #include "QrCode/Internal/FormatInformation.h"
 #include "QrCode/Internal/Version.h"
+#include "QrCode/QRCodeReader.h"
+#include "RGBLuminanceSource.h"
 #include "SymbolEncoder.h"
 #include "SymbolRenderer.h"
 
@@ -440,16 +444,22 @@ TEST(QrReader, RandomModulePicturesGiveNoResult) {
   }
 }
 
-TEST(QrReader, ResetChangesNothing) {
-  const TBitmap image = RenderToBitmap(TSymbology::QrCode, "again", geometry(4, 0));
-  TScanManager manager(TBarcodeFormat::QR_CODE, nullptr);
-  TBitmap copy1 = image;
-  TBitmap copy2 = image;
-  const auto first = manager.Scan(copy1);
-  const auto second = manager.Scan(copy2);
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_EQ(first->text(), second->text());
+TEST(QrReader, ResetBetweenImagesChangesNothing) {
+  // One reader, two different images, reset in between and not.
+  QrCode::TQRCodeReader reader;
+  const auto decodeWith = [&reader](const std::string &text, bool resetFirst) {
+    TBitmap image = RenderToBitmap(TSymbology::QrCode, text, geometry(4, 0));
+    auto source = TRGBLuminanceSource::CreateFromBitmap(image, image.Width(), image.Height());
+    TBinaryBitmap binary(std::make_shared<THybridBinarizer>(source));
+    if (resetFirst)
+      reader.reset();
+    const auto r = reader.decode(binary);
+    return r ? r->text() : std::string("<none>");
+  };
+  EXPECT_EQ(decodeWith("first", false), "first");
+  EXPECT_EQ(decodeWith("second", false), "second");
+  EXPECT_EQ(decodeWith("third", true), "third");
+  EXPECT_EQ(decodeWith("first", true), "first");
 }
 
 } // namespace
