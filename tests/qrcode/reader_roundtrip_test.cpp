@@ -534,6 +534,16 @@ TEST(QrReader, HandMadeSymbols) {
   const auto ok = ScanQr(handMadeVersion1L({0x10, 0x09, 0x50, 0x00}));
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->text(), "42");
+  EXPECT_EQ(Meta(*ok, TResultMetadataType::STRUCTURED_APPEND_SEQUENCE), nullptr);
+  EXPECT_EQ(Meta(*ok, TResultMetadataType::BYTE_SEGMENTS), nullptr);
+  EXPECT_EQ(stringMeta(*ok, TResultMetadataType::ERROR_CORRECTION_LEVEL), "L");
+  // Structured append with sequence 0 and parity 0 still carries both
+  // entries: 0011 00000000 00000000 0001 0000000001 0111 0000.
+  const auto sa = ScanQr(handMadeVersion1L({0x30, 0x00, 0x01, 0x00, 0x5C, 0x00}));
+  ASSERT_NE(sa, nullptr);
+  EXPECT_EQ(sa->text(), "7");
+  EXPECT_EQ(intMeta(*sa, TResultMetadataType::STRUCTURED_APPEND_SEQUENCE), 0);
+  EXPECT_EQ(intMeta(*sa, TResultMetadataType::STRUCTURED_APPEND_PARITY), 0);
   // FNC1 in second position with application indicator 'a' (197), then
   // alphanumeric "%1": the indicator is not data, the lone % is FNC1.
   // 1001 11000101 0010 000000010 11010101111 (38 * 45 + 1) 0000
