@@ -187,9 +187,7 @@ std::int32_t TDetector::confirmDimension(const IResultPoint &topLeft, const IRes
     return dimension;
   }
   const std::int32_t nearest = (dimension & 3) == 3 ? dimension - 2 : dimension;
-  const std::int32_t candidates[] = {nearest,     nearest + 4,
-                                     nearest - 4, nearest + 8,
-                                     nearest - 8, (dimension & 3) == 3 ? dimension + 2 : 0};
+  const std::int32_t candidates[] = {nearest, nearest + 4, nearest - 4, nearest + 8, nearest - 8};
   for (const std::int32_t candidate : candidates) {
     if (candidate < 45 || candidate > 177) {
       continue;

@@ -62,7 +62,8 @@ public:
   // The three patterns ordered bottom-left, top-left, top-right, or nullptr
   // when fewer than three candidates were found. Only TRY_HARDER is read
   // from the hints (which may be null): it scans every third row and, when
-  // that finds too few candidates, scans again with relaxed run ratios.
+  // fewer than three patterns were seen twice, scans again with looser run
+  // ratios.
   virtual std::unique_ptr<TFinderPatternInfo> find(const TDecodeHints *hints);
 
   // Whether five run lengths have the finder proportions 1:1:3:1:1 within
