@@ -132,6 +132,19 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SymbolEncoderDataMatrix,
                          testing::Values(TDmSize{10, 10}, TDmSize{24, 24}, TDmSize{52, 52},
                                          TDmSize{144, 144}, TDmSize{8, 18}, TDmSize{16, 48}));
 
+TEST(SymbolEncoderDataMatrix, AutomaticSizeIsSquareUnlessRectanglesAreAllowed) {
+  // 30 digits = 15 codewords: 18 x 18 holds 18, 12 x 26 (a smaller area) 16.
+  const std::string digits = "123456789012345678901234567890";
+  const TModuleGrid square = EncodeSymbol(TSymbology::DataMatrix, digits);
+  EXPECT_EQ(square.Rows(), 18);
+  EXPECT_EQ(square.Width(), 18);
+  TEncodeOptions o;
+  o.dmAllowRectangular = true;
+  const TModuleGrid rectangle = EncodeSymbol(TSymbology::DataMatrix, digits, o);
+  EXPECT_EQ(rectangle.Rows(), 12);
+  EXPECT_EQ(rectangle.Width(), 26);
+}
+
 // Linear widths fixed by the standards (EAN/UPC, Code 128, Code 93) and the
 // text zint prints, which carries the computed check digits.
 struct TLinearCase {
@@ -223,6 +236,22 @@ TEST(SymbolEncoderText, JapaneseTextIsPackedInKanjiMode) {
   raw.rawBytes = true;
   EXPECT_LT(EncodeSymbol(TSymbology::QrCode, text).Width(),
             EncodeSymbol(TSymbology::QrCode, text, raw).Width());
+}
+
+TEST(SymbolEncoderText, FullMultibytePacksShiftJisBytePairsInKanjiMode) {
+  // 40 byte pairs in the Shift JIS double-byte range: 80 bytes in byte mode
+  // (4 + 8 + 640 bits, more than version 4-L's 640), 40 Kanji characters
+  // (4 + 8 + 520 bits, which fit) with full multibyte packing.
+  std::string bytes;
+  for (int i = 0; i < 40; ++i)
+    bytes += "\x88\x9F";
+  TEncodeOptions raw;
+  raw.rawBytes = true;
+  raw.qrEcc = TQrEcc::L;
+  TEncodeOptions packed = raw;
+  packed.fullMultibyte = true;
+  EXPECT_EQ(EncodeSymbol(TSymbology::QrCode, bytes, packed).Width(), 17 + 4 * 4);
+  EXPECT_EQ(EncodeSymbol(TSymbology::QrCode, bytes, raw).Width(), 17 + 4 * 5);
 }
 
 // Inputs zint refuses, or options it would silently override, are errors.
