@@ -343,20 +343,23 @@ TEST_F(WindowPreviewTest, BrokenSourceShowsTheReasonAndChoosingItAgainRestarts) 
 }
 
 TEST_F(WindowPreviewTest, ClosingWhileScansRunNeitherHangsNorExceedsTheWorkerLimit) {
-  // A large noisy frame keeps every scan busy for a while.
-  QImage noise(1920, 1080, QImage::Format_BGR888);
+  // A busy frame of random 4 x 4 blocks keeps every scan occupied for a while
+  // (and still compresses well enough to load quickly).
+  QImage noise(960, 720, QImage::Format_BGR888);
   std::uint32_t seed = 7;
-  for (int y = 0; y < noise.height(); ++y) {
-    uchar *line = noise.scanLine(y);
-    for (int x = 0; x < noise.width() * 3; ++x) {
+  for (int by = 0; by < noise.height() / 4; ++by) {
+    for (int bx = 0; bx < noise.width() / 4; ++bx) {
       seed = seed * 1664525u + 1013904223u;
-      line[x] = static_cast<uchar>(seed >> 24);
+      noise.setPixelColor(bx * 4, by * 4, (seed >> 31) != 0 ? Qt::black : Qt::white);
     }
   }
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x)
+      noise.setPixel(x, y, noise.pixel(x / 4 * 4, y / 4 * 4));
   AddSources({WriteImage("noise", noise)});
   WriteSettings(prefix + "noise.png");
   OpenWindow();
-  ASSERT_TRUE(WaitForPreview());
+  ASSERT_TRUE(WaitForPreview(30000)); // a large PNG of noise decodes slowly in checked builds
   unsigned most = 0;
   QElapsedTimer t;
   t.start();
