@@ -28,7 +28,7 @@ using namespace ruvqr::testsupport;
 struct TCropCase {
   int frameWidth;
   int frameHeight;
-  int version;
+  int version; // 0: a Data Matrix symbol instead, so no QR symbol at all
   double moduleSize;
 };
 
@@ -38,7 +38,8 @@ TBitMatrix BinarisedCrop(const TCropCase &c) {
   TEncodeOptions encode;
   encode.qrVersion = c.version;
   const TRenderedSymbol frame =
-      RenderSymbol(TSymbology::QrCode, "https://example.com/bench/detect", options, encode);
+      RenderSymbol(c.version > 0 ? TSymbology::QrCode : TSymbology::DataMatrix,
+                   "https://example.com/bench/detect", options, encode);
   TBitmap crop = CropCentreSquare(frame.image);
   auto source = TRGBLuminanceSource::CreateFromBitmap(crop, crop.Width(), crop.Height());
   TBinaryBitmap binary(std::make_shared<THybridBinarizer>(source));
@@ -51,6 +52,9 @@ TBitMatrix BinarisedCrop(const TCropCase &c) {
 
 const TCropCase kSmallCrop{640, 480, 4, 3.5};
 const TCropCase kLargeCrop{1920, 1080, 10, 7.0};
+// Most frames the window scans hold no QR symbol: the search must give up
+// quickly (both scans of a try-harder search run).
+const TCropCase kNoQrCrop{640, 480, 0, 4.0};
 
 void FinderSearch(benchmark::State &state, const TCropCase &c) {
   const TBitMatrix bits = BinarisedCrop(c);
@@ -58,7 +62,7 @@ void FinderSearch(benchmark::State &state, const TCropCase &c) {
   for (auto _ : state) {
     QrCode::Internal::TFinderPatternFinder finder(bits);
     auto info = finder.find(&hints);
-    if (!info) {
+    if (!info && c.version > 0) {
       state.SkipWithError("finder patterns not found");
       break;
     }
@@ -93,9 +97,14 @@ void BM_QrDetect_Crop648_V10(benchmark::State &state) {
   Detection(state, kLargeCrop);
 }
 
+void BM_QrFinder_Crop288_NoQr(benchmark::State &state) {
+  FinderSearch(state, kNoQrCrop);
+}
+
 BENCHMARK(BM_QrFinder_Crop288_V4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QrDetect_Crop288_V4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QrFinder_Crop648_V10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QrDetect_Crop648_V10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QrFinder_Crop288_NoQr)->Unit(benchmark::kMicrosecond);
 
 } // namespace
