@@ -293,7 +293,7 @@ TEST_F(WindowPreviewTest, OutOfRangeOrMalformedSettingsFallBackToDefaults) {
     EXPECT_EQ(window->ScrollBar1->value(), c.scale);
     EXPECT_EQ(window->C_Reverse->isChecked(), c.mirror);
     // A camera that is gone: the first row is taken instead.
-    ASSERT_TRUE(WaitForPreview());
+    ASSERT_TRUE(WaitFor([&] { return window->lb_media->count() > 0; }));
     EXPECT_EQ(window->lb_video->currentRow(), 0);
     EXPECT_EQ(window->lb_media->currentRow(), 0);
     window->close();
