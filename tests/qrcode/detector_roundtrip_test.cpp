@@ -72,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(Camera, LocatingRoundTrip,
                              // no alignment pattern, photographed at a slant
                              TCameraCase{"v1_m6_slanted", 640, 480, 1, 6.0, 0, 0.6, 3, 12},
                              TCameraCase{"v1_m5_slanted_turned", 640, 480, 1, 5.0, 35, 0.6, 3, 10},
+                             // at 45 degrees the alignment search takes something else for the
+                             // pattern; the corner traced from the finder edges exposes it
+                             TCameraCase{"v2_m6_r45_slanted", 640, 480, 2, 6.0, 45, 0.0, 3, 4.86},
                              // large versions at fractional module sizes: the version blocks
                              // settle the dimension
                              TCameraCase{"v11_m2_5", 640, 480, 11, 2.5, 0, 0.4, 3, 0},

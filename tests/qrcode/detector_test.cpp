@@ -210,6 +210,7 @@ TEST(DetectorWithoutAlignment, SlantedSymbolsSampleExactly) {
     double rotation;
     bool mirror;
     TPointF topLeftShift, topRightShift, bottomRightShift;
+    double moduleSize = 5.0;
   };
   const TCase cases[] = {
       {"v1 top narrower 8%", 1, false, 0, false, {7, 0}, {-7, 0}, {0, 0}},
@@ -218,6 +219,9 @@ TEST(DetectorWithoutAlignment, SlantedSymbolsSampleExactly) {
       {"v1 mirrored, turned", 1, false, 160, true, {8, 0}, {-8, 0}, {0, 0}},
       {"v1 bottom narrower", 1, false, 290, false, {0, 0}, {0, 0}, {-10, 0}},
       {"v2 alignment pattern wiped", 2, true, 12, false, {9, 0}, {-9, 0}, {0, 0}},
+      // At 45 degrees the real pattern fails the search's row ratio test and
+      // the widest window offers something else, far from the traced corner.
+      {"v2 at 45 degrees, slanted", 2, false, 45, false, {4.9, 0}, {-4.9, 0}, {0, 0}, 6.0},
   };
   for (const auto &c : cases) {
     TModuleGrid grid = QrGrid(c.version, "SLANT");
@@ -229,7 +233,7 @@ TEST(DetectorWithoutAlignment, SlantedSymbolsSampleExactly) {
         }
       }
     }
-    TRenderOptions options = FramedOptions(grid, 5.0);
+    TRenderOptions options = FramedOptions(grid, c.moduleSize);
     options.rotation = c.rotation;
     options.mirror = c.mirror;
     const TPointF bottomLeftShift{-c.bottomRightShift.x, c.bottomRightShift.y};

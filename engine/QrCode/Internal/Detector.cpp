@@ -90,6 +90,24 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatte
     }
   }
 
+  // The corner traced from the finder edges predicts where the alignment
+  // pattern must be. A pattern found far from that is something else (the
+  // search window grows to 16 module sizes, and at angles near 45 degrees
+  // the real pattern's runs along a row are too long to pass its ratio test).
+  auto anchored = cornerAnchoredTransform(topLeft, topRight, bottomLeft, moduleSize, dimension);
+  if (alignment && anchored) {
+    const float expectedAt = static_cast<float>(dimension) - 6.5f;
+    std::vector<float> expected = {expectedAt, expectedAt};
+    anchored->transformPoints(expected);
+    // The edge lines are extrapolated across the whole symbol: allow more
+    // on larger symbols.
+    const float tolerance = (3.0f + static_cast<float>(dimension) / 25.0f) * moduleSize;
+    if (!(Common::Detector::MathUtils::distance(alignment->x(), alignment->y(), expected[0],
+                                                expected[1]) <= tolerance)) {
+      alignment.reset();
+    }
+  }
+
   std::unique_ptr<TBitMatrix> bits;
   if (alignment) {
     const auto transform =
@@ -102,10 +120,9 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatte
     }
   }
   if (!alignment) {
-    auto transform = cornerAnchoredTransform(topLeft, topRight, bottomLeft, moduleSize, dimension);
-    if (!transform) {
-      transform = buildTransform(topLeft, topRight, bottomLeft, nullptr, dimension);
-    }
+    const auto transform = anchored
+                               ? std::move(anchored)
+                               : buildTransform(topLeft, topRight, bottomLeft, nullptr, dimension);
     bits = Common::sampleGrid(*FImage, dimension, dimension, *transform);
   }
   if (!bits) {
