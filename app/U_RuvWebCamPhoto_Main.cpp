@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,9 +52,19 @@ template <class T> T *Named(T *object, const char *name) {
   return object;
 }
 
-QFont Tahoma(int pixelSize) {
-  QFont font(QStringLiteral("Tahoma"));
+// The layout's font heights are line heights (ascent plus descent), as the
+// original layout was drawn with them; Qt's pixel size is the em size. Take
+// the largest em size whose line fits the height, so that the substituted
+// font keeps the texts inside their places.
+QFont Tahoma(int lineHeight) {
+  QFont font;
+  // Japanese texts fall back to a proportional Gothic, as narrow as the
+  // layout's places need.
+  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("IPAPGothic")});
+  int pixelSize = lineHeight;
   font.setPixelSize(pixelSize);
+  while (pixelSize > 6 && QFontMetrics(font).height() > lineHeight)
+    font.setPixelSize(--pixelSize);
   return font;
 }
 
