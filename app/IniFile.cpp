@@ -1,9 +1,10 @@
 #include "IniFile.h"
 
+#include "AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <limits>
 #include <utility>
@@ -167,16 +168,5 @@ QByteArray IniFile::Serialize() const {
 }
 
 QString IniFile::UpdateFile() const {
-  QSaveFile file(FFileName);
-  if (!file.open(QIODevice::WriteOnly))
-    return file.errorString();
-  const QByteArray bytes = Serialize();
-  if (file.write(bytes) != bytes.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    return reason;
-  }
-  if (!file.commit())
-    return file.errorString();
-  return QString();
+  return ruvqr::app::WriteFileAtomically(FFileName, Serialize());
 }

@@ -1,6 +1,7 @@
 #include "ResultListFile.h"
 
-#include <QSaveFile>
+#include "AtomicFile.h"
+
 #include <QStringEncoder>
 
 namespace ruvqr::app {
@@ -18,18 +19,7 @@ QByteArray ResultListBytes(const QStringList &entries) {
 }
 
 QString SaveResultList(const QString &path, const QStringList &entries) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return file.errorString();
-  const QByteArray bytes = ResultListBytes(entries);
-  if (file.write(bytes) != bytes.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    return reason;
-  }
-  if (!file.commit())
-    return file.errorString();
-  return QString();
+  return WriteFileAtomically(path, ResultListBytes(entries));
 }
 
 } // namespace ruvqr::app
