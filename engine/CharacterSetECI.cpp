@@ -1,5 +1,7 @@
 #include "CharacterSetECI.h"
 
+#include "StringUtils.h"
+
 #include "Exceptions.h"
 
 #include <initializer_list>
@@ -10,16 +12,6 @@
 namespace ruvqr {
 
 namespace {
-
-std::string upperAscii(std::string_view text) {
-  std::string result(text);
-  for (char &c : result) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return result;
-}
 
 // The shared table, built once on first use and read-only afterwards.
 class TECITable {
@@ -63,7 +55,7 @@ public:
     return it == FByValue.end() ? nullptr : it->second;
   }
   const TCharacterSetECI *byName(std::string_view name) const {
-    const auto it = FByName.find(upperAscii(name));
+    const auto it = FByName.find(TStringUtils::upperAscii(name));
     return it == FByName.end() ? nullptr : it->second;
   }
 
@@ -74,7 +66,7 @@ private:
     FByValue.insert_or_assign(value, eci);
     // A later row that repeats a name replaces the earlier entry.
     for (const char *name : names) {
-      FByName.insert_or_assign(upperAscii(name), eci);
+      FByName.insert_or_assign(TStringUtils::upperAscii(name), eci);
     }
   }
 

@@ -151,4 +151,13 @@ std::string TStringUtils::guessEncoding(const TBytes &bytes, const TDecodeHints 
   return std::string(DefaultEncodingName);
 }
 
+std::string TStringUtils::upperAscii(std::string_view text) {
+  std::string result(text);
+  for (char &c : result) {
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
 } // namespace ruvqr

@@ -21,6 +21,10 @@ public:
   // "UTF-8", "SJIS" or "ISO-8859-1" from one pass over the bytes. hints may
   // be null. Never fails.
   static std::string guessEncoding(const TBytes &bytes, const TDecodeHints *hints);
+
+  // `text` with the ASCII letters a-z in upper case; other bytes unchanged
+  // (encoding names are compared this way, whatever the locale).
+  static std::string upperAscii(std::string_view text);
 };
 
 } // namespace ruvqr

@@ -1,5 +1,7 @@
 #include "TextDecoder.h"
 
+#include "StringUtils.h"
+
 #include <iconv.h>
 
 #include <array>
@@ -11,16 +13,6 @@
 namespace ruvqr {
 
 namespace {
-
-std::string upperAscii(std::string_view text) {
-  std::string result(text);
-  for (char &c : result) {
-    if (c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
-  return result;
-}
 
 struct NamedCodePage {
   std::string_view name; // upper case
@@ -179,7 +171,7 @@ std::string convert(iconv_t cd, const std::uint8_t *data, std::size_t length) {
 } // namespace
 
 std::optional<int> TTextDecoder::codePageOf(std::string_view encodingName) {
-  const std::string upper = upperAscii(encodingName);
+  const std::string upper = TStringUtils::upperAscii(encodingName);
   if (const std::optional<int> codePage = codePageFromCpName(upper)) {
     return codePage;
   }
