@@ -71,42 +71,7 @@ float distance(const std::shared_ptr<IResultPoint> &p1, const std::shared_ptr<IR
 }
 
 void orderBestPatterns(TResultPointArray &patterns) {
-  if (patterns.size() != 3 || !patterns[0] || !patterns[1] || !patterns[2])
-    throw EArgumentException("Exactly three points are needed.");
-  const float d01 = distance(*patterns[0], *patterns[1]);
-  const float d12 = distance(*patterns[1], *patterns[2]);
-  const float d02 = distance(*patterns[0], *patterns[2]);
-
-  std::shared_ptr<IResultPoint> pointA;
-  std::shared_ptr<IResultPoint> pointB;
-  std::shared_ptr<IResultPoint> pointC;
-  if (d12 >= d01 && d12 >= d02) {
-    pointB = patterns[0];
-    pointA = patterns[1];
-    pointC = patterns[2];
-  } else if (d02 >= d12 && d02 >= d01) {
-    pointB = patterns[1];
-    pointA = patterns[0];
-    pointC = patterns[2];
-  } else {
-    pointB = patterns[2];
-    pointA = patterns[0];
-    pointC = patterns[1];
-  }
-
-  // The turn A -> B -> C; a negative turn (or NaN) means A and C are the
-  // wrong way round.
-  using Wide = long double;
-  const Wide bx = pointB->x();
-  const Wide by = pointB->y();
-  const auto cornerTurn = static_cast<float>((Wide{pointC->x()} - bx) * (Wide{pointA->y()} - by) -
-                                             (Wide{pointC->y()} - by) * (Wide{pointA->x()} - bx));
-  if (!(cornerTurn >= 0.0f))
-    std::swap(pointA, pointC);
-
-  patterns[0] = std::move(pointA);
-  patterns[1] = std::move(pointB);
-  patterns[2] = std::move(pointC);
+  orderBestPatternsOf(patterns, "Exactly three points are needed.");
 }
 
 } // namespace TResultPointHelpers

@@ -3,6 +3,8 @@
 // compare them, and the callback through which readers report the points they
 // locate on the way (finder centres, guard positions).
 
+#include "Exceptions.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,6 +74,48 @@ float distance(const std::shared_ptr<IResultPoint> &p1, const std::shared_ptr<IR
 // the longest side, and A and C are exchanged when the turn A-B-C is negative.
 // Raises EArgumentException unless the array holds three non-null points.
 void orderBestPatterns(TResultPointArray &patterns);
+
+// The same ordering for any kind of point (finder patterns use it too);
+// `message` is the text raised for a wrong argument.
+template <class Point>
+void orderBestPatternsOf(std::vector<std::shared_ptr<Point>> &patterns, const char *message) {
+  if (patterns.size() != 3 || !patterns[0] || !patterns[1] || !patterns[2])
+    throw EArgumentException(message);
+  const float d01 = distance(*patterns[0], *patterns[1]);
+  const float d12 = distance(*patterns[1], *patterns[2]);
+  const float d02 = distance(*patterns[0], *patterns[2]);
+
+  std::shared_ptr<Point> pointA;
+  std::shared_ptr<Point> pointB;
+  std::shared_ptr<Point> pointC;
+  if (d12 >= d01 && d12 >= d02) {
+    pointB = patterns[0];
+    pointA = patterns[1];
+    pointC = patterns[2];
+  } else if (d02 >= d12 && d02 >= d01) {
+    pointB = patterns[1];
+    pointA = patterns[0];
+    pointC = patterns[2];
+  } else {
+    pointB = patterns[2];
+    pointA = patterns[0];
+    pointC = patterns[1];
+  }
+
+  // The turn A -> B -> C in extended precision; a negative turn (or NaN)
+  // means A and C are the wrong way round.
+  using Wide = long double;
+  const Wide bx = pointB->x();
+  const Wide by = pointB->y();
+  const auto cornerTurn = static_cast<float>((Wide{pointC->x()} - bx) * (Wide{pointA->y()} - by) -
+                                             (Wide{pointC->y()} - by) * (Wide{pointA->x()} - bx));
+  if (!(cornerTurn >= 0.0f))
+    std::swap(pointA, pointC);
+
+  patterns[0] = std::move(pointA);
+  patterns[1] = std::move(pointB);
+  patterns[2] = std::move(pointC);
+}
 
 } // namespace TResultPointHelpers
 
