@@ -19,4 +19,12 @@ fi
 
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
-ctest --preset "$preset"
+if [ "$preset" = asan ]; then
+  # LeakSanitizer's exit-time scan stops every thread with ptrace; now and
+  # then it crashes itself ("Tracer caught signal 11") while a GStreamer
+  # thread is ending, after every test has passed. Such a test gets one
+  # more run; a test that fails twice fails the run.
+  ctest --preset "$preset" --repeat until-pass:2
+else
+  ctest --preset "$preset"
+fi
