@@ -19,6 +19,22 @@ std::uint32_t rangeMask(int first, int last) {
   return upTo & ~((1U << first) - 1U);
 }
 
+// Calls visit(wordIndex, mask) for every word that bits start .. ending - 1
+// (start < ending) touch, with the mask of the bits in that word; stops early
+// when visit returns false. Returns false exactly when it stopped early.
+template <class Visit> bool forEachWordMask(int start, int ending, Visit visit) {
+  const int last = ending - 1;
+  const int firstWord = start >> 5;
+  const int lastWord = last >> 5;
+  for (int i = firstWord; i <= lastWord; ++i) {
+    const int firstBit = i > firstWord ? 0 : start & 31;
+    const int lastBit = i < lastWord ? 31 : last & 31;
+    if (!visit(static_cast<std::size_t>(i), rangeMask(firstBit, lastBit)))
+      return false;
+  }
+  return true;
+}
+
 std::uint32_t reverseWord(std::uint32_t x) {
   x = ((x >> 1) & 0x55555555U) | ((x & 0x55555555U) << 1);
   x = ((x >> 2) & 0x33333333U) | ((x & 0x33333333U) << 2);
@@ -79,14 +95,10 @@ void TBitArrayImplementation::setRange(int start, int ending) {
     throw EArgumentException("Range must lie within the array");
   if (ending == start)
     return;
-  const int last = ending - 1;
-  const int firstWord = start >> 5;
-  const int lastWord = last >> 5;
-  for (int i = firstWord; i <= lastWord; ++i) {
-    const int firstBit = i > firstWord ? 0 : start & 31;
-    const int lastBit = i < lastWord ? 31 : last & 31;
-    Fbits[static_cast<std::size_t>(i)] |= rangeMask(firstBit, lastBit);
-  }
+  forEachWordMask(start, ending, [this](std::size_t word, std::uint32_t mask) {
+    Fbits[word] |= mask;
+    return true;
+  });
 }
 
 bool TBitArrayImplementation::isRange(int start, int ending, bool value) const {
@@ -94,17 +106,9 @@ bool TBitArrayImplementation::isRange(int start, int ending, bool value) const {
     return true;
   if (start < 0 || ending > Fsize)
     return false;
-  const int last = ending - 1;
-  const int firstWord = start >> 5;
-  const int lastWord = last >> 5;
-  for (int i = firstWord; i <= lastWord; ++i) {
-    const int firstBit = i > firstWord ? 0 : start & 31;
-    const int lastBit = i < lastWord ? 31 : last & 31;
-    const std::uint32_t mask = rangeMask(firstBit, lastBit);
-    if ((Fbits[static_cast<std::size_t>(i)] & mask) != (value ? mask : 0U))
-      return false;
-  }
-  return true;
+  return forEachWordMask(start, ending, [this, value](std::size_t word, std::uint32_t mask) {
+    return (Fbits[word] & mask) == (value ? mask : 0U);
+  });
 }
 
 void TBitArrayImplementation::appendBit(bool bit) {
