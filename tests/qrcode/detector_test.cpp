@@ -395,35 +395,15 @@ TEST(AlignmentSearch, PatternSeenOnceIsReturned) {
 
 // ------------------------------------------------------------ no symbol
 
-TBitmap WhiteFrame(int width, int height) {
-  TBitmap image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      image.SetPixel(x, y, 0xFFFFFF);
-    }
-  }
-  return image;
-}
-
-void DrawFinder(TBitmap &image, double moduleSize, double x, double y) {
-  auto grid = TModuleGrid::FromStrings(
-      {"#######", "#.....#", "#.###.#", "#.###.#", "#.###.#", "#.....#", "#######"});
-  grid.SetDefaultQuietZone(1);
-  TRenderOptions options;
-  options.moduleSize = moduleSize;
-  options.centre = TPointF{x, y};
-  DrawGrid(image, grid, options);
-}
-
 TEST(DetectorDegenerate, PicturesWithoutASymbolGiveNoResult) {
   struct TCase {
     std::string name;
     TBitmap image;
   };
   std::vector<TCase> cases;
-  cases.push_back({"blank", WhiteFrame(160, 120)});
+  cases.push_back({"blank", qrlocate::WhiteFrame(160, 120)});
   {
-    TBitmap noise = WhiteFrame(300, 300);
+    TBitmap noise = qrlocate::WhiteFrame(300, 300);
     std::mt19937 random(11);
     for (int y = 0; y < noise.Height(); ++y) {
       for (int x = 0; x < noise.Width(); ++x) {
@@ -433,33 +413,33 @@ TEST(DetectorDegenerate, PicturesWithoutASymbolGiveNoResult) {
     cases.push_back({"noise", noise});
   }
   {
-    TBitmap one = WhiteFrame(200, 200);
-    DrawFinder(one, 6.0, 100.0, 100.0);
+    TBitmap one = qrlocate::WhiteFrame(200, 200);
+    qrlocate::DrawFinderPattern(one, 6.0, 100.0, 100.0);
     cases.push_back({"single finder pattern", one});
   }
   {
     // Centres only 10 modules apart: a "symbol" of 17 modules, smaller than
     // version 1.
-    TBitmap close = WhiteFrame(200, 200);
-    DrawFinder(close, 4.0, 60.0, 60.0);
-    DrawFinder(close, 4.0, 100.0, 60.0);
-    DrawFinder(close, 4.0, 60.0, 100.0);
+    TBitmap close = qrlocate::WhiteFrame(200, 200);
+    qrlocate::DrawFinderPattern(close, 4.0, 60.0, 60.0);
+    qrlocate::DrawFinderPattern(close, 4.0, 100.0, 60.0);
+    qrlocate::DrawFinderPattern(close, 4.0, 60.0, 100.0);
     cases.push_back({"patterns too close", close});
   }
   {
     // 20 and 21 modules apart: 27 modules, not a QR dimension.
-    TBitmap odd = WhiteFrame(300, 300);
-    DrawFinder(odd, 4.0, 60.0, 60.0);
-    DrawFinder(odd, 4.0, 140.0, 60.0);
-    DrawFinder(odd, 4.0, 60.0, 144.0);
+    TBitmap odd = qrlocate::WhiteFrame(300, 300);
+    qrlocate::DrawFinderPattern(odd, 4.0, 60.0, 60.0);
+    qrlocate::DrawFinderPattern(odd, 4.0, 140.0, 60.0);
+    qrlocate::DrawFinderPattern(odd, 4.0, 60.0, 144.0);
     cases.push_back({"dimension 3 mod 4", odd});
   }
   {
     // Three patterns whose implied fourth corner lies below the picture.
-    TBitmap outside = WhiteFrame(200, 150);
-    DrawFinder(outside, 3.0, 20.0, 100.0);
-    DrawFinder(outside, 3.0, 100.0, 20.0);
-    DrawFinder(outside, 3.0, 180.0, 100.0);
+    TBitmap outside = qrlocate::WhiteFrame(200, 150);
+    qrlocate::DrawFinderPattern(outside, 3.0, 20.0, 100.0);
+    qrlocate::DrawFinderPattern(outside, 3.0, 100.0, 20.0);
+    qrlocate::DrawFinderPattern(outside, 3.0, 180.0, 100.0);
     cases.push_back({"grid leaves the picture", outside});
   }
   for (const auto &c : cases) {

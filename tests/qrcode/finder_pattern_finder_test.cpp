@@ -318,36 +318,12 @@ TEST(FinderRowSampling, TryHarderScansEveryThirdRow) {
 
 // ----------------------------------------------------- choosing three centres
 
-TModuleGrid FinderPatternGrid() {
-  auto grid = TModuleGrid::FromStrings(
-      {"#######", "#.....#", "#.###.#", "#.###.#", "#.###.#", "#.....#", "#######"});
-  grid.SetDefaultQuietZone(1);
-  return grid;
-}
-
-void DrawFinderPattern(TBitmap &image, double moduleSize, double centreX, double centreY) {
-  TRenderOptions options;
-  options.moduleSize = moduleSize;
-  options.centre = TPointF{centreX, centreY};
-  DrawGrid(image, FinderPatternGrid(), options);
-}
-
-TBitmap WhiteFrame(int width, int height) {
-  TBitmap image(width, height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      image.SetPixel(x, y, 0xFFFFFF);
-    }
-  }
-  return image;
-}
-
 TEST(FinderChoice, PatternOfAnotherSizeIsLeftOut) {
-  TBitmap image = WhiteFrame(400, 400);
-  DrawFinderPattern(image, 4.0, 60.0, 60.0);
-  DrawFinderPattern(image, 4.0, 200.0, 60.0);
-  DrawFinderPattern(image, 4.0, 60.0, 200.0);
-  DrawFinderPattern(image, 12.0, 300.0, 300.0); // a much larger look-alike
+  TBitmap image = qrlocate::WhiteFrame(400, 400);
+  qrlocate::DrawFinderPattern(image, 4.0, 60.0, 60.0);
+  qrlocate::DrawFinderPattern(image, 4.0, 200.0, 60.0);
+  qrlocate::DrawFinderPattern(image, 4.0, 60.0, 200.0);
+  qrlocate::DrawFinderPattern(image, 12.0, 300.0, 300.0); // a much larger look-alike
   const TBitMatrix bits = qrlocate::Threshold(image);
 
   TFinderPatternFinder finder(bits);
@@ -369,13 +345,13 @@ TEST(FinderDegenerate, NoThreePatternsMeansNoResult) {
     TBitmap image;
   };
   std::vector<TCase> cases;
-  cases.push_back({"blank", WhiteFrame(120, 90)});
+  cases.push_back({"blank", qrlocate::WhiteFrame(120, 90)});
   {
     TBitmap black(64, 64);
     cases.push_back({"all black", black});
   }
   {
-    TBitmap noise = WhiteFrame(200, 150);
+    TBitmap noise = qrlocate::WhiteFrame(200, 150);
     std::mt19937 random(7);
     for (int y = 0; y < noise.Height(); ++y) {
       for (int x = 0; x < noise.Width(); ++x) {
@@ -385,21 +361,21 @@ TEST(FinderDegenerate, NoThreePatternsMeansNoResult) {
     cases.push_back({"salt and pepper", noise});
   }
   {
-    TBitmap one = WhiteFrame(150, 150);
-    DrawFinderPattern(one, 5.0, 75.0, 75.0);
+    TBitmap one = qrlocate::WhiteFrame(150, 150);
+    qrlocate::DrawFinderPattern(one, 5.0, 75.0, 75.0);
     cases.push_back({"single pattern", one});
   }
   {
-    TBitmap two = WhiteFrame(200, 150);
-    DrawFinderPattern(two, 5.0, 50.0, 75.0);
-    DrawFinderPattern(two, 5.0, 150.0, 75.0);
+    TBitmap two = qrlocate::WhiteFrame(200, 150);
+    qrlocate::DrawFinderPattern(two, 5.0, 50.0, 75.0);
+    qrlocate::DrawFinderPattern(two, 5.0, 150.0, 75.0);
     cases.push_back({"two patterns", two});
   }
   {
-    TBitmap edge = WhiteFrame(100, 100);
-    DrawFinderPattern(edge, 4.0, 14.0, 0.0); // cut by the top edge
-    DrawFinderPattern(edge, 4.0, 86.0, 0.0);
-    DrawFinderPattern(edge, 4.0, 0.0, 86.0); // cut by the left edge
+    TBitmap edge = qrlocate::WhiteFrame(100, 100);
+    qrlocate::DrawFinderPattern(edge, 4.0, 14.0, 0.0); // cut by the top edge
+    qrlocate::DrawFinderPattern(edge, 4.0, 86.0, 0.0);
+    qrlocate::DrawFinderPattern(edge, 4.0, 0.0, 86.0); // cut by the left edge
     cases.push_back({"patterns cut by the border", edge});
   }
   {

@@ -78,4 +78,28 @@ inline std::string Describe(const ruvqr::TResultPoint &point, const TPointF &exp
          "), expected (" + std::to_string(expected.x) + ", " + std::to_string(expected.y) + ")";
 }
 
+// A white picture of the given size.
+inline ruvqr::TBitmap WhiteFrame(int width, int height) {
+  ruvqr::TBitmap image(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      image.SetPixel(x, y, 0xFFFFFF);
+    }
+  }
+  return image;
+}
+
+// Draws one finder pattern (7 x 7 modules with a one-module light ring)
+// centred on (centreX, centreY).
+inline void DrawFinderPattern(ruvqr::TBitmap &image, double moduleSize, double centreX,
+                              double centreY) {
+  auto grid = ruvqr::testsupport::TModuleGrid::FromStrings(
+      {"#######", "#.....#", "#.###.#", "#.###.#", "#.###.#", "#.....#", "#######"});
+  grid.SetDefaultQuietZone(1);
+  ruvqr::testsupport::TRenderOptions options;
+  options.moduleSize = moduleSize;
+  options.centre = TPointF{centreX, centreY};
+  ruvqr::testsupport::DrawGrid(image, grid, options);
+}
+
 } // namespace qrlocate
