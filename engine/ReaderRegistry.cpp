@@ -1,5 +1,6 @@
 #include "ReaderRegistry.h"
 
+#include "Datamatrix/DataMatrixReader.h"
 #include "QrCode/QRCodeReader.h"
 
 namespace ruvqr {
@@ -13,6 +14,8 @@ std::shared_ptr<IReader> CreateReader(TBarcodeFormat format, const TDecodeHints 
   switch (format) {
   case TBarcodeFormat::QR_CODE:
     return std::make_shared<QrCode::TQRCodeReader>();
+  case TBarcodeFormat::DATA_MATRIX:
+    return std::make_shared<Datamatrix::TDataMatrixReader>();
   default:
     return nullptr;
   }
