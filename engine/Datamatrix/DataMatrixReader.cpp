@@ -72,6 +72,15 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
       return nullptr;
     decoderResult = FDecoder.decode(detectorResult->bits());
     points = detectorResult->points();
+    if (!decoderResult) {
+      // The top-right corner has no solid edge to find it by; when the
+      // chosen corner gives no symbol, the other candidates get a turn.
+      auto candidates = detector.detectCandidates(3);
+      for (std::size_t i = 1; i < candidates.size() && !decoderResult; ++i) {
+        decoderResult = FDecoder.decode(candidates[i]->bits());
+        points = candidates[i]->points();
+      }
+    }
   }
   if (!decoderResult)
     return nullptr;

@@ -59,7 +59,7 @@ ruvqr::testsupport::TModuleGrid EncodeDmtx(const std::string &bytes, const TDmtx
     for (int x = 0; x < width; ++x) {
       int value = 255;
       dmtxImageGetPixelValue(image, x, y, 0, &value);
-      grid.Set(x, y, value < 128);
+      grid.Set(x, height - 1 - y, value < 128); // libdmtx rows run bottom-up
     }
   return grid;
 }

@@ -4,6 +4,7 @@
 #include "Common/GridSampler.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -105,11 +106,20 @@ TDataMatrixDetector::TDataMatrixDetector(const TBitMatrix &image, std::int32_t i
       FrectangleDetector(Common::Detector::TWhiteRectangleDetector::New(&image, initSize, x, y)) {}
 
 std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
-  if (!FrectangleDetector)
+  std::vector<std::unique_ptr<TDetectorResult>> results = detectCandidates(1);
+  if (results.empty())
     return nullptr;
+  return std::move(results.front());
+}
+
+std::vector<std::unique_ptr<TDetectorResult>>
+TDataMatrixDetector::detectCandidates(std::size_t maxCount) const {
+  std::vector<std::unique_ptr<TDetectorResult>> results;
+  if (!FrectangleDetector || maxCount == 0)
+    return results;
   const TResultPointArray cornerPoints = FrectangleDetector->detect();
   if (cornerPoints.size() < 4)
-    return nullptr;
+    return results;
   const TPoint &pointA = cornerPoints[0];
   const TPoint &pointB = cornerPoints[1];
   const TPoint &pointC = cornerPoints[2];
@@ -142,12 +152,12 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
     }
   }
   if (!maybeTopLeft || !bottomLeft || !maybeBottomRight)
-    return nullptr;
+    return results;
 
   TResultPointArray corners{maybeTopLeft, bottomLeft, maybeBottomRight};
   TResultPointHelpers::orderBestPatterns(corners);
   const TPoint bottomRight = corners[0];
-  const TPoint &bottomLeftOrdered = corners[1];
+  bottomLeft = corners[1];
   const TPoint topLeft = corners[2];
 
   // The corner that ends neither solid side.
@@ -172,44 +182,62 @@ std::unique_ptr<TDetectorResult> TDataMatrixDetector::detect() const {
     ++dimensionRight;
   dimensionRight += 2;
 
-  std::unique_ptr<TBitMatrix> bits;
-  TPoint correctedTopRight;
-  if (4 * static_cast<std::int64_t>(dimensionTop) >=
+  const bool rectangular =
+      4 * static_cast<std::int64_t>(dimensionTop) >=
           7 * static_cast<std::int64_t>(dimensionRight) ||
-      4 * static_cast<std::int64_t>(dimensionRight) >=
-          7 * static_cast<std::int64_t>(dimensionTop)) {
-    correctedTopRight = correctTopRightRectangular(bottomLeftOrdered, bottomRight, topLeft,
-                                                   topRight, dimensionTop, dimensionRight);
-    if (!correctedTopRight)
-      correctedTopRight = topRight;
-    dimensionTop = transitionsBetween(topLeft, correctedTopRight).Transitions;
-    dimensionRight = transitionsBetween(bottomRight, correctedTopRight).Transitions;
-    if ((dimensionTop & 1) == 1)
-      ++dimensionTop;
-    if ((dimensionRight & 1) == 1)
-      ++dimensionRight;
-    bits = sampleGrid(*topLeft, *bottomLeftOrdered, *bottomRight, *correctedTopRight, dimensionTop,
-                      dimensionRight);
+      4 * static_cast<std::int64_t>(dimensionRight) >= 7 * static_cast<std::int64_t>(dimensionTop);
+  std::array<TPoint, 2> alternatives;
+  TPoint correctedTopRight;
+  if (rectangular) {
+    correctedTopRight = correctTopRightRectangular(bottomLeft, bottomRight, topLeft, topRight,
+                                                   dimensionTop, dimensionRight, &alternatives);
   } else {
-    const std::int32_t dimension = std::min(dimensionRight, dimensionTop);
-    correctedTopRight =
-        correctTopRight(bottomLeftOrdered, bottomRight, topLeft, topRight, dimension);
-    if (!correctedTopRight)
-      correctedTopRight = topRight;
-    std::int32_t dimensionCorrected =
-        std::max(transitionsBetween(topLeft, correctedTopRight).Transitions,
-                 transitionsBetween(bottomRight, correctedTopRight).Transitions) +
-        1;
-    if ((dimensionCorrected & 1) == 1)
-      ++dimensionCorrected;
-    bits = sampleGrid(*topLeft, *bottomLeftOrdered, *bottomRight, *correctedTopRight,
-                      dimensionCorrected, dimensionCorrected);
+    correctedTopRight = correctTopRight(bottomLeft, bottomRight, topLeft, topRight,
+                                        std::min(dimensionRight, dimensionTop), &alternatives);
   }
-  if (!bits)
-    return nullptr;
-  return std::make_unique<TDetectorResult>(
-      std::move(bits),
-      TResultPointArray{topLeft, bottomLeftOrdered, bottomRight, correctedTopRight});
+  if (!correctedTopRight)
+    correctedTopRight = topRight;
+
+  // The first grid is the one the corrected corner gives; further grids
+  // (for a caller whose first grid did not decode) come from the other
+  // corner candidate and from the uncorrected corner.
+  std::vector<TPoint> candidates{correctedTopRight};
+  for (const TPoint &alternative : alternatives)
+    if (alternative && alternative != correctedTopRight)
+      candidates.push_back(alternative);
+  if (topRight != correctedTopRight)
+    candidates.push_back(topRight);
+
+  for (const TPoint &corner : candidates) {
+    if (results.size() >= maxCount)
+      break;
+    std::int32_t dimensionX;
+    std::int32_t dimensionY;
+    if (rectangular) {
+      dimensionX = transitionsBetween(topLeft, corner).Transitions;
+      dimensionY = transitionsBetween(bottomRight, corner).Transitions;
+      if ((dimensionX & 1) == 1)
+        ++dimensionX;
+      if ((dimensionY & 1) == 1)
+        ++dimensionY;
+    } else {
+      dimensionX = std::max(transitionsBetween(topLeft, corner).Transitions,
+                            transitionsBetween(bottomRight, corner).Transitions) +
+                   1;
+      if ((dimensionX & 1) == 1)
+        ++dimensionX;
+      dimensionY = dimensionX;
+    }
+    auto bits = sampleGrid(*topLeft, *bottomLeft, *bottomRight, *corner, dimensionX, dimensionY);
+    if (!bits) {
+      if (results.empty() && corner == correctedTopRight)
+        return results; // the first grid could not be sampled: no symbol
+      continue;
+    }
+    results.push_back(std::make_unique<TDetectorResult>(
+        std::move(bits), TResultPointArray{topLeft, bottomLeft, bottomRight, corner}));
+  }
+  return results;
 }
 
 bool TDataMatrixDetector::isValid(const IResultPoint &p) const {
@@ -217,11 +245,9 @@ bool TDataMatrixDetector::isValid(const IResultPoint &p) const {
          p.y() < static_cast<float>(Fimage->height());
 }
 
-std::shared_ptr<IResultPoint> TDataMatrixDetector::correctTopRight(const TPoint &bottomLeft,
-                                                                   const TPoint &bottomRight,
-                                                                   const TPoint &topLeft,
-                                                                   const TPoint &topRight,
-                                                                   std::int32_t dimension) const {
+std::shared_ptr<IResultPoint> TDataMatrixDetector::correctTopRight(
+    const TPoint &bottomLeft, const TPoint &bottomRight, const TPoint &topLeft,
+    const TPoint &topRight, std::int32_t dimension, std::array<TPoint, 2> *alternatives) const {
   if (dimension == 0)
     return nullptr;
   float corr =
@@ -243,6 +269,10 @@ std::shared_ptr<IResultPoint> TDataMatrixDetector::correctTopRight(const TPoint 
   const TPoint c2 = TResultPointHelpers::CreateResultPoint(topRight->x() + corr * cos,
                                                            topRight->y() + corr * sin);
 
+  if (alternatives != nullptr) {
+    (*alternatives)[0] = isValid(*c1) ? c1 : nullptr;
+    (*alternatives)[1] = isValid(*c2) ? c2 : nullptr;
+  }
   if (!isValid(*c1))
     return isValid(*c2) ? c2 : nullptr;
   if (!isValid(*c2))
@@ -257,7 +287,8 @@ std::shared_ptr<IResultPoint> TDataMatrixDetector::correctTopRight(const TPoint 
 
 std::shared_ptr<IResultPoint> TDataMatrixDetector::correctTopRightRectangular(
     const TPoint &bottomLeft, const TPoint &bottomRight, const TPoint &topLeft,
-    const TPoint &topRight, std::int32_t dimensionTop, std::int32_t dimensionRight) const {
+    const TPoint &topRight, std::int32_t dimensionTop, std::int32_t dimensionRight,
+    std::array<TPoint, 2> *alternatives) const {
   if (dimensionTop == 0 || dimensionRight == 0)
     return nullptr;
   float corr = static_cast<float>(pointDistance(*bottomLeft, *bottomRight)) /
@@ -280,6 +311,10 @@ std::shared_ptr<IResultPoint> TDataMatrixDetector::correctTopRightRectangular(
   const TPoint c2 = TResultPointHelpers::CreateResultPoint(topRight->x() + corr * cos,
                                                            topRight->y() + corr * sin);
 
+  if (alternatives != nullptr) {
+    (*alternatives)[0] = isValid(*c1) ? c1 : nullptr;
+    (*alternatives)[1] = isValid(*c2) ? c2 : nullptr;
+  }
   if (!isValid(*c1))
     return isValid(*c2) ? c2 : nullptr;
   if (!isValid(*c2))

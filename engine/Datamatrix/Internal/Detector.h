@@ -11,8 +11,10 @@
 #include "Common/DetectorResult.h"
 #include "ResultPoint.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ruvqr::Datamatrix::Internal {
 
@@ -51,6 +53,10 @@ public:
   // The sampled grid with the points top-left, bottom-left, bottom-right
   // and the corrected top-right corner; nullptr when no symbol is found.
   std::unique_ptr<TDetectorResult> detect() const;
+  // Up to maxCount grids of the same corners: first the one detect()
+  // gives, then those of the other top-right corner candidate and of the
+  // uncorrected corner, for a caller whose first grid does not decode.
+  std::vector<std::unique_ptr<TDetectorResult>> detectCandidates(std::size_t maxCount) const;
 
   // The colour changes along the segment from one point to another (the
   // end point itself is not looked at).
@@ -60,17 +66,18 @@ public:
   bool isValid(const IResultPoint &p) const;
 
 private:
-  std::shared_ptr<IResultPoint> correctTopRight(const std::shared_ptr<IResultPoint> &bottomLeft,
-                                                const std::shared_ptr<IResultPoint> &bottomRight,
-                                                const std::shared_ptr<IResultPoint> &topLeft,
-                                                const std::shared_ptr<IResultPoint> &topRight,
-                                                std::int32_t dimension) const;
   std::shared_ptr<IResultPoint>
-  correctTopRightRectangular(const std::shared_ptr<IResultPoint> &bottomLeft,
-                             const std::shared_ptr<IResultPoint> &bottomRight,
-                             const std::shared_ptr<IResultPoint> &topLeft,
-                             const std::shared_ptr<IResultPoint> &topRight,
-                             std::int32_t dimensionTop, std::int32_t dimensionRight) const;
+  correctTopRight(const std::shared_ptr<IResultPoint> &bottomLeft,
+                  const std::shared_ptr<IResultPoint> &bottomRight,
+                  const std::shared_ptr<IResultPoint> &topLeft,
+                  const std::shared_ptr<IResultPoint> &topRight, std::int32_t dimension,
+                  std::array<std::shared_ptr<IResultPoint>, 2> *alternatives = nullptr) const;
+  std::shared_ptr<IResultPoint> correctTopRightRectangular(
+      const std::shared_ptr<IResultPoint> &bottomLeft,
+      const std::shared_ptr<IResultPoint> &bottomRight,
+      const std::shared_ptr<IResultPoint> &topLeft, const std::shared_ptr<IResultPoint> &topRight,
+      std::int32_t dimensionTop, std::int32_t dimensionRight,
+      std::array<std::shared_ptr<IResultPoint>, 2> *alternatives = nullptr) const;
   std::unique_ptr<TBitMatrix> sampleGrid(const IResultPoint &topLeft,
                                          const IResultPoint &bottomLeft,
                                          const IResultPoint &bottomRight,
