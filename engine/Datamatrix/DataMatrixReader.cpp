@@ -1,10 +1,15 @@
 #include "Datamatrix/DataMatrixReader.h"
 
+#include "Datamatrix/Internal/ComponentDetector.h"
 #include "Datamatrix/Internal/Detector.h"
+#include "Exceptions.h"
 
 namespace ruvqr::Datamatrix {
 
 namespace {
+
+// Grids the second detection pass may hand to the decoder per image.
+constexpr std::size_t maxComponentCandidates = 24;
 
 // The length of the black run right of the top-left dark pixel; 0 when the
 // run reaches the image's right edge.
@@ -68,17 +73,33 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
   } else {
     const Internal::TDataMatrixDetector detector(*blackMatrix);
     const auto detectorResult = detector.detect();
-    if (!detectorResult)
-      return nullptr;
-    decoderResult = FDecoder.decode(detectorResult->bits());
-    points = detectorResult->points();
-    if (!decoderResult) {
+    if (detectorResult) {
+      decoderResult = FDecoder.decode(detectorResult->bits());
+      points = detectorResult->points();
+    }
+    if (detectorResult && !decoderResult) {
       // The top-right corner has no solid edge to find it by; when the
       // chosen corner gives no symbol, the other candidates get a turn.
       auto candidates = detector.detectCandidates(3);
       for (std::size_t i = 1; i < candidates.size() && !decoderResult; ++i) {
         decoderResult = FDecoder.decode(candidates[i]->bits());
         points = candidates[i]->points();
+      }
+    }
+    if (!decoderResult) {
+      // Symbols the white rectangle from the centre does not frame:
+      // anywhere in the picture, turned near 45 degrees, ragged edges.
+      const Internal::TComponentDetector componentDetector(*blackMatrix);
+      for (const auto &candidate : componentDetector.detect(maxComponentCandidates)) {
+        try {
+          decoderResult = FDecoder.decode(candidate->bits());
+        } catch (const EArgumentException &) {
+          continue; // a grid whose corrected data ends inside a length
+        }
+        if (decoderResult) {
+          points = candidate->points();
+          break;
+        }
       }
     }
   }
