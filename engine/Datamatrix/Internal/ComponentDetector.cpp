@@ -21,8 +21,9 @@ constexpr int minPixels = 60;
 constexpr std::size_t maxAreas = 64;
 // Sizes tried per area, at most.
 constexpr std::size_t maxSizesPerArea = 3;
-// Share of border modules that must match the finder and clock pattern.
-constexpr double minBorderMatch = 0.78;
+// Share of clock-track modules that must match (chance gives a half; a
+// symbol seen in perspective through four rough corners gives less than all).
+constexpr double minBorderMatch = 0.6;
 
 struct TPointD {
   double x;
@@ -217,6 +218,110 @@ std::array<TPointD, 4> minimumRectangle(const std::vector<TPointD> &hull, double
   return best;
 }
 
+// The rectangle around the hull with sides along (ux, uy) and across it.
+std::array<TPointD, 4> alignedRectangle(const std::vector<TPointD> &hull, double ux, double uy,
+                                        double &area) {
+  const TPointD &a = hull[0];
+  double minU = 1e300;
+  double maxU = -1e300;
+  double minV = 1e300;
+  double maxV = -1e300;
+  for (const TPointD &p : hull) {
+    const double u = (p.x - a.x) * ux + (p.y - a.y) * uy;
+    const double v = -(p.x - a.x) * uy + (p.y - a.y) * ux;
+    minU = std::min(minU, u);
+    maxU = std::max(maxU, u);
+    minV = std::min(minV, v);
+    maxV = std::max(maxV, v);
+  }
+  area = (maxU - minU) * (maxV - minV);
+  const auto at = [&](double u, double v) {
+    return TPointD{a.x + u * ux - v * uy, a.y + u * uy + v * ux};
+  };
+  return {at(minU, minV), at(maxU, minV), at(maxU, maxV), at(minU, maxV)};
+}
+
+// The hull points furthest out towards each corner of a rectangle around
+// it: the corners of a symbol seen in perspective, which a rectangle does
+// not fit.
+std::array<TPointD, 4> extremeCorners(const std::vector<TPointD> &hull,
+                                      const std::array<TPointD, 4> &rectangle) {
+  const TPointD centre{(rectangle[0].x + rectangle[2].x) / 2.0,
+                       (rectangle[0].y + rectangle[2].y) / 2.0};
+  std::array<TPointD, 4> result{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    // Direction towards corner k, scaled so that every corner of the
+    // rectangle itself would score 1.
+    const double ax = rectangle[(k + 1) % 4].x - rectangle[k].x;
+    const double ay = rectangle[(k + 1) % 4].y - rectangle[k].y;
+    const double bx = rectangle[(k + 3) % 4].x - rectangle[k].x;
+    const double by = rectangle[(k + 3) % 4].y - rectangle[k].y;
+    const double a2 = ax * ax + ay * ay;
+    const double b2 = bx * bx + by * by;
+    if (a2 <= 0.0 || b2 <= 0.0)
+      return rectangle;
+    double best = -1e300;
+    for (const TPointD &p : hull) {
+      // Coordinates of p measured from the centre against the two sides
+      // that meet at corner k; both grow towards the corner.
+      const double dx = p.x - centre.x;
+      const double dy = p.y - centre.y;
+      const double score = -(dx * ax + dy * ay) / a2 - (dx * bx + dy * by) / b2;
+      if (score > best) {
+        best = score;
+        result[k] = p;
+      }
+    }
+  }
+  return result;
+}
+
+// Directions of the hull's long straight stretches: consecutive edges that
+// keep within a few degrees of one direction count as one stretch (a
+// straight edge at an angle shows as a staircase of pixel corners).
+std::vector<TPointD> longSideDirections(const std::vector<TPointD> &hull, double minLength) {
+  std::vector<TPointD> directions;
+  const std::size_t n = hull.size();
+  if (n < 3)
+    return directions;
+  constexpr double maxTurn = 0.07; // radians
+  // Start the walk at a corner where the direction changes a lot.
+  std::size_t start = 0;
+  double sharpest = -1.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TPointD &p = hull[(i + n - 1) % n];
+    const TPointD &q = hull[i];
+    const TPointD &r = hull[(i + 1) % n];
+    const double turn = std::fabs(std::remainder(
+        std::atan2(r.y - q.y, r.x - q.x) - std::atan2(q.y - p.y, q.x - p.x), 2.0 * M_PI));
+    if (turn > sharpest) {
+      sharpest = turn;
+      start = i;
+    }
+  }
+  std::size_t i = 0;
+  while (i < n) {
+    const TPointD &first = hull[(start + i) % n];
+    const TPointD &second = hull[(start + i + 1) % n];
+    const double angle = std::atan2(second.y - first.y, second.x - first.x);
+    std::size_t j = i + 1;
+    while (j < n) {
+      const TPointD &p = hull[(start + j) % n];
+      const TPointD &q = hull[(start + j + 1) % n];
+      if (std::fabs(std::remainder(std::atan2(q.y - p.y, q.x - p.x) - angle, 2.0 * M_PI)) >
+          maxTurn)
+        break;
+      ++j;
+    }
+    const TPointD &last = hull[(start + j) % n];
+    const double length = std::hypot(last.x - first.x, last.y - first.y);
+    if (length >= minLength)
+      directions.push_back({(last.x - first.x) / length, (last.y - first.y) / length});
+    i = j;
+  }
+  return directions;
+}
+
 // Share of dark samples on the segment from a to b, moved `inset` pixels
 // towards `inside`.
 double darkShare(const TBitMatrix &image, const TPointD &a, const TPointD &b, const TPointD &inside,
@@ -249,10 +354,12 @@ double darkShare(const TBitMatrix &image, const TPointD &a, const TPointD &b, co
 struct TSizeScore {
   const TVersion *version;
   double score;
+  std::size_t topRightOption;
 };
 
-// Share of border modules (solid L and clock tracks) that match, sampled
-// through the transform from module space to the image.
+// Share of clock-track modules (top row and right column) that match,
+// sampled through the transform from module space to the image. The solid
+// L is left out: it matches for every size tried.
 double borderMatch(const TBitMatrix &image, const Common::TPerspectiveTransform &transform,
                    int columns, int rows) {
   std::vector<float> points;
@@ -262,14 +369,10 @@ double borderMatch(const TBitMatrix &image, const Common::TPerspectiveTransform 
     points.push_back(static_cast<float>(row) + 0.5f);
     expected.push_back(dark);
   };
-  for (int c = 0; c < columns; ++c) {
-    add(c, rows - 1, true);  // bottom: solid
-    add(c, 0, (c & 1) == 0); // top: clock, dark first
-  }
-  for (int r = 0; r < rows - 1; ++r) {
-    add(0, r, true);                                // left: solid
-    add(columns - 1, r, ((rows - 1 - r) & 1) == 0); // right: clock from the bottom
-  }
+  for (int c = 0; c < columns - 1; ++c)
+    add(c, 0, (c & 1) == 0); // top: dark first
+  for (int r = 0; r < rows - 1; ++r)
+    add(columns - 1, r, ((rows - 1 - r) & 1) == 0); // right: dark at the bottom
   transform.transformPoints(points);
   int matches = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -322,32 +425,55 @@ TComponentDetector::detect(std::size_t maxCount) const {
     const std::vector<TPointD> hull = convexHull(area);
     if (hull.size() < 3)
       continue;
-    double rectangleArea = 0.0;
-    const std::array<TPointD, 4> corner = minimumRectangle(hull, rectangleArea);
-    if (rectangleArea <= 0.0)
-      continue;
-    const double fill = area.pixels / rectangleArea;
-    if (fill < 0.3 || fill > 0.9)
-      continue;
-    const TPointD middle{(corner[0].x + corner[2].x) / 2.0, (corner[0].y + corner[2].y) / 2.0};
+    // Outline candidates: the smallest enclosing rectangle, and rectangles
+    // along each long straight side of the area (the solid L gives two;
+    // when clock modules stand apart from the rest, the smallest rectangle
+    // may lie along the diagonal instead).
+    std::vector<std::pair<std::array<TPointD, 4>, double>> outlines;
+    {
+      double rectangleArea = 0.0;
+      const std::array<TPointD, 4> rectangle = minimumRectangle(hull, rectangleArea);
+      outlines.emplace_back(rectangle, rectangleArea);
+      outlines.emplace_back(extremeCorners(hull, rectangle), rectangleArea);
+      const double extent = std::max(area.right - area.left, area.bottom - area.top) + 1.0;
+      for (const TPointD &direction : longSideDirections(hull, 0.3 * extent)) {
+        double alignedArea = 0.0;
+        const std::array<TPointD, 4> aligned =
+            alignedRectangle(hull, direction.x, direction.y, alignedArea);
+        outlines.emplace_back(aligned, alignedArea);
+        outlines.emplace_back(extremeCorners(hull, aligned), alignedArea);
+      }
+    }
 
-    // The solid L: two neighbouring sides that are dark all along.
-    std::array<double, 4> share{};
-    for (int s = 0; s < 4; ++s)
-      share[static_cast<std::size_t>(s)] =
-          darkShare(image, corner[static_cast<std::size_t>(s)],
-                    corner[static_cast<std::size_t>((s + 1) % 4)], middle, 1.5);
+    // The solid L: two neighbouring sides that are dark all along. The
+    // outline with the darkest such pair wins.
+    std::array<TPointD, 4> corner{};
     int bestCorner = -1;
     double bestSum = 0.0;
-    for (int k = 0; k < 4; ++k) {
-      // Corner k joins side k-1 (from corner k-1) and side k (to corner k+1).
-      const double before = share[static_cast<std::size_t>((k + 3) % 4)];
-      const double after = share[static_cast<std::size_t>(k)];
-      if (before < 0.8 || after < 0.8)
+    for (const auto &[candidate, candidateArea] : outlines) {
+      if (candidateArea <= 0.0)
         continue;
-      if (before + after > bestSum) {
-        bestSum = before + after;
-        bestCorner = k;
+      const double fill = area.pixels / candidateArea;
+      if (fill < 0.25 || fill > 0.9)
+        continue;
+      const TPointD middle{(candidate[0].x + candidate[2].x) / 2.0,
+                           (candidate[0].y + candidate[2].y) / 2.0};
+      std::array<double, 4> share{};
+      for (int s = 0; s < 4; ++s)
+        share[static_cast<std::size_t>(s)] =
+            darkShare(image, candidate[static_cast<std::size_t>(s)],
+                      candidate[static_cast<std::size_t>((s + 1) % 4)], middle, 1.5);
+      for (int k = 0; k < 4; ++k) {
+        // Corner k joins side k-1 (from corner k-1) and side k (to corner k+1).
+        const double before = share[static_cast<std::size_t>((k + 3) % 4)];
+        const double after = share[static_cast<std::size_t>(k)];
+        if (before < 0.8 || after < 0.8)
+          continue;
+        if (before + after > bestSum + 1e-9) {
+          bestSum = before + after;
+          bestCorner = k;
+          corner = candidate;
+        }
       }
     }
     if (bestCorner < 0)
@@ -363,7 +489,11 @@ TComponentDetector::detect(std::size_t maxCount) const {
     TPointD bottomRight = next;
     if (cross(topLeft, bottomLeft, bottomRight) > 0.0)
       std::swap(topLeft, bottomRight);
-    const TPointD topRight = opposite;
+    // The top-right corner has no solid edge: take the outline's corner or
+    // the one that completes a parallelogram, whichever fits better.
+    const std::array<TPointD, 2> topRightOptions{
+        opposite, TPointD{topLeft.x + bottomRight.x - bottomLeft.x,
+                          topLeft.y + bottomRight.y - bottomLeft.y}};
 
     const double widthPixels =
         std::hypot(bottomRight.x - bottomLeft.x, bottomRight.y - bottomLeft.y);
@@ -371,25 +501,32 @@ TComponentDetector::detect(std::size_t maxCount) const {
     if (widthPixels <= 0.0 || heightPixels <= 0.0)
       continue;
 
+    const auto transformFor = [&](const TVersion &version, const TPointD &topRight) {
+      const auto columns = static_cast<float>(version.symbolSizeColumns());
+      const auto rows = static_cast<float>(version.symbolSizeRows());
+      return Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
+          0.0f, 0.0f, columns, 0.0f, columns, rows, 0.0f, rows, static_cast<float>(topLeft.x),
+          static_cast<float>(topLeft.y), static_cast<float>(topRight.x),
+          static_cast<float>(topRight.y), static_cast<float>(bottomRight.x),
+          static_cast<float>(bottomRight.y), static_cast<float>(bottomLeft.x),
+          static_cast<float>(bottomLeft.y));
+    };
+
     std::vector<TSizeScore> sizes;
     for (const TVersion &version : TVersion::versions()) {
       const int columns = version.symbolSizeColumns();
       const int rows = version.symbolSizeRows();
       const double ratio = (widthPixels / columns) / (heightPixels / rows);
-      if (ratio < 0.8 || ratio > 1.25)
+      if (ratio < 0.7 || ratio > 1.4)
         continue;
       if (widthPixels / columns < 1.2)
         continue;
-      const auto transform = Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
-          0.0f, 0.0f, static_cast<float>(columns), 0.0f, static_cast<float>(columns),
-          static_cast<float>(rows), 0.0f, static_cast<float>(rows), static_cast<float>(topLeft.x),
-          static_cast<float>(topLeft.y), static_cast<float>(topRight.x),
-          static_cast<float>(topRight.y), static_cast<float>(bottomRight.x),
-          static_cast<float>(bottomRight.y), static_cast<float>(bottomLeft.x),
-          static_cast<float>(bottomLeft.y));
-      const double score = borderMatch(image, *transform, columns, rows);
-      if (score >= minBorderMatch)
-        sizes.push_back({&version, score});
+      for (std::size_t option = 0; option < topRightOptions.size(); ++option) {
+        const double score =
+            borderMatch(image, *transformFor(version, topRightOptions[option]), columns, rows);
+        if (score >= minBorderMatch)
+          sizes.push_back({&version, score, option});
+      }
     }
     std::stable_sort(sizes.begin(), sizes.end(),
                      [](const TSizeScore &a, const TSizeScore &b) { return a.score > b.score; });
@@ -398,16 +535,10 @@ TComponentDetector::detect(std::size_t maxCount) const {
     for (const TSizeScore &size : sizes) {
       if (results.size() >= maxCount)
         break;
-      const int columns = size.version->symbolSizeColumns();
-      const int rows = size.version->symbolSizeRows();
-      const auto transform = Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
-          0.0f, 0.0f, static_cast<float>(columns), 0.0f, static_cast<float>(columns),
-          static_cast<float>(rows), 0.0f, static_cast<float>(rows), static_cast<float>(topLeft.x),
-          static_cast<float>(topLeft.y), static_cast<float>(topRight.x),
-          static_cast<float>(topRight.y), static_cast<float>(bottomRight.x),
-          static_cast<float>(bottomRight.y), static_cast<float>(bottomLeft.x),
-          static_cast<float>(bottomLeft.y));
-      auto bits = Common::sampleGrid(image, columns, rows, *transform);
+      const TPointD &topRight = topRightOptions[size.topRightOption];
+      auto bits = Common::sampleGrid(image, size.version->symbolSizeColumns(),
+                                     size.version->symbolSizeRows(),
+                                     *transformFor(*size.version, topRight));
       if (!bits)
         continue;
       const auto point = [](const TPointD &p) {
@@ -415,8 +546,8 @@ TComponentDetector::detect(std::size_t maxCount) const {
                                                       static_cast<float>(p.y));
       };
       results.push_back(std::make_unique<TDetectorResult>(
-          std::move(bits), TResultPointArray{point(topLeft), point(bottomLeft), point(bottomRight),
-                                             point(topRight)}));
+          std::move(bits), TResultPointArray{point(topLeft), point(bottomLeft),
+                                             point(bottomRight), point(topRight)}));
     }
   }
   return results;
