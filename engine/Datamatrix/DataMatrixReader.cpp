@@ -57,6 +57,24 @@ std::unique_ptr<TBitMatrix> TDataMatrixReader::pureSymbolBits(const TBitMatrix &
   return bits;
 }
 
+std::unique_ptr<TDecoderResult> TDataMatrixReader::decodeComponents(const TBitMatrix &image,
+                                                                    TResultPointArray &points) {
+  const Internal::TComponentDetector componentDetector(image);
+  for (const auto &candidate : componentDetector.detect(maxComponentCandidates)) {
+    std::unique_ptr<TDecoderResult> decoderResult;
+    try {
+      decoderResult = FDecoder.decode(candidate->bits());
+    } catch (const EArgumentException &) {
+      continue; // a grid whose corrected data ends inside a length
+    }
+    if (decoderResult) {
+      points = candidate->points();
+      return decoderResult;
+    }
+  }
+  return nullptr;
+}
+
 std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
                                                        const TDecodeHints *hints) {
   const TBitMatrix *blackMatrix = image.BlackMatrix();
@@ -88,18 +106,17 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
     }
     if (!decoderResult) {
       // Symbols the white rectangle from the centre does not frame:
-      // anywhere in the picture, turned near 45 degrees, ragged edges.
-      const Internal::TComponentDetector componentDetector(*blackMatrix);
-      for (const auto &candidate : componentDetector.detect(maxComponentCandidates)) {
-        try {
-          decoderResult = FDecoder.decode(candidate->bits());
-        } catch (const EArgumentException &) {
-          continue; // a grid whose corrected data ends inside a length
-        }
-        if (decoderResult) {
-          points = candidate->points();
-          break;
-        }
+      // anywhere in the picture, turned near 45 degrees, ragged edges; then
+      // the same search for light symbols on a dark ground (laser marks on
+      // dark metal).
+      decoderResult = decodeComponents(*blackMatrix, points);
+      if (!decoderResult) {
+        TBitMatrix inverted(blackMatrix->width(), blackMatrix->height());
+        for (int y = 0; y < inverted.height(); ++y)
+          for (int x = 0; x < inverted.width(); ++x)
+            if (!blackMatrix->getBit(x, y))
+              inverted.setBit(x, y, true);
+        decoderResult = decodeComponents(inverted, points);
       }
     }
   }

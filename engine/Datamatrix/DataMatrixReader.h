@@ -27,6 +27,11 @@ public:
   static std::unique_ptr<TBitMatrix> pureSymbolBits(const TBitMatrix &image);
 
 private:
+  // The first grid of the connected-area search that decodes, with its
+  // points; nullptr when none does.
+  std::unique_ptr<TDecoderResult> decodeComponents(const TBitMatrix &image,
+                                                   TResultPointArray &points);
+
   Internal::TDataMatrixDecoder FDecoder;
 };
 

@@ -352,3 +352,83 @@ TEST(DmRandom, ModuleGridsAndPicturesGiveNoResult) {
 }
 
 } // namespace
+
+namespace {
+
+// Scenes: several symbols, clutter, perspective, light-on-dark. The white
+// rectangle grown from the image centre does not frame the symbol in the
+// DmSecondPass cases; the connected-area search reads them.
+TEST(DmScene, SeveralSymbolsInARowGiveTheOneNearestTheCentre) {
+  TBitmap frame(400, 200);
+  for (int y = 0; y < frame.Height(); ++y)
+    for (int x = 0; x < frame.Width(); ++x)
+      frame.SetPixel(x, y, 0xFFFFFF);
+  const char *const texts[3] = {"LEFT-1", "MID-2", "RIGHT-3"};
+  TEncodeOptions enc;
+  enc.dmRows = 14;
+  enc.dmColumns = 14;
+  for (int i = 0; i < 3; ++i) {
+    TRenderOptions opt;
+    opt.moduleSize = 5.0;
+    opt.rotation = 10.0 * i - 10.0;
+    // Close together, as pins in a holder: the gaps are narrower than a
+    // symbol, and the middle one is not at the picture's centre.
+    opt.centre = TPointF{115.0 + 85.0 * i, 96.0 + 8.0 * i};
+    DrawGrid(frame, EncodeSymbol(TSymbology::DataMatrix, texts[i], enc), opt);
+  }
+  const auto result = ScanDm(frame);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->text(), "MID-2");
+}
+
+TEST(DmSecondPass, SymbolAwayFromTheCentreBesideClutter) {
+  TRenderOptions opt;
+  opt.moduleSize = 4.0;
+  opt.frameWidth = 400;
+  opt.frameHeight = 300;
+  opt.centre = TPointF{320.0, 220.0};
+  TRenderedSymbol rendered = RenderSymbol(TSymbology::DataMatrix, "OFF CENTRE", opt);
+  // A dark bar through the centre, where the white rectangle starts.
+  for (int y = 140; y < 160; ++y)
+    for (int x = 20; x < 240; ++x)
+      rendered.image.SetPixel(x, y, 0x202020);
+  const auto result = ScanDm(rendered.image);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->text(), "OFF CENTRE");
+}
+
+TEST(DmScene, StrongPerspective) {
+  TRenderOptions opt;
+  opt.moduleSize = 6.0;
+  opt.rotation = 30.0;
+  opt.frameWidth = 300;
+  opt.frameHeight = 300;
+  opt.antiAlias = true;
+  opt.blurSigma = 0.8;
+  opt.cornerShift = {TPointF{-25, 12}, TPointF{20, -10}, TPointF{4, 4}, TPointF{-8, -4}};
+  TEncodeOptions enc;
+  enc.dmRows = 18;
+  enc.dmColumns = 18;
+  TRenderedSymbol rendered = RenderSymbol(TSymbology::DataMatrix, "9411300724000003", opt, enc);
+  const auto result = ScanDm(rendered.image);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->text(), "9411300724000003");
+}
+
+// Laser marks on dark metal: light modules on a dark ground, read without
+// the inversion hint.
+TEST(DmSecondPass, LightSymbolOnDarkGround) {
+  TRenderOptions opt;
+  opt.moduleSize = 5.0;
+  opt.rotation = 25.0;
+  opt.frameWidth = 260;
+  opt.frameHeight = 260;
+  opt.invert = true;
+  opt.background = 0x101010;
+  TRenderedSymbol rendered = RenderSymbol(TSymbology::DataMatrix, "ASAP-02", opt);
+  const auto result = ScanDm(rendered.image);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->text(), "ASAP-02");
+}
+
+} // namespace

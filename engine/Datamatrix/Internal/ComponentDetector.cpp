@@ -308,8 +308,7 @@ std::vector<TPointD> longSideDirections(const std::vector<TPointD> &hull, double
     while (j < n) {
       const TPointD &p = hull[(start + j) % n];
       const TPointD &q = hull[(start + j + 1) % n];
-      if (std::fabs(std::remainder(std::atan2(q.y - p.y, q.x - p.x) - angle, 2.0 * M_PI)) >
-          maxTurn)
+      if (std::fabs(std::remainder(std::atan2(q.y - p.y, q.x - p.x) - angle, 2.0 * M_PI)) > maxTurn)
         break;
       ++j;
     }
@@ -491,9 +490,9 @@ TComponentDetector::detect(std::size_t maxCount) const {
       std::swap(topLeft, bottomRight);
     // The top-right corner has no solid edge: take the outline's corner or
     // the one that completes a parallelogram, whichever fits better.
-    const std::array<TPointD, 2> topRightOptions{
-        opposite, TPointD{topLeft.x + bottomRight.x - bottomLeft.x,
-                          topLeft.y + bottomRight.y - bottomLeft.y}};
+    const std::array<TPointD, 2> topRightOptions{opposite,
+                                                 TPointD{topLeft.x + bottomRight.x - bottomLeft.x,
+                                                         topLeft.y + bottomRight.y - bottomLeft.y}};
 
     const double widthPixels =
         std::hypot(bottomRight.x - bottomLeft.x, bottomRight.y - bottomLeft.y);
@@ -546,8 +545,8 @@ TComponentDetector::detect(std::size_t maxCount) const {
                                                       static_cast<float>(p.y));
       };
       results.push_back(std::make_unique<TDetectorResult>(
-          std::move(bits), TResultPointArray{point(topLeft), point(bottomLeft),
-                                             point(bottomRight), point(topRight)}));
+          std::move(bits), TResultPointArray{point(topLeft), point(bottomLeft), point(bottomRight),
+                                             point(topRight)}));
     }
   }
   return results;
