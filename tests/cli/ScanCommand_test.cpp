@@ -43,6 +43,12 @@ constexpr bool kQrReaderPresent = true;
 constexpr bool kQrReaderPresent = false;
 #endif
 
+#if __has_include("Datamatrix/DataMatrixReader.h")
+constexpr bool kDataMatrixReaderPresent = true;
+#else
+constexpr bool kDataMatrixReaderPresent = false;
+#endif
+
 #define REQUIRE_READER(present)                                                                    \
   do {                                                                                             \
     if (!(present))                                                                                \
@@ -381,7 +387,9 @@ TEST_P(SymbologyTest, DecodesInEveryOutputForm) {
 INSTANTIATE_TEST_SUITE_P(
     Symbols, SymbologyTest,
     testing::Values(TSymbolCase{"QrCode", TSymbology::QrCode, "https://example.com/ruvqr",
-                                "QR_CODE", kQrReaderPresent}),
+                                "QR_CODE", kQrReaderPresent},
+                    TSymbolCase{"DataMatrix", TSymbology::DataMatrix, "Data Matrix 0123456789",
+                                "DATA_MATRIX", kDataMatrixReaderPresent}),
     [](const testing::TestParamInfo<TSymbolCase> &info) { return std::string(info.param.name); });
 
 struct TQrTextCase {
