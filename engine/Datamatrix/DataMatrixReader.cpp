@@ -58,8 +58,9 @@ std::unique_ptr<TBitMatrix> TDataMatrixReader::pureSymbolBits(const TBitMatrix &
 }
 
 std::unique_ptr<TDecoderResult> TDataMatrixReader::decodeComponents(const TBitMatrix &image,
+                                                                    bool lightOnDark,
                                                                     TResultPointArray &points) {
-  const Internal::TComponentDetector componentDetector(image);
+  const Internal::TComponentDetector componentDetector(image, lightOnDark);
   for (const auto &candidate : componentDetector.detect(maxComponentCandidates)) {
     std::unique_ptr<TDecoderResult> decoderResult;
     try {
@@ -109,15 +110,9 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
       // anywhere in the picture, turned near 45 degrees, ragged edges; then
       // the same search for light symbols on a dark ground (laser marks on
       // dark metal).
-      decoderResult = decodeComponents(*blackMatrix, points);
-      if (!decoderResult) {
-        TBitMatrix inverted(blackMatrix->width(), blackMatrix->height());
-        for (int y = 0; y < inverted.height(); ++y)
-          for (int x = 0; x < inverted.width(); ++x)
-            if (!blackMatrix->getBit(x, y))
-              inverted.setBit(x, y, true);
-        decoderResult = decodeComponents(inverted, points);
-      }
+      decoderResult = decodeComponents(*blackMatrix, false, points);
+      if (!decoderResult)
+        decoderResult = decodeComponents(*blackMatrix, true, points);
     }
   }
   if (!decoderResult)

@@ -27,9 +27,9 @@ public:
   static std::unique_ptr<TBitMatrix> pureSymbolBits(const TBitMatrix &image);
 
 private:
-  // The first grid of the connected-area search that decodes, with its
-  // points; nullptr when none does.
-  std::unique_ptr<TDecoderResult> decodeComponents(const TBitMatrix &image,
+  // The first grid of the connected-area search (for dark or for light
+  // symbols) that decodes, with its points; nullptr when none does.
+  std::unique_ptr<TDecoderResult> decodeComponents(const TBitMatrix &image, bool lightOnDark,
                                                    TResultPointArray &points);
 
   Internal::TDataMatrixDecoder FDecoder;

@@ -68,28 +68,57 @@ struct TArea {
   std::vector<TRun> rowExtents;
 };
 
-std::vector<TRun> darkRuns(const TBitMatrix &image) {
+// The image as this search sees it: dark is a set bit, or a clear one for
+// light symbols on a dark ground. Outside the image nothing is dark.
+struct TView {
+  const TBitMatrix *image;
+  bool invert;
+  bool dark(int x, int y) const {
+    if (x < 0 || y < 0 || x >= image->width() || y >= image->height())
+      return false;
+    return image->getBit(x, y) != invert;
+  }
+};
+
+std::vector<TRun> darkRuns(const TView &view) {
   std::vector<TRun> runs;
+  const TBitMatrix &image = *view.image;
   const int width = image.width();
   const int height = image.height();
+  const int rowSize = image.rowSize();
+  const std::vector<std::uint32_t> &bits = image.Bits();
+  const std::uint32_t flip = view.invert ? 0xFFFFFFFFU : 0U;
   for (int y = 0; y < height; ++y) {
-    int x = 0;
-    while (x < width) {
-      while (x < width && !image.getBit(x, y))
-        ++x;
-      if (x >= width)
-        break;
-      const int start = x;
-      while (x < width && image.getBit(x, y))
-        ++x;
-      runs.push_back({y, start, x - 1});
+    int runStart = -1;
+    for (int w = 0; w < rowSize; ++w) {
+      const std::uint32_t word =
+          bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowSize) +
+               static_cast<std::size_t>(w)] ^
+          flip;
+      // Whole words without a change are skipped.
+      if ((runStart < 0 && word == 0U) || (runStart >= 0 && word == 0xFFFFFFFFU))
+        continue;
+      for (int bit = 0; bit < 32; ++bit) {
+        const int x = w * 32 + bit;
+        if (x >= width)
+          break;
+        const bool dark = ((word >> bit) & 1U) != 0U;
+        if (dark && runStart < 0) {
+          runStart = x;
+        } else if (!dark && runStart >= 0) {
+          runs.push_back({y, runStart, x - 1});
+          runStart = -1;
+        }
+      }
     }
+    if (runStart >= 0)
+      runs.push_back({y, runStart, width - 1});
   }
   return runs;
 }
 
-std::vector<TArea> darkAreas(const TBitMatrix &image) {
-  const std::vector<TRun> runs = darkRuns(image);
+std::vector<TArea> darkAreas(const TView &view) {
+  const std::vector<TRun> runs = darkRuns(view);
   const int count = static_cast<int>(runs.size());
   std::vector<int> parent(runs.size());
   std::iota(parent.begin(), parent.end(), 0);
@@ -323,7 +352,7 @@ std::vector<TPointD> longSideDirections(const std::vector<TPointD> &hull, double
 
 // Share of dark samples on the segment from a to b, moved `inset` pixels
 // towards `inside`.
-double darkShare(const TBitMatrix &image, const TPointD &a, const TPointD &b, const TPointD &inside,
+double darkShare(const TView &image, const TPointD &a, const TPointD &b, const TPointD &inside,
                  double inset) {
   const double mx = (a.x + b.x) / 2.0;
   const double my = (a.y + b.y) / 2.0;
@@ -344,7 +373,7 @@ double darkShare(const TBitMatrix &image, const TPointD &a, const TPointD &b, co
     const double x = a.x + (b.x - a.x) * t + ox;
     const double y = a.y + (b.y - a.y) * t + oy;
     ++total;
-    if (image.getBit(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))))
+    if (image.dark(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))))
       ++dark;
   }
   return total > 0 ? static_cast<double>(dark) / total : 0.0;
@@ -359,8 +388,8 @@ struct TSizeScore {
 // Share of clock-track modules (top row and right column) that match,
 // sampled through the transform from module space to the image. The solid
 // L is left out: it matches for every size tried.
-double borderMatch(const TBitMatrix &image, const Common::TPerspectiveTransform &transform,
-                   int columns, int rows) {
+double borderMatch(const TView &image, const Common::TPerspectiveTransform &transform, int columns,
+                   int rows) {
   std::vector<float> points;
   std::vector<bool> expected;
   const auto add = [&](int column, int row, bool dark) {
@@ -379,8 +408,9 @@ double borderMatch(const TBitMatrix &image, const Common::TPerspectiveTransform 
     const float y = points[2 * i + 1];
     bool dark = false;
     if (std::isfinite(x) && std::isfinite(y) && x >= 0.0f && y >= 0.0f &&
-        x < static_cast<float>(image.width()) && y < static_cast<float>(image.height()))
-      dark = image.getBit(static_cast<int>(x), static_cast<int>(y));
+        x < static_cast<float>(image.image->width()) &&
+        y < static_cast<float>(image.image->height()))
+      dark = image.dark(static_cast<int>(x), static_cast<int>(y));
     if (dark == expected[i])
       ++matches;
   }
@@ -392,12 +422,12 @@ double borderMatch(const TBitMatrix &image, const Common::TPerspectiveTransform 
 std::vector<std::unique_ptr<TDetectorResult>>
 TComponentDetector::detect(std::size_t maxCount) const {
   std::vector<std::unique_ptr<TDetectorResult>> results;
-  const TBitMatrix &image = *Fimage;
+  const TView image{Fimage, FlightOnDark};
   std::vector<TArea> areas = darkAreas(image);
 
   // Plausible areas, nearest to the image centre first.
-  const double centreX = image.width() / 2.0;
-  const double centreY = image.height() / 2.0;
+  const double centreX = Fimage->width() / 2.0;
+  const double centreY = Fimage->height() / 2.0;
   std::vector<std::pair<double, std::size_t>> order;
   for (std::size_t i = 0; i < areas.size(); ++i) {
     const TArea &a = areas[i];
@@ -535,11 +565,15 @@ TComponentDetector::detect(std::size_t maxCount) const {
       if (results.size() >= maxCount)
         break;
       const TPointD &topRight = topRightOptions[size.topRightOption];
-      auto bits = Common::sampleGrid(image, size.version->symbolSizeColumns(),
+      auto bits = Common::sampleGrid(*Fimage, size.version->symbolSizeColumns(),
                                      size.version->symbolSizeRows(),
                                      *transformFor(*size.version, topRight));
       if (!bits)
         continue;
+      if (FlightOnDark)
+        for (int y = 0; y < bits->height(); ++y)
+          for (int x = 0; x < bits->width(); ++x)
+            bits->flip(x, y);
       const auto point = [](const TPointD &p) {
         return TResultPointHelpers::CreateResultPoint(static_cast<float>(p.x),
                                                       static_cast<float>(p.y));

@@ -21,8 +21,11 @@ namespace ruvqr::Datamatrix::Internal {
 
 class TComponentDetector {
 public:
-  // The image is borrowed and must outlive the detector.
-  explicit TComponentDetector(const TBitMatrix &image) : Fimage(&image) {}
+  // The image is borrowed and must outlive the detector. With lightOnDark
+  // the search looks for light symbols on a dark ground (the sampled grids
+  // are turned back into dark-module grids).
+  explicit TComponentDetector(const TBitMatrix &image, bool lightOnDark = false)
+      : Fimage(&image), FlightOnDark(lightOnDark) {}
 
   // Up to maxCount sampled grids, the most likely first: dark areas nearer
   // the image centre first, and for each area its best-matching sizes.
@@ -31,6 +34,7 @@ public:
 
 private:
   const TBitMatrix *Fimage;
+  bool FlightOnDark;
 };
 
 } // namespace ruvqr::Datamatrix::Internal
