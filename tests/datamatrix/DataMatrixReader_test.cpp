@@ -432,3 +432,49 @@ TEST(DmSecondPass, LightSymbolOnDarkGround) {
 }
 
 } // namespace
+
+namespace {
+
+// Camera-like crops as the window scans them: every symbol libdmtx reads
+// is read here too, and no text is ever wrong.
+TEST(DmPeer, CameraCropsReadAtLeastWhatLibdmtxReads) {
+  struct TFrameCase {
+    double moduleSize;
+    double rotation;
+    double blur;
+    int rows;
+  };
+  const TFrameCase cases[] = {{4.0, 0, 0.6, 16},   {3.0, 12, 0.8, 20}, {2.5, 33, 0.5, 18},
+                              {5.0, 48, 1.0, 14},  {3.5, 75, 0.7, 24}, {6.0, 160, 1.2, 12},
+                              {2.8, 215, 0.6, 22}, {4.5, 300, 0.9, 26}};
+  int ours = 0;
+  int theirs = 0;
+  int index = 0;
+  for (const TFrameCase &c : cases) {
+    const std::string text = "PEER" + std::to_string(index++);
+    TRenderOptions options = CameraFrameOptions(640, 480, 100u + static_cast<unsigned>(index));
+    options.moduleSize = c.moduleSize;
+    options.rotation = c.rotation;
+    options.blurSigma = c.blur;
+    TEncodeOptions enc;
+    enc.dmRows = c.rows;
+    enc.dmColumns = c.rows;
+    TBitmap crop = CropCentreSquare(RenderSymbol(TSymbology::DataMatrix, text, options, enc).image);
+    const auto peer = ReadWithDmtx(crop);
+    const auto result = ScanDm(crop, false, true);
+    if (peer) {
+      ++theirs;
+      EXPECT_EQ(*peer, text);
+      EXPECT_NE(result, nullptr) << "libdmtx reads frame " << index << ", we do not";
+    }
+    if (result) {
+      ++ours;
+      EXPECT_EQ(result->text(), text);
+    }
+  }
+  RecordProperty("libdmtx", theirs);
+  EXPECT_GE(ours, theirs);
+  EXPECT_EQ(ours, static_cast<int>(std::size(cases)));
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include <dmtx.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -62,6 +63,36 @@ ruvqr::testsupport::TModuleGrid EncodeDmtx(const std::string &bytes, const TDmtx
       grid.Set(x, height - 1 - y, value < 128); // libdmtx rows run bottom-up
     }
   return grid;
+}
+
+} // namespace dmtest
+
+namespace dmtest {
+
+std::optional<std::string> ReadWithDmtx(const ruvqr::TBitmap &source, int timeoutMs) {
+  ruvqr::TBitmap bitmap = source;
+  bitmap.SetPixelFormat(ruvqr::TPixelFormat::pf24bit);
+  const int width = bitmap.Width();
+  const int height = bitmap.Height();
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(&pixels[static_cast<std::size_t>(y) * width * 3], bitmap.ScanLine(y),
+                static_cast<std::size_t>(width) * 3);
+  DmtxImage *image = dmtxImageCreate(pixels.data(), width, height, DmtxPack24bppBGR);
+  DmtxDecode *decode = dmtxDecodeCreate(image, 1);
+  std::optional<std::string> text;
+  DmtxTime timeout = dmtxTimeAdd(dmtxTimeNow(), timeoutMs);
+  if (DmtxRegion *region = dmtxRegionFindNext(decode, &timeout)) {
+    if (DmtxMessage *message = dmtxDecodeMatrixRegion(decode, region, DmtxUndefined)) {
+      text = std::string(reinterpret_cast<const char *>(message->output),
+                         static_cast<std::size_t>(message->outputIdx));
+      dmtxMessageDestroy(&message);
+    }
+    dmtxRegionDestroy(&region);
+  }
+  dmtxDecodeDestroy(&decode);
+  dmtxImageDestroy(&image);
+  return text;
 }
 
 } // namespace dmtest

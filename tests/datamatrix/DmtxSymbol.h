@@ -2,7 +2,10 @@
 // Data Matrix symbols made by libdmtx's encoder, which (unlike libzint) can
 // be told which encodation scheme to use and which byte stands for FNC1.
 
+#include "Bitmap.h"
 #include "ModuleGrid.h"
+
+#include <optional>
 
 #include <string>
 
@@ -21,5 +24,13 @@ struct TDmtxOptions {
 // cannot encode the bytes with these options.
 ruvqr::testsupport::TModuleGrid EncodeDmtx(const std::string &bytes,
                                            const TDmtxOptions &options = {});
+
+} // namespace dmtest
+
+namespace dmtest {
+
+// libdmtx's reading of a 24-bit picture: the first symbol's bytes, or
+// nothing (empty optional) when it finds none within timeoutMs.
+std::optional<std::string> ReadWithDmtx(const ruvqr::TBitmap &bitmap, int timeoutMs = 2000);
 
 } // namespace dmtest
