@@ -3,7 +3,7 @@
 // must be where the renderer put the patterns; pictures without a symbol give
 // no result.
 
-#include "qr_locate_fixture.h"
+#include "QrLocateFixture.h"
 
 #include "CameraFrame.h"
 #include "QrCode/Internal/AlignmentPatternFinder.h"
