@@ -121,6 +121,22 @@ struct TOptionGroup {
 using TState = TParseState;
 using TText = const std::string &;
 
+// What a switch sets: a field of the options, of the parse state, or the
+// action.
+template <bool TScanOptions::*Field, bool Value = true>
+std::string SetOption(TState &s, TText, TText) {
+  s.Parsed.Options.*Field = Value;
+  return {};
+}
+template <bool TParseState::*Field> std::string SetState(TState &s, TText, TText) {
+  s.*Field = true;
+  return {};
+}
+template <TParsedCommandLine::TAction Action> std::string SetAction(TState &s, TText, TText) {
+  s.Parsed.Action = Action;
+  return {};
+}
+
 const std::vector<TOptionGroup> &OptionGroups() {
   static const std::vector<TOptionGroup> groups = {
       {"Decoding",
@@ -130,30 +146,14 @@ const std::vector<TOptionGroup> &OptionGroups() {
            return ParseFormats(value, s.Parsed.Options.Formats);
          }},
         {"--try-harder", "", "", "spend more time looking for a symbol (default)",
-         [](TState &s, TText, TText) {
-           s.Parsed.Options.TryHarder = true;
-           return std::string();
-         }},
-        {"--fast", "", "", "do not try harder",
-         [](TState &s, TText, TText) {
-           s.Parsed.Options.TryHarder = false;
-           return std::string();
-         }},
+         SetOption<&TScanOptions::TryHarder>},
+        {"--fast", "", "", "do not try harder", SetOption<&TScanOptions::TryHarder, false>},
         {"--no-rotate", "", "", "do not retry linear codes rotated",
-         [](TState &s, TText, TText) {
-           s.Parsed.Options.NoRotate = true;
-           return std::string();
-         }},
+         SetOption<&TScanOptions::NoRotate>},
         {"--pure", "", "", "the image holds nothing but one unrotated symbol",
-         [](TState &s, TText, TText) {
-           s.Parsed.Options.Pure = true;
-           return std::string();
-         }},
+         SetOption<&TScanOptions::Pure>},
         {"--invert", "", "", "also try light symbols on a dark ground",
-         [](TState &s, TText, TText) {
-           s.Parsed.Options.Invert = true;
-           return std::string();
-         }},
+         SetOption<&TScanOptions::Invert>},
         {"--charset", "", "NAME", "encoding of byte data without a declared one",
          [](TState &s, TText, TText value) {
            if (value.empty() || !KnownCharset(value))
@@ -161,21 +161,11 @@ const std::vector<TOptionGroup> &OptionGroups() {
            s.Parsed.Options.Charset = value;
            return std::string();
          }},
-        {"--gs1", "", "", "read Code 128 as GS1",
-         [](TState &s, TText, TText) {
-           s.Parsed.Options.Gs1 = true;
-           return std::string();
-         }},
+        {"--gs1", "", "", "read Code 128 as GS1", SetOption<&TScanOptions::Gs1>},
         {"--code39-check", "", "", "Code 39 carries a check digit",
-         [](TState &s, TText, TText) {
-           s.Parsed.Options.Code39Check = true;
-           return std::string();
-         }},
+         SetOption<&TScanOptions::Code39Check>},
         {"--code39-extended", "", "", "decode Code 39 in full ASCII mode",
-         [](TState &s, TText, TText) {
-           s.Parsed.Options.Code39Extended = true;
-           return std::string();
-         }},
+         SetOption<&TScanOptions::Code39Extended>},
         {"--itf-lengths", "", "LIST", "allowed Interleaved 2 of 5 lengths, e.g. 6,14",
          [](TState &s, TText name, TText value) {
            std::vector<std::int32_t> lengths;
@@ -193,31 +183,18 @@ const std::vector<TOptionGroup> &OptionGroups() {
            return error;
          }},
         {"--crop-center", "", "", "scan only the centre square the camera window scans",
-         [](TState &s, TText, TText) {
-           s.Parsed.Options.CropCenter = true;
-           return std::string();
-         }}}},
+         SetOption<&TScanOptions::CropCenter>}}},
       {"Output (standard output)",
        false,
        {{"(default)", "", "", "FORMAT:TEXT for each decoded file", nullptr},
-        {"--raw", "", "", "the text only",
-         [](TState &s, TText, TText) {
-           s.Raw = true;
-           return std::string();
-         }},
+        {"--raw", "", "", "the text only", SetState<&TParseState::Raw>},
         {"--json", "", "",
          "one JSON object per line: file, format, text, bytes,\n"
          "points, metadata, ms; and {file, error} for files that\n"
          "could not be read",
-         [](TState &s, TText, TText) {
-           s.Json = true;
-           return std::string();
-         }},
+         SetState<&TParseState::Json>},
         {"--quiet", "-q", "", "no per-file messages on standard error",
-         [](TState &s, TText, TText) {
-           s.Parsed.Options.Quiet = true;
-           return std::string();
-         }}}},
+         SetOption<&TScanOptions::Quiet>}}},
       {"",
        true,
        {{"--jobs", "-j", "N",
@@ -230,16 +207,9 @@ const std::vector<TOptionGroup> &OptionGroups() {
            s.Parsed.Options.Jobs = static_cast<unsigned>(jobs);
            return std::string();
          }},
-        {"--help", "-h", "", "show this help",
-         [](TState &s, TText, TText) {
-           s.Parsed.Action = TParsedCommandLine::TAction::Help;
-           return std::string();
-         }},
+        {"--help", "-h", "", "show this help", SetAction<TParsedCommandLine::TAction::Help>},
         {"--version", "", "", "show the version",
-         [](TState &s, TText, TText) {
-           s.Parsed.Action = TParsedCommandLine::TAction::Version;
-           return std::string();
-         }}}},
+         SetAction<TParsedCommandLine::TAction::Version>}}},
   };
   return groups;
 }

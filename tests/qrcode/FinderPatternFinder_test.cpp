@@ -350,7 +350,7 @@ TEST(FinderDegenerate, NoThreePatternsMeansNoResult) {
     TBitmap black(64, 64);
     cases.push_back({"all black", black});
   }
-  { cases.push_back({"salt and pepper", testsupport::NoiseFrame(200, 150, 1, 7)}); }
+  cases.push_back({"salt and pepper", testsupport::NoiseFrame(200, 150, 1, 7)});
   {
     TBitmap one = qrlocate::WhiteFrame(150, 150);
     qrlocate::DrawFinderPattern(one, 5.0, 75.0, 75.0);
