@@ -5,6 +5,7 @@
 #include "ImageFile.h"
 #include "JsonValue.h"
 #include "ProcessRunner.h"
+#include "QrCode/Internal/BitMatrixParser.h"
 #include "SymbolRenderer.h"
 #include "TextLines.h"
 

@@ -370,7 +370,8 @@ TEST(ScanManager, RealReadersOnBlankFramesFindNothing) {
                                 {TDecodeHintType::ENABLE_INVERSION, std::monostate{}}}));
   TBitmap blank(120, 90);
   EXPECT_EQ(manager.Scan(blank), nullptr);
-  EXPECT_EQ(manager.Scan(testsupport::NoiseFrame(97, 61, 1, 1)), nullptr);
+  TBitmap noise = testsupport::NoiseFrame(97, 61, 1, 1);
+  EXPECT_EQ(manager.Scan(noise), nullptr);
 }
 
 } // namespace
