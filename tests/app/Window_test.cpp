@@ -195,7 +195,7 @@ QImage HalfDarkFrame(const std::string &text) {
 }
 
 TEST_F(WindowPreviewTest, MirrorAndScaleChangeThePreviewButNotTheScannedFrame) {
-  const QImage source = HalfDarkFrame(QrReaderAvailable() ? "mirror test" : "");
+  const QImage source = HalfDarkFrame("mirror test");
   AddSources({WriteImage("M", source)});
   WriteSettings(prefix + "M.png");
   OpenWindow();
