@@ -232,10 +232,8 @@ TEST_F(WindowPreviewTest, MirrorAndScaleChangeThePreviewButNotTheScannedFrame) {
   ASSERT_FALSE(scanned.Empty());
   EXPECT_EQ(ToQImage(scanned), source);
 
-  if (QrReaderAvailable()) {
-    ASSERT_TRUE(WaitForRows(1));
-    EXPECT_EQ(window->ResultList().front(), "mirror test");
-  }
+  ASSERT_TRUE(WaitForRows(1));
+  EXPECT_EQ(window->ResultList().front(), "mirror test");
 }
 
 TEST_F(WindowPreviewTest, SettingsWrittenOnCloseAreRestoredOnTheNextStart) {
