@@ -3,6 +3,7 @@
 // codeword each module carries, and a scan through TScanManager.
 
 #include "BarcodeFormat.h"
+#include "BitMatrixConversion.h"
 #include "Bitmap.h"
 #include "Common/BitMatrix.h"
 #include "Datamatrix/Internal/BitMatrixParser.h"
@@ -20,12 +21,9 @@ namespace dmtest {
 using ruvqr::TBitMatrix;
 using ruvqr::testsupport::TModuleGrid;
 
+// The grid's modules, one bit each, without a quiet zone.
 inline TBitMatrix ToMatrix(const TModuleGrid &grid) {
-  TBitMatrix bits(grid.Width(), grid.Rows());
-  for (int y = 0; y < grid.Rows(); ++y)
-    for (int x = 0; x < grid.Width(); ++x)
-      bits.setBit(x, y, grid.Get(x, y));
-  return bits;
+  return ruvqr::testsupport::ToBitMatrix(grid);
 }
 
 inline ruvqr::TBytes ReadCodewords(const TBitMatrix &symbol) {

@@ -2,6 +2,8 @@
 
 #include "Exceptions.h"
 
+#include <array>
+
 namespace ruvqr::Datamatrix::Internal {
 
 TBitMatrixParser::TBitMatrixParser(const TBitMatrix &BitMatrix) {
@@ -61,71 +63,71 @@ inline int push(int value, bool bit) {
   return (value << 1) | (bit ? 1 : 0);
 }
 
+// A module position of a corner shape: each coordinate is a fixed offset,
+// counted from the far edge (numRows or numColumns) when `fromEnd` is set.
+struct TCornerModule {
+  int row;
+  bool rowFromEnd;
+  int column;
+  bool columnFromEnd;
+};
+using TCornerShape = std::array<TCornerModule, 8>;
+
+// The four corner shapes, most significant bit first.
+constexpr std::array<TCornerShape, 4> cornerShapes{{
+    {{{-1, true, 0, false},
+      {-1, true, 1, false},
+      {-1, true, 2, false},
+      {0, false, -2, true},
+      {0, false, -1, true},
+      {1, false, -1, true},
+      {2, false, -1, true},
+      {3, false, -1, true}}},
+    {{{-3, true, 0, false},
+      {-2, true, 0, false},
+      {-1, true, 0, false},
+      {0, false, -4, true},
+      {0, false, -3, true},
+      {0, false, -2, true},
+      {0, false, -1, true},
+      {1, false, -1, true}}},
+    {{{-1, true, 0, false},
+      {-1, true, -1, true},
+      {0, false, -3, true},
+      {0, false, -2, true},
+      {0, false, -1, true},
+      {1, false, -3, true},
+      {1, false, -2, true},
+      {1, false, -1, true}}},
+    {{{-3, true, 0, false},
+      {-2, true, 0, false},
+      {-1, true, 0, false},
+      {0, false, -2, true},
+      {0, false, -1, true},
+      {1, false, -1, true},
+      {2, false, -1, true},
+      {3, false, -1, true}}},
+}};
+
 } // namespace
 
 // The standard eight-module shape whose last module is at (row, column).
 int TBitMatrixParser::readUtah(int row, int column, int numRows, int numColumns) {
+  static constexpr std::array<std::array<int, 2>, 8> offsets{
+      {{-2, -2}, {-2, -1}, {-1, -2}, {-1, -1}, {-1, 0}, {0, -2}, {0, -1}, {0, 0}}};
   int value = 0;
-  value = push(value, readModule(row - 2, column - 2, numRows, numColumns));
-  value = push(value, readModule(row - 2, column - 1, numRows, numColumns));
-  value = push(value, readModule(row - 1, column - 2, numRows, numColumns));
-  value = push(value, readModule(row - 1, column - 1, numRows, numColumns));
-  value = push(value, readModule(row - 1, column, numRows, numColumns));
-  value = push(value, readModule(row, column - 2, numRows, numColumns));
-  value = push(value, readModule(row, column - 1, numRows, numColumns));
-  value = push(value, readModule(row, column, numRows, numColumns));
+  for (const auto &[dRow, dColumn] : offsets)
+    value = push(value, readModule(row + dRow, column + dColumn, numRows, numColumns));
   return value;
 }
 
-int TBitMatrixParser::readCorner1(int numRows, int numColumns) {
+// Corner shape 1 .. 4.
+int TBitMatrixParser::readCorner(int corner, int numRows, int numColumns) {
   int value = 0;
-  value = push(value, readModule(numRows - 1, 0, numRows, numColumns));
-  value = push(value, readModule(numRows - 1, 1, numRows, numColumns));
-  value = push(value, readModule(numRows - 1, 2, numRows, numColumns));
-  value = push(value, readModule(0, numColumns - 2, numRows, numColumns));
-  value = push(value, readModule(0, numColumns - 1, numRows, numColumns));
-  value = push(value, readModule(1, numColumns - 1, numRows, numColumns));
-  value = push(value, readModule(2, numColumns - 1, numRows, numColumns));
-  value = push(value, readModule(3, numColumns - 1, numRows, numColumns));
-  return value;
-}
-
-int TBitMatrixParser::readCorner2(int numRows, int numColumns) {
-  int value = 0;
-  value = push(value, readModule(numRows - 3, 0, numRows, numColumns));
-  value = push(value, readModule(numRows - 2, 0, numRows, numColumns));
-  value = push(value, readModule(numRows - 1, 0, numRows, numColumns));
-  value = push(value, readModule(0, numColumns - 4, numRows, numColumns));
-  value = push(value, readModule(0, numColumns - 3, numRows, numColumns));
-  value = push(value, readModule(0, numColumns - 2, numRows, numColumns));
-  value = push(value, readModule(0, numColumns - 1, numRows, numColumns));
-  value = push(value, readModule(1, numColumns - 1, numRows, numColumns));
-  return value;
-}
-
-int TBitMatrixParser::readCorner3(int numRows, int numColumns) {
-  int value = 0;
-  value = push(value, readModule(numRows - 1, 0, numRows, numColumns));
-  value = push(value, readModule(numRows - 1, numColumns - 1, numRows, numColumns));
-  value = push(value, readModule(0, numColumns - 3, numRows, numColumns));
-  value = push(value, readModule(0, numColumns - 2, numRows, numColumns));
-  value = push(value, readModule(0, numColumns - 1, numRows, numColumns));
-  value = push(value, readModule(1, numColumns - 3, numRows, numColumns));
-  value = push(value, readModule(1, numColumns - 2, numRows, numColumns));
-  value = push(value, readModule(1, numColumns - 1, numRows, numColumns));
-  return value;
-}
-
-int TBitMatrixParser::readCorner4(int numRows, int numColumns) {
-  int value = 0;
-  value = push(value, readModule(numRows - 3, 0, numRows, numColumns));
-  value = push(value, readModule(numRows - 2, 0, numRows, numColumns));
-  value = push(value, readModule(numRows - 1, 0, numRows, numColumns));
-  value = push(value, readModule(0, numColumns - 2, numRows, numColumns));
-  value = push(value, readModule(0, numColumns - 1, numRows, numColumns));
-  value = push(value, readModule(1, numColumns - 1, numRows, numColumns));
-  value = push(value, readModule(2, numColumns - 1, numRows, numColumns));
-  value = push(value, readModule(3, numColumns - 1, numRows, numColumns));
+  for (const TCornerModule &m : cornerShapes[static_cast<std::size_t>(corner - 1)])
+    value = push(value, readModule(m.rowFromEnd ? numRows + m.row : m.row,
+                                   m.columnFromEnd ? numColumns + m.column : m.column, numRows,
+                                   numColumns));
   return value;
 }
 
@@ -149,22 +151,22 @@ TBytes TBitMatrixParser::readCodewords() {
 
   while (row < numRows || column < numColumns) {
     if (row == numRows && column == 0 && !corner1Read) {
-      append(readCorner1(numRows, numColumns));
+      append(readCorner(1, numRows, numColumns));
       row -= 2;
       column += 2;
       corner1Read = true;
     } else if (row == numRows - 2 && column == 0 && (numColumns & 3) != 0 && !corner2Read) {
-      append(readCorner2(numRows, numColumns));
+      append(readCorner(2, numRows, numColumns));
       row -= 2;
       column += 2;
       corner2Read = true;
     } else if (row == numRows + 4 && column == 2 && (numColumns & 7) == 0 && !corner3Read) {
-      append(readCorner3(numRows, numColumns));
+      append(readCorner(3, numRows, numColumns));
       row -= 2;
       column += 2;
       corner3Read = true;
     } else if (row == numRows - 2 && column == 0 && (numColumns & 7) == 4 && !corner4Read) {
-      append(readCorner4(numRows, numColumns));
+      append(readCorner(4, numRows, numColumns));
       row -= 2;
       column += 2;
       corner4Read = true;

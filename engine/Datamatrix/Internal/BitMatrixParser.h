@@ -36,10 +36,7 @@ public:
 private:
   bool readModule(int row, int column, int numRows, int numColumns);
   int readUtah(int row, int column, int numRows, int numColumns);
-  int readCorner1(int numRows, int numColumns);
-  int readCorner2(int numRows, int numColumns);
-  int readCorner3(int numRows, int numColumns);
-  int readCorner4(int numRows, int numColumns);
+  int readCorner(int corner, int numRows, int numColumns);
 
   std::unique_ptr<TBitMatrix> mappingBitMatrix;
   std::unique_ptr<TBitMatrix> readMappingMatrix;

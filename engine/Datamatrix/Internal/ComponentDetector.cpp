@@ -209,44 +209,6 @@ std::vector<TPointD> convexHull(const TArea &area) {
   return hull;
 }
 
-// The smallest-area rectangle around the hull; its corners in order
-// around the rectangle.
-std::array<TPointD, 4> minimumRectangle(const std::vector<TPointD> &hull, double &area) {
-  std::array<TPointD, 4> best{};
-  area = -1.0;
-  const std::size_t n = hull.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const TPointD &a = hull[i];
-    const TPointD &b = hull[(i + 1) % n];
-    const double length = std::hypot(b.x - a.x, b.y - a.y);
-    if (length <= 0.0)
-      continue;
-    const double ux = (b.x - a.x) / length;
-    const double uy = (b.y - a.y) / length;
-    double minU = 1e300;
-    double maxU = -1e300;
-    double minV = 1e300;
-    double maxV = -1e300;
-    for (const TPointD &p : hull) {
-      const double u = (p.x - a.x) * ux + (p.y - a.y) * uy;
-      const double v = -(p.x - a.x) * uy + (p.y - a.y) * ux;
-      minU = std::min(minU, u);
-      maxU = std::max(maxU, u);
-      minV = std::min(minV, v);
-      maxV = std::max(maxV, v);
-    }
-    const double candidate = (maxU - minU) * (maxV - minV);
-    if (area < 0.0 || candidate < area) {
-      area = candidate;
-      const auto at = [&](double u, double v) {
-        return TPointD{a.x + u * ux - v * uy, a.y + u * uy + v * ux};
-      };
-      best = {at(minU, minV), at(maxU, minV), at(maxU, maxV), at(minU, maxV)};
-    }
-  }
-  return best;
-}
-
 // The rectangle around the hull with sides along (ux, uy) and across it.
 std::array<TPointD, 4> alignedRectangle(const std::vector<TPointD> &hull, double ux, double uy,
                                         double &area) {
@@ -268,6 +230,29 @@ std::array<TPointD, 4> alignedRectangle(const std::vector<TPointD> &hull, double
     return TPointD{a.x + u * ux - v * uy, a.y + u * uy + v * ux};
   };
   return {at(minU, minV), at(maxU, minV), at(maxU, maxV), at(minU, maxV)};
+}
+
+// The smallest-area rectangle around the hull (one of its sides lies along
+// a hull edge); its corners in order around the rectangle.
+std::array<TPointD, 4> minimumRectangle(const std::vector<TPointD> &hull, double &area) {
+  std::array<TPointD, 4> best{};
+  area = -1.0;
+  const std::size_t n = hull.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TPointD &a = hull[i];
+    const TPointD &b = hull[(i + 1) % n];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (length <= 0.0)
+      continue;
+    double candidateArea = 0.0;
+    const std::array<TPointD, 4> candidate =
+        alignedRectangle(hull, (b.x - a.x) / length, (b.y - a.y) / length, candidateArea);
+    if (area < 0.0 || candidateArea < area) {
+      area = candidateArea;
+      best = candidate;
+    }
+  }
+  return best;
 }
 
 // The hull points furthest out towards each corner of a rectangle around

@@ -138,11 +138,26 @@ std::array<int, 3> splitTriple(int first, int second) {
   return {fullBitValue / 1600, rest / 40, rest % 40};
 }
 
+// Reads codeword pairs as three values each and hands every value to
+// `take`, until an unlatch codeword, the end of the data, or one codeword
+// left (which is ASCII); false as soon as `take` rejects a value.
+template <class TTake> bool forEachTripleValue(TBitSource &bits, TTake take) {
+  while (bits.available() > 0 && bits.available() != 8) {
+    const int first = bits.readBits(8);
+    if (first == 254)
+      return true;
+    const int second = bits.readBits(8);
+    for (const int value : splitTriple(first, second))
+      if (!take(value))
+        return false;
+  }
+  return true;
+}
+
 // C40 (text = false) and Text (text = true) segments: pairs of codewords
 // hold three values each; shifts and the upper shift reach the other
 // characters.
 bool c40TextSegment(TParserState &state, bool textMode) {
-  TBitSource &bits = state.bits;
   std::string &text = state.text;
   int shift = 0;
   bool upperShift = false;
@@ -153,78 +168,63 @@ bool c40TextSegment(TParserState &state, bool textMode) {
     }
     appendCode(text, code);
   };
-  while (bits.available() > 0 && bits.available() != 8) {
-    const int first = bits.readBits(8);
-    if (first == 254)
+  return forEachTripleValue(state.bits, [&](int value) {
+    const int currentShift = shift;
+    shift = 0; // a shift lasts for one value
+    switch (currentShift) {
+    case 0:
+      if (value < 3)
+        shift = value + 1;
+      else if (value < 40)
+        emit(basicChar(value, textMode));
+      else
+        return false;
       return true;
-    const int second = bits.readBits(8);
-    for (const int value : splitTriple(first, second)) {
-      switch (shift) {
-      case 0:
-        if (value < 3)
-          shift = value + 1;
-        else if (value < 40)
-          emit(basicChar(value, textMode));
-        else
-          return false;
-        break;
-      case 1:
-        emit(value);
-        shift = 0;
-        break;
-      case 2:
-        if (value < 27)
-          emit(shift2Char(value));
-        else if (value == 27) // FNC1
-          text += static_cast<char>(groupSeparator);
-        else if (value == 30)
-          upperShift = true;
-        else
-          return false;
-        shift = 0;
-        break;
-      default: // shift 3
-        if (textMode) {
-          if (value >= 32)
-            return false;
-          emit(textShift3Char(value));
-        } else {
-          emit(value + 96);
-        }
-        shift = 0;
-        break;
+    case 1:
+      emit(value);
+      return true;
+    case 2:
+      if (value < 27)
+        emit(shift2Char(value));
+      else if (value == 27) // FNC1
+        text += static_cast<char>(groupSeparator);
+      else if (value == 30)
+        upperShift = true;
+      else
+        return false;
+      return true;
+    default: // shift 3
+      if (!textMode) {
+        emit(value + 96);
+        return true;
       }
+      if (value >= 32)
+        return false;
+      emit(textShift3Char(value));
+      return true;
     }
-  }
-  return true;
+  });
 }
 
 bool x12Segment(TParserState &state) {
-  TBitSource &bits = state.bits;
   std::string &text = state.text;
-  while (bits.available() > 0 && bits.available() != 8) {
-    const int first = bits.readBits(8);
-    if (first == 254)
-      return true;
-    const int second = bits.readBits(8);
-    for (const int value : splitTriple(first, second)) {
-      if (value == 0)
-        text += '\r';
-      else if (value == 1)
-        text += '*';
-      else if (value == 2)
-        text += '>';
-      else if (value == 3)
-        text += ' ';
-      else if (value < 14)
-        text += static_cast<char>(value + 44);
-      else if (value < 40)
-        text += static_cast<char>(value + 51);
-      else
-        return false;
-    }
-  }
-  return true;
+  return forEachTripleValue(state.bits, [&text](int value) {
+    if (value == 0)
+      text += '\r';
+    else if (value == 1)
+      text += '*';
+    else if (value == 2)
+      text += '>';
+    else if (value == 3)
+      text += ' ';
+    else if (value < 14)
+      text += static_cast<char>(value + 44);
+    else if (value < 40)
+      text += static_cast<char>(value + 51);
+    else
+      return false;
+    return true;
+  });
 }
 
 bool edifactSegment(TParserState &state) {

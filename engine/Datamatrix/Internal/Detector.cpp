@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -245,30 +246,43 @@ bool TDataMatrixDetector::isValid(const IResultPoint &p) const {
          p.y() < static_cast<float>(Fimage->height());
 }
 
-std::shared_ptr<IResultPoint> TDataMatrixDetector::correctTopRight(
-    const TPoint &bottomLeft, const TPoint &bottomRight, const TPoint &topLeft,
-    const TPoint &topRight, std::int32_t dimension, std::array<TPoint, 2> *alternatives) const {
-  if (dimension == 0)
-    return nullptr;
-  float corr =
-      static_cast<float>(pointDistance(*bottomLeft, *bottomRight)) / static_cast<float>(dimension);
+namespace {
+
+// The two guesses for the top-right corner: the top edge extended by one
+// module (c1), and the right edge extended by one module (c2). False when
+// an edge has zero length.
+bool topRightGuesses(const TPoint &bottomLeft, const TPoint &bottomRight, const TPoint &topLeft,
+                     const TPoint &topRight, std::int32_t modulesAcross, std::int32_t modulesUp,
+                     TPoint &c1, TPoint &c2) {
+  if (modulesAcross == 0 || modulesUp == 0)
+    return false;
+  float corr = static_cast<float>(pointDistance(*bottomLeft, *bottomRight)) /
+               static_cast<float>(modulesAcross);
   std::int32_t norm = pointDistance(*topLeft, *topRight);
   if (norm == 0)
-    return nullptr;
+    return false;
   float cos = (topRight->x() - topLeft->x()) / static_cast<float>(norm);
   float sin = (topRight->y() - topLeft->y()) / static_cast<float>(norm);
-  const TPoint c1 = TResultPointHelpers::CreateResultPoint(topRight->x() + corr * cos,
-                                                           topRight->y() + corr * sin);
+  c1 = TResultPointHelpers::CreateResultPoint(topRight->x() + corr * cos,
+                                              topRight->y() + corr * sin);
 
-  corr = static_cast<float>(pointDistance(*bottomLeft, *topLeft)) / static_cast<float>(dimension);
+  corr = static_cast<float>(pointDistance(*bottomLeft, *topLeft)) / static_cast<float>(modulesUp);
   norm = pointDistance(*bottomRight, *topRight);
   if (norm == 0)
-    return nullptr;
+    return false;
   cos = (topRight->x() - bottomRight->x()) / static_cast<float>(norm);
   sin = (topRight->y() - bottomRight->y()) / static_cast<float>(norm);
-  const TPoint c2 = TResultPointHelpers::CreateResultPoint(topRight->x() + corr * cos,
-                                                           topRight->y() + corr * sin);
+  c2 = TResultPointHelpers::CreateResultPoint(topRight->x() + corr * cos,
+                                              topRight->y() + corr * sin);
+  return true;
+}
 
+} // namespace
+
+std::shared_ptr<IResultPoint>
+TDataMatrixDetector::chooseTopRight(const TPoint &c1, const TPoint &c2,
+                                    std::array<TPoint, 2> *alternatives,
+                                    const std::function<int(const TPoint &)> &misfit) const {
   if (alternatives != nullptr) {
     (*alternatives)[0] = isValid(*c1) ? c1 : nullptr;
     (*alternatives)[1] = isValid(*c2) ? c2 : nullptr;
@@ -277,54 +291,37 @@ std::shared_ptr<IResultPoint> TDataMatrixDetector::correctTopRight(
     return isValid(*c2) ? c2 : nullptr;
   if (!isValid(*c2))
     return c1;
+  return misfit(c1) <= misfit(c2) ? c1 : c2;
+}
 
-  const int l1 = std::abs(transitionsBetween(topLeft, c1).Transitions -
-                          transitionsBetween(bottomRight, c1).Transitions);
-  const int l2 = std::abs(transitionsBetween(topLeft, c2).Transitions -
-                          transitionsBetween(bottomRight, c2).Transitions);
-  return l1 <= l2 ? c1 : c2;
+std::shared_ptr<IResultPoint> TDataMatrixDetector::correctTopRight(
+    const TPoint &bottomLeft, const TPoint &bottomRight, const TPoint &topLeft,
+    const TPoint &topRight, std::int32_t dimension, std::array<TPoint, 2> *alternatives) const {
+  TPoint c1;
+  TPoint c2;
+  if (!topRightGuesses(bottomLeft, bottomRight, topLeft, topRight, dimension, dimension, c1, c2))
+    return nullptr;
+  // A square symbol shows as many changes along the top as along the right.
+  return chooseTopRight(c1, c2, alternatives, [&](const TPoint &c) {
+    return std::abs(transitionsBetween(topLeft, c).Transitions -
+                    transitionsBetween(bottomRight, c).Transitions);
+  });
 }
 
 std::shared_ptr<IResultPoint> TDataMatrixDetector::correctTopRightRectangular(
     const TPoint &bottomLeft, const TPoint &bottomRight, const TPoint &topLeft,
     const TPoint &topRight, std::int32_t dimensionTop, std::int32_t dimensionRight,
     std::array<TPoint, 2> *alternatives) const {
-  if (dimensionTop == 0 || dimensionRight == 0)
+  TPoint c1;
+  TPoint c2;
+  if (!topRightGuesses(bottomLeft, bottomRight, topLeft, topRight, dimensionTop, dimensionRight, c1,
+                       c2))
     return nullptr;
-  float corr = static_cast<float>(pointDistance(*bottomLeft, *bottomRight)) /
-               static_cast<float>(dimensionTop);
-  std::int32_t norm = pointDistance(*topLeft, *topRight);
-  if (norm == 0)
-    return nullptr;
-  float cos = (topRight->x() - topLeft->x()) / static_cast<float>(norm);
-  float sin = (topRight->y() - topLeft->y()) / static_cast<float>(norm);
-  const TPoint c1 = TResultPointHelpers::CreateResultPoint(topRight->x() + corr * cos,
-                                                           topRight->y() + corr * sin);
-
-  corr =
-      static_cast<float>(pointDistance(*bottomLeft, *topLeft)) / static_cast<float>(dimensionRight);
-  norm = pointDistance(*bottomRight, *topRight);
-  if (norm == 0)
-    return nullptr;
-  cos = (topRight->x() - bottomRight->x()) / static_cast<float>(norm);
-  sin = (topRight->y() - bottomRight->y()) / static_cast<float>(norm);
-  const TPoint c2 = TResultPointHelpers::CreateResultPoint(topRight->x() + corr * cos,
-                                                           topRight->y() + corr * sin);
-
-  if (alternatives != nullptr) {
-    (*alternatives)[0] = isValid(*c1) ? c1 : nullptr;
-    (*alternatives)[1] = isValid(*c2) ? c2 : nullptr;
-  }
-  if (!isValid(*c1))
-    return isValid(*c2) ? c2 : nullptr;
-  if (!isValid(*c2))
-    return c1;
-
-  const int l1 = std::abs(dimensionTop - transitionsBetween(topLeft, c1).Transitions) +
-                 std::abs(dimensionRight - transitionsBetween(bottomRight, c1).Transitions);
-  const int l2 = std::abs(dimensionTop - transitionsBetween(topLeft, c2).Transitions) +
-                 std::abs(dimensionRight - transitionsBetween(bottomRight, c2).Transitions);
-  return l1 <= l2 ? c1 : c2;
+  // The changes along each edge should match the estimated dimensions.
+  return chooseTopRight(c1, c2, alternatives, [&](const TPoint &c) {
+    return std::abs(dimensionTop - transitionsBetween(topLeft, c).Transitions) +
+           std::abs(dimensionRight - transitionsBetween(bottomRight, c).Transitions);
+  });
 }
 
 std::unique_ptr<TBitMatrix>

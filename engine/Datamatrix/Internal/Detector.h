@@ -12,6 +12,7 @@
 #include "ResultPoint.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,12 @@ private:
       const std::shared_ptr<IResultPoint> &topLeft, const std::shared_ptr<IResultPoint> &topRight,
       std::int32_t dimensionTop, std::int32_t dimensionRight,
       std::array<std::shared_ptr<IResultPoint>, 2> *alternatives = nullptr) const;
+  // c1 or c2, whichever is inside the image and fits better (smaller
+  // misfit; c1 on a tie); both valid ones go into `alternatives`.
+  std::shared_ptr<IResultPoint>
+  chooseTopRight(const std::shared_ptr<IResultPoint> &c1, const std::shared_ptr<IResultPoint> &c2,
+                 std::array<std::shared_ptr<IResultPoint>, 2> *alternatives,
+                 const std::function<int(const std::shared_ptr<IResultPoint> &)> &misfit) const;
   std::unique_ptr<TBitMatrix> sampleGrid(const IResultPoint &topLeft,
                                          const IResultPoint &bottomLeft,
                                          const IResultPoint &bottomRight,
