@@ -234,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TDistortCase{"Plain", [](TRenderOptions &) {}},
         TDistortCase{"Rotated17", [](TRenderOptions &o) { o.rotation = 17; }},
+        TDistortCase{"Rotated45", [](TRenderOptions &o) { o.rotation = 45; }},
         TDistortCase{"Rotated90", [](TRenderOptions &o) { o.rotation = 90; }},
         TDistortCase{"Rotated135", [](TRenderOptions &o) { o.rotation = 135; }},
         TDistortCase{"Rotated200", [](TRenderOptions &o) { o.rotation = 200; }},
