@@ -358,13 +358,14 @@ TEST_P(SymbologyTest, DecodesInEveryOutputForm) {
   EXPECT_EQ(restricted.Out, c.text + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Symbols, SymbologyTest,
-    testing::Values(TSymbolCase{"QrCode", TSymbology::QrCode, "https://example.com/ruvqr",
-                                "QR_CODE"},
-                    TSymbolCase{"DataMatrix", TSymbology::DataMatrix, "Data Matrix 0123456789",
-                                "DATA_MATRIX"}),
-    [](const testing::TestParamInfo<TSymbolCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Symbols, SymbologyTest,
+                         testing::Values(TSymbolCase{"QrCode", TSymbology::QrCode,
+                                                     "https://example.com/ruvqr", "QR_CODE"},
+                                         TSymbolCase{"DataMatrix", TSymbology::DataMatrix,
+                                                     "Data Matrix 0123456789", "DATA_MATRIX"}),
+                         [](const testing::TestParamInfo<TSymbolCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 struct TQrTextCase {
   const char *name;
