@@ -1,5 +1,6 @@
 #include "ReaderRegistry.h"
 
+#include "OneD/Code128Reader.h"
 #include "QrCode/QRCodeReader.h"
 
 namespace ruvqr {
@@ -11,6 +12,8 @@ namespace ruvqr {
 std::shared_ptr<IReader> CreateReader(TBarcodeFormat format, const TDecodeHints *hints) {
   (void)hints;
   switch (format) {
+  case TBarcodeFormat::CODE_128:
+    return std::make_shared<OneD::TCode128Reader>();
   case TBarcodeFormat::QR_CODE:
     return std::make_shared<QrCode::TQRCodeReader>();
   default:
