@@ -1,5 +1,9 @@
 #include "ReaderRegistry.h"
 
+#include "OneD/EAN13Reader.h"
+#include "OneD/EAN8Reader.h"
+#include "OneD/UPCAReader.h"
+#include "OneD/UPCEReader.h"
 #include "QrCode/QRCodeReader.h"
 
 namespace ruvqr {
@@ -13,6 +17,14 @@ std::shared_ptr<IReader> CreateReader(TBarcodeFormat format, const TDecodeHints 
   switch (format) {
   case TBarcodeFormat::QR_CODE:
     return std::make_shared<QrCode::TQRCodeReader>();
+  case TBarcodeFormat::EAN_13:
+    return std::make_shared<OneD::TEAN13Reader>();
+  case TBarcodeFormat::EAN_8:
+    return std::make_shared<OneD::TEAN8Reader>();
+  case TBarcodeFormat::UPC_A:
+    return std::make_shared<OneD::TUPCAReader>();
+  case TBarcodeFormat::UPC_E:
+    return std::make_shared<OneD::TUPCEReader>();
   default:
     return nullptr;
   }
