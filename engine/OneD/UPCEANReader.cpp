@@ -1,5 +1,7 @@
 #include "OneD/UPCEANReader.h"
 
+#include "OneD/MatrixRowBinarizer.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -127,6 +129,16 @@ bool TUPCEANReader::standardCheckDigitValid(const std::string &text) {
   for (int i = length - 1; i >= 0; i -= 2)
     sum += text[static_cast<std::size_t>(i)] - '0';
   return sum % 10 == 0;
+}
+
+std::unique_ptr<TReadResult> TUPCEANReader::decode(TBinaryBitmap &image,
+                                                   const TDecodeHints *hints) {
+  if (auto result = TOneDReader::decode(image, hints))
+    return result;
+  if (!image.BlackMatrix())
+    return nullptr;
+  TBinaryBitmap matrixRows(std::make_shared<TMatrixRowBinarizer>(image.Binarizer()));
+  return TOneDReader::decode(matrixRows, hints);
 }
 
 std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, IBitArray &row,

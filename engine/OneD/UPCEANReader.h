@@ -63,6 +63,12 @@ public:
   // character outside 0-9.
   static bool standardCheckDigitValid(const std::string &text);
 
+  using TOneDReader::decode;
+  // The row scan of every linear reader; when it finds nothing, the same scan
+  // once more over the rows of the image's locally thresholded matrix (see
+  // TMatrixRowBinarizer), which reads symbols under uneven light, blur and
+  // fine bars that one threshold per row loses.
+  std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
                                          const TDecodeHints *hints) override;
   // Everything after the start guard: digits, end guard, trailing quiet zone,
