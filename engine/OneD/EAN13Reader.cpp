@@ -17,7 +17,7 @@ int TEAN13Reader::DecodeMiddle(const IBitArray &row, const TGuardRange &startRan
     if (!decodeDigit(row, counters, rowOffset, SET_AB_PATTERNS(), bestMatch))
       return -1;
     resultString += static_cast<char>('0' + bestMatch % 10);
-    rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
+    rowOffset += noteDigitWidth(counters);
     if (bestMatch >= 10)
       lgPatternFound |= 1 << (5 - x);
   }
@@ -43,7 +43,7 @@ int TEAN13Reader::DecodeMiddle(const IBitArray &row, const TGuardRange &startRan
     if (!decodeDigit(row, counters, rowOffset, SET_A_PATTERNS(), bestMatch))
       return -1;
     resultString += static_cast<char>('0' + bestMatch);
-    rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
+    rowOffset += noteDigitWidth(counters);
   }
   return rowOffset;
 }

@@ -17,7 +17,7 @@ int TEAN8Reader::DecodeMiddle(const IBitArray &row, const TGuardRange &startRang
       if (!decodeDigit(row, counters, rowOffset, SET_A_PATTERNS(), bestMatch))
         return false;
       resultString += static_cast<char>('0' + bestMatch);
-      rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
+      rowOffset += noteDigitWidth(counters);
     }
     return true;
   };

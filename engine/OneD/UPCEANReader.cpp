@@ -3,6 +3,7 @@
 #include "OneD/MatrixRowBinarizer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <numeric>
 
 namespace ruvqr::OneD {
@@ -85,7 +86,12 @@ std::optional<TGuardRange> TUPCEANReader::findGuardPattern(const IBitArray &row,
 }
 
 std::optional<TGuardRange> TUPCEANReader::findStartGuardPattern(const IBitArray &row) {
-  int nextStart = 0;
+  return findStartGuardPatternFrom(row, 0);
+}
+
+std::optional<TGuardRange> TUPCEANReader::findStartGuardPatternFrom(const IBitArray &row,
+                                                                    int rowOffset) {
+  int nextStart = rowOffset;
   for (;;) {
     const auto startRange = findGuardPattern(row, nextStart, false, GUARD_PATTERN());
     if (!startRange)
@@ -138,19 +144,47 @@ std::unique_ptr<TReadResult> TUPCEANReader::decode(TBinaryBitmap &image,
   if (!image.BlackMatrix())
     return nullptr;
   TBinaryBitmap matrixRows(std::make_shared<TMatrixRowBinarizer>(image.Binarizer()));
+  FSecondReading = true;
+  struct TReset {
+    bool &flag;
+    ~TReset() { flag = false; }
+  } reset{FSecondReading};
   return TOneDReader::decode(matrixRows, hints);
 }
 
 std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, IBitArray &row,
                                                       const TDecodeHints *hints) {
-  const auto startGuardRange = findStartGuardPattern(row);
-  if (!startGuardRange)
-    return nullptr;
-  return DoDecodeRow(rowNumber, row, *startGuardRange, hints);
+  auto startGuardRange = findStartGuardPattern(row);
+  while (startGuardRange) {
+    if (auto result = DoDecodeRow(rowNumber, row, *startGuardRange, hints))
+      return result;
+    if (!FSecondReading)
+      return nullptr;
+    startGuardRange = findStartGuardPatternFrom(row, (*startGuardRange)[1]);
+  }
+  return nullptr;
 }
 
 std::optional<TGuardRange> TUPCEANReader::readEndGuard(const IBitArray &row, int endStart) {
   return findGuardPattern(row, endStart, false, GUARD_PATTERN());
+}
+
+int TUPCEANReader::noteDigitWidth(const std::vector<std::int32_t> &counters) {
+  const int width = std::accumulate(counters.begin(), counters.end(), 0);
+  FDigitWidths.push_back(width);
+  return width;
+}
+
+bool TUPCEANReader::digitWidthsConsistent(int span, int modules) const {
+  // |width - 7 * span / modules| <= 35 % of 7 * span / modules: room for
+  // perspective and a curved surface, none for runs of another size.
+  constexpr long long TOLERANCE_PERCENT = 35;
+  for (const int width : FDigitWidths) {
+    const long long deviation = std::llabs(static_cast<long long>(width) * modules - 7LL * span);
+    if (deviation * 100 > TOLERANCE_PERCENT * 7 * span)
+      return false;
+  }
+  return true;
 }
 
 bool TUPCEANReader::verifyCheckDigit(const std::string &s) { return standardCheckDigitValid(s); }
@@ -162,6 +196,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
   const auto y = static_cast<float>(rowNumber);
 
   decodeRowStringBuffer.clear();
+  FDigitWidths.clear();
   const int endStart = DecodeMiddle(row, startGuardRange, decodeRowStringBuffer);
   if (endStart < 0)
     return nullptr;
@@ -187,6 +222,12 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
     return nullptr;
 
   const TBarcodeFormat format = BarcodeFormat();
+  // Modules from the start guard to the end of the end guard.
+  const int modules = format == TBarcodeFormat::EAN_8   ? 67
+                      : format == TBarcodeFormat::UPC_E ? 51
+                                                        : 95;
+  if (!digitWidthsConsistent(end - startGuardRange[0], modules))
+    return nullptr;
   TResultPointArray points{
       TResultPointHelpers::CreateResultPoint(
           static_cast<float>((startGuardRange[0] + startGuardRange[1]) / 2), y),

@@ -64,13 +64,19 @@ public:
   static bool standardCheckDigitValid(const std::string &text);
 
   using TOneDReader::decode;
-  // The row scan of every linear reader; when it finds nothing, the same scan
-  // once more over the rows of the image's locally thresholded matrix (see
-  // TMatrixRowBinarizer), which reads symbols under uneven light, blur and
-  // fine bars that one threshold per row loses.
+  // The row scan of every linear reader; when it finds nothing, a second
+  // reading: the same scan once more over the rows of the image's locally
+  // thresholded matrix (see TMatrixRowBinarizer), which reads symbols under
+  // uneven light, blur and fine bars that one threshold per row loses, and in
+  // which a row whose first start guard does not lead to a symbol is tried
+  // again from each later start guard (text or a frame edge left of a symbol
+  // often looks like a guard with its quiet zone).
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
                                          const TDecodeHints *hints) override;
+  // The start guard after `rowOffset` with its quiet zone, as
+  // findStartGuardPattern finds the first one.
+  static std::optional<TGuardRange> findStartGuardPatternFrom(const IBitArray &row, int rowOffset);
   // Everything after the start guard: digits, end guard, trailing quiet zone,
   // check digit, add-on and country.
   virtual std::unique_ptr<TReadResult> DoDecodeRow(int rowNumber, const IBitArray &row,
@@ -86,10 +92,23 @@ protected:
   virtual std::optional<TGuardRange> readEndGuard(const IBitArray &row, int endStart);
   virtual bool verifyCheckDigit(const std::string &s);
 
+  // The width of the digit just measured in `counters` (the sum of its runs),
+  // remembered for the width check of the whole symbol.
+  int noteDigitWidth(const std::vector<std::int32_t> &counters);
+
   // Run lengths of one digit, reused digit after digit.
   std::vector<std::int32_t> digitCounters = std::vector<std::int32_t>(4, 0);
 
 private:
+  // True when every digit is about 7 modules of the symbol's module width
+  // (its span from the start of the start guard to the end of the end
+  // guard over `modules`).
+  bool digitWidthsConsistent(int span, int modules) const;
+
+  // Widths of the digits of the row being decoded, in reading order.
+  std::vector<int> FDigitWidths;
+  // True while the second reading runs (see decode).
+  bool FSecondReading = false;
   std::string decodeRowStringBuffer;
   std::unique_ptr<TUPCEANExtensionSupport> extensionReader;
   std::unique_ptr<TEANManufacturerOrgSupport> eanManSupport;

@@ -17,7 +17,7 @@ int TUPCEReader::DecodeMiddle(const IBitArray &row, const TGuardRange &startRang
     if (!decodeDigit(row, counters, rowOffset, SET_AB_PATTERNS(), bestMatch))
       return -1;
     resultString += static_cast<char>('0' + bestMatch % 10);
-    rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
+    rowOffset += noteDigitWidth(counters);
     if (bestMatch >= 10)
       lgPatternFound |= 1 << (5 - x);
   }

@@ -130,6 +130,14 @@ const TConditionCase kConditions[] = {
                                       o.rotation = 185;
                                       o.antiAlias = true;
                                     })},
+    {"Perspective", Options(3.0,
+                            [](TRenderOptions &o) {
+                              o.antiAlias = true;
+                              o.cornerShift[1] = {0.0f, 25.0f};
+                              o.cornerShift[2] = {0.0f, -25.0f};
+                              o.frameWidth = 420;
+                              o.frameHeight = 300;
+                            })},
     {"Bars1_5px", Options(1.5, [](TRenderOptions &o) { o.antiAlias = true; })},
     {"Bars2px", Options(2.0, [](TRenderOptions &o) { o.antiAlias = true; })},
     {"Bars2_5px", Options(2.5, [](TRenderOptions &o) { o.antiAlias = true; })},
@@ -528,3 +536,52 @@ TEST(UpcEanRandomRows, NeverCrash) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Every digit of a symbol is seven modules of one module width. The digit
+// patterns are matched each on its own scale, so without a check of the
+// widths runs of very different sizes (bars of other symbologies, text) can
+// pass as digits: digits drawn at alternating scales must not read.
+
+namespace widthcheck {
+
+// The EAN-8 96385074 as guard and digit segments, each drawn with its own
+// module width.
+std::shared_ptr<IBitArray> Ean8WithDigitScales(const std::vector<int> &scales) {
+  const std::string modules = upcean::ModuleString(TSymbology::Ean8, "9638507");
+  // Start guard, 4 digits, middle guard, 4 digits, end guard.
+  std::vector<std::pair<int, int>> segments{{0, 3}};
+  int at = 3;
+  for (int i = 0; i < 4; ++i, at += 7)
+    segments.emplace_back(at, 7);
+  segments.emplace_back(at, 5);
+  at += 5;
+  for (int i = 0; i < 4; ++i, at += 7)
+    segments.emplace_back(at, 7);
+  segments.emplace_back(at, 3);
+  std::vector<bool> bits(30, false);
+  for (std::size_t s = 0; s < segments.size(); ++s)
+    for (int m = 0; m < segments[s].second; ++m)
+      for (int k = 0; k < scales[s % scales.size()]; ++k)
+        bits.push_back(modules[static_cast<std::size_t>(segments[s].first + m)] == '#');
+  bits.resize(bits.size() + 30, false);
+  auto row = TBitArrayHelpers::CreateBitArray(static_cast<int>(bits.size()));
+  for (std::size_t i = 0; i < bits.size(); ++i)
+    row->SetBit(static_cast<int>(i), bits[i]);
+  return row;
+}
+
+} // namespace widthcheck
+
+TEST(UpcEanRow, DigitsOfOneWidthRead) {
+  OneD::TEAN8Reader reader;
+  const auto r = reader.decodeRow(0, *widthcheck::Ean8WithDigitScales({3}), nullptr);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), "96385074");
+}
+
+TEST(UpcEanRow, DigitsOfAlternatingWidthsAreRejected) {
+  OneD::TEAN8Reader reader;
+  EXPECT_EQ(reader.decodeRow(0, *widthcheck::Ean8WithDigitScales({2, 5}), nullptr), nullptr);
+  EXPECT_EQ(reader.decodeRow(0, *widthcheck::Ean8WithDigitScales({3, 3, 7}), nullptr), nullptr);
+}
