@@ -3,7 +3,6 @@
 #include "OneD/MatrixRowBinarizer.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <numeric>
 
 namespace ruvqr::OneD {
@@ -175,13 +174,15 @@ int TUPCEANReader::noteDigitWidth(const std::vector<std::int32_t> &counters) {
   return width;
 }
 
-bool TUPCEANReader::digitWidthsConsistent(int span, int modules) const {
-  // |width - 7 * span / modules| <= 35 % of 7 * span / modules: room for
-  // perspective and a curved surface, none for runs of another size.
-  constexpr long long TOLERANCE_PERCENT = 35;
-  for (const int width : FDigitWidths) {
-    const long long deviation = std::llabs(static_cast<long long>(width) * modules - 7LL * span);
-    if (deviation * 100 > TOLERANCE_PERCENT * 7 * span)
+bool TUPCEANReader::digitWidthsConsistent() const {
+  // Neighbouring digits differ in width by at most a third: room for
+  // perspective, a curved surface and a pixel of rounding, none for runs of
+  // another size.
+  constexpr int MAX_RATIO_PERCENT = 133;
+  for (std::size_t i = 1; i < FDigitWidths.size(); ++i) {
+    const int a = FDigitWidths[i - 1];
+    const int b = FDigitWidths[i];
+    if (std::max(a, b) * 100 > MAX_RATIO_PERCENT * std::min(a, b))
       return false;
   }
   return true;
@@ -222,11 +223,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
     return nullptr;
 
   const TBarcodeFormat format = BarcodeFormat();
-  // Modules from the start guard to the end of the end guard.
-  const int modules = format == TBarcodeFormat::EAN_8   ? 67
-                      : format == TBarcodeFormat::UPC_E ? 51
-                                                        : 95;
-  if (!digitWidthsConsistent(end - startGuardRange[0], modules))
+  if (!digitWidthsConsistent())
     return nullptr;
   TResultPointArray points{
       TResultPointHelpers::CreateResultPoint(

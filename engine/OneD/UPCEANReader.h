@@ -100,10 +100,10 @@ protected:
   std::vector<std::int32_t> digitCounters = std::vector<std::int32_t>(4, 0);
 
 private:
-  // True when every digit is about 7 modules of the symbol's module width
-  // (its span from the start of the start guard to the end of the end
-  // guard over `modules`).
-  bool digitWidthsConsistent(int span, int modules) const;
+  // True when the digits of the row have about the same width (each is
+  // seven modules); the digit patterns alone are matched each on its own
+  // scale.
+  bool digitWidthsConsistent() const;
 
   // Widths of the digits of the row being decoded, in reading order.
   std::vector<int> FDigitWidths;
