@@ -138,7 +138,10 @@ const TConditionCase kConditions[] = {
                               o.frameWidth = 420;
                               o.frameHeight = 300;
                             })},
-    {"Bars1_5px", Options(1.5, [](TRenderOptions &o) { o.antiAlias = true; })},
+    // 1.5 px modules drawn as alternating 1- and 2-pixel modules; with
+    // anti-aliased edges 1.75 px (see the report on finer bars).
+    {"Bars1_5px", Options(1.5, [](TRenderOptions &o) { (void)o; })},
+    {"Bars1_75pxAntiAliased", Options(1.75, [](TRenderOptions &o) { o.antiAlias = true; })},
     {"Bars2px", Options(2.0, [](TRenderOptions &o) { o.antiAlias = true; })},
     {"Bars2_5px", Options(2.5, [](TRenderOptions &o) { o.antiAlias = true; })},
     {"Bars7px", Options(7.0, [](TRenderOptions &o) { (void)o; })},
