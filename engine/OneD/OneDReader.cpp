@@ -1,5 +1,7 @@
 #include "OneD/OneDReader.h"
 
+#include "OneD/EdgeRowBinarizer.h"
+
 #include <cstdlib>
 #include <utility>
 
@@ -30,25 +32,38 @@ void unrotateResult(TReadResult &result, int rotatedHeight) {
 } // namespace
 
 std::unique_ptr<TReadResult> TOneDReader::decode(TBinaryBitmap &image, const TDecodeHints *hints) {
-  if (auto result = scanRows(image, hints))
+  if (auto result = scanRows(image, hints, TRowSource::Binarizer))
     return result;
-  if (!HasHint(hints, TDecodeHintType::TRY_HARDER) ||
-      HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) || !image.RotateSupported())
-    return nullptr;
-  const std::unique_ptr<TBinaryBitmap> rotated = image.rotateCounterClockwise();
-  auto result = scanRows(*rotated, hints);
-  if (result)
-    unrotateResult(*result, rotated->Height());
-  return result;
+  std::unique_ptr<TBinaryBitmap> rotated;
+  if (HasHint(hints, TDecodeHintType::TRY_HARDER) &&
+      !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) && image.RotateSupported()) {
+    rotated = image.rotateCounterClockwise();
+    if (auto result = scanRows(*rotated, hints, TRowSource::Binarizer)) {
+      unrotateResult(*result, rotated->Height());
+      return result;
+    }
+  }
+  if (auto result = scanRows(image, hints, TRowSource::Edges))
+    return result;
+  if (rotated) {
+    if (auto result = scanRows(*rotated, hints, TRowSource::Edges)) {
+      unrotateResult(*result, rotated->Height());
+      return result;
+    }
+  }
+  return nullptr;
 }
 
-std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image,
-                                                   const TDecodeHints *hints) {
+std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const TDecodeHints *hints,
+                                                   TRowSource source) {
   const int width = image.Width();
   const int height = image.Height();
   if (width < 1 || height < 1)
     return nullptr;
-  std::shared_ptr<IBitArray> row = TBitArrayHelpers::CreateBitArray(width);
+  // Edge rows carry two bits per pixel (edges to half a pixel).
+  const int scale = source == TRowSource::Edges ? 2 : 1;
+  const int rowWidth = width * scale;
+  std::shared_ptr<IBitArray> row = TBitArrayHelpers::CreateBitArray(rowWidth);
 
   // The reversed attempt must not report points in mirrored coordinates to
   // the caller's point callback: it gets the hints without that entry.
@@ -60,6 +75,10 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image,
     hintsForReversed = reversedHints.get();
   }
 
+  TEdgeRowBinarizer edgeBinarizer;
+  TBytes luminances;
+  const std::shared_ptr<TLuminanceSource> &luminanceSource = image.Binarizer()->LuminanceSource();
+
   const int middle = height >> 1;
   for (int x = 0; x < height; ++x) {
     const int steps = (x + 1) >> 1;
@@ -67,26 +86,42 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image,
     const int rowNumber = middle + offset;
     if (rowNumber < 0 || rowNumber >= height)
       break;
-    std::shared_ptr<IBitArray> blackRow = image.getBlackRow(rowNumber, row);
-    if (!blackRow)
-      continue;
-    row = std::move(blackRow);
+    if (source == TRowSource::Binarizer) {
+      std::shared_ptr<IBitArray> blackRow = image.getBlackRow(rowNumber, row);
+      if (!blackRow)
+        continue;
+      row = std::move(blackRow);
+    } else {
+      luminanceSource->getRow(rowNumber, luminances);
+      if (!edgeBinarizer.binarize(luminances.data(), width, scale, *row))
+        continue;
+    }
 
-    if (auto result = decodeRow(rowNumber, *row, hints))
-      return result;
-
-    row->Reverse();
-    auto result = decodeRow(rowNumber, *row, hintsForReversed);
-    if (result) {
+    std::unique_ptr<TReadResult> result = decodeRow(rowNumber, *row, hints);
+    if (!result) {
+      row->Reverse();
+      result = decodeRow(rowNumber, *row, hintsForReversed);
+      if (result) {
+        TResultPointArray points = result->resultPoints();
+        for (std::size_t i = 0; i < points.size() && i < 2; ++i) {
+          if (points[i])
+            points[i] = TResultPointHelpers::CreateResultPoint(
+                static_cast<float>(rowWidth) - points[i]->x() - 1.0f, points[i]->y());
+        }
+        result->setResultPoints(std::move(points));
+      }
+    }
+    if (result && scale != 1) {
       TResultPointArray points = result->resultPoints();
-      for (std::size_t i = 0; i < points.size() && i < 2; ++i) {
-        if (points[i])
-          points[i] = TResultPointHelpers::CreateResultPoint(
-              static_cast<float>(width) - points[i]->x() - 1.0f, points[i]->y());
+      for (auto &point : points) {
+        if (point)
+          point = TResultPointHelpers::CreateResultPoint(point->x() / static_cast<float>(scale),
+                                                         point->y());
       }
       result->setResultPoints(std::move(points));
-      return result;
     }
+    if (result)
+      return result;
   }
   return nullptr;
 }

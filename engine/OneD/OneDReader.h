@@ -31,7 +31,9 @@ public:
   // without TRY_HARDER_WITHOUT_ROTATION an image that gives nothing upright
   // is scanned once more turned 90 degrees counter-clockwise; a result found
   // there carries ORIENTATION (+270 degrees) and points mapped back into the
-  // upright image.
+  // upright image. When the binarizer's rows give nothing, the same rows are
+  // read once more binarized from their own edges (TEdgeRowBinarizer), first
+  // upright, then turned when turning is allowed.
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
   // The base keeps no state.
   void reset() override {}
@@ -59,7 +61,9 @@ public:
                              int maxIndividualVariance);
 
 private:
-  std::unique_ptr<TReadResult> scanRows(TBinaryBitmap &image, const TDecodeHints *hints);
+  enum class TRowSource { Binarizer, Edges };
+  std::unique_ptr<TReadResult> scanRows(TBinaryBitmap &image, const TDecodeHints *hints,
+                                        TRowSource source);
 };
 
 } // namespace ruvqr::OneD

@@ -1,7 +1,5 @@
 #include "OneD/UPCEANReader.h"
 
-#include "OneD/MatrixRowBinarizer.h"
-
 #include <algorithm>
 #include <numeric>
 
@@ -136,29 +134,12 @@ bool TUPCEANReader::standardCheckDigitValid(const std::string &text) {
   return sum % 10 == 0;
 }
 
-std::unique_ptr<TReadResult> TUPCEANReader::decode(TBinaryBitmap &image,
-                                                   const TDecodeHints *hints) {
-  if (auto result = TOneDReader::decode(image, hints))
-    return result;
-  if (!image.BlackMatrix())
-    return nullptr;
-  TBinaryBitmap matrixRows(std::make_shared<TMatrixRowBinarizer>(image.Binarizer()));
-  FSecondReading = true;
-  struct TReset {
-    bool &flag;
-    ~TReset() { flag = false; }
-  } reset{FSecondReading};
-  return TOneDReader::decode(matrixRows, hints);
-}
-
 std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, IBitArray &row,
                                                       const TDecodeHints *hints) {
   auto startGuardRange = findStartGuardPattern(row);
   while (startGuardRange) {
     if (auto result = DoDecodeRow(rowNumber, row, *startGuardRange, hints))
       return result;
-    if (!FSecondReading)
-      return nullptr;
     startGuardRange = findStartGuardPatternFrom(row, (*startGuardRange)[1]);
   }
   return nullptr;

@@ -63,15 +63,10 @@ public:
   // character outside 0-9.
   static bool standardCheckDigitValid(const std::string &text);
 
-  using TOneDReader::decode;
-  // The row scan of every linear reader; when it finds nothing, a second
-  // reading: the same scan once more over the rows of the image's locally
-  // thresholded matrix (see TMatrixRowBinarizer), which reads symbols under
-  // uneven light, blur and fine bars that one threshold per row loses, and in
-  // which a row whose first start guard does not lead to a symbol is tried
-  // again from each later start guard (text or a frame edge left of a symbol
-  // often looks like a guard with its quiet zone).
-  std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
+  // The symbol that starts at the first start guard of the row; when that
+  // guard does not lead to a symbol, at the next start guard, and so on
+  // (text or a frame edge left of a symbol often looks like a guard with its
+  // quiet zone).
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
                                          const TDecodeHints *hints) override;
   // The start guard after `rowOffset` with its quiet zone, as
@@ -107,8 +102,6 @@ private:
 
   // Widths of the digits of the row being decoded, in reading order.
   std::vector<int> FDigitWidths;
-  // True while the second reading runs (see decode).
-  bool FSecondReading = false;
   std::string decodeRowStringBuffer;
   std::unique_ptr<TUPCEANExtensionSupport> extensionReader;
   std::unique_ptr<TEANManufacturerOrgSupport> eanManSupport;

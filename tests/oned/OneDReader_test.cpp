@@ -70,10 +70,13 @@ struct TStripeImage {
   std::unique_ptr<TBinaryBitmap> image;
 };
 
-std::vector<int> ForwardRows(const TProbeReader &reader) {
+// The rows read forwards by the pass whose rows are `rowSize` bits long:
+// the binarizer's rows are one bit per pixel, the edge rows two.
+std::vector<int> ForwardRows(const TProbeReader &reader, int rowSize) {
   std::vector<int> rows;
   for (std::size_t i = 0; i < reader.calls.size(); i += 2)
-    rows.push_back(reader.calls[i].rowNumber);
+    if (reader.calls[i].rowSize == rowSize)
+      rows.push_back(reader.calls[i].rowNumber);
   return rows;
 }
 
@@ -87,8 +90,12 @@ TEST(OneDReaderScan, VisitsMiddleThenAlternatingStepsUntilARowFallsOutside) {
     if (50 + step < 100)
       expected.push_back(50 + step);
   }
-  EXPECT_EQ(ForwardRows(reader), expected);
-  ASSERT_EQ(reader.calls.size(), expected.size() * 2);
+  // First the binarizer's rows, then the same rows binarized from their edges.
+  EXPECT_EQ(ForwardRows(reader, 20), expected);
+  EXPECT_EQ(ForwardRows(reader, 40), expected);
+  ASSERT_EQ(reader.calls.size(), expected.size() * 4);
+  EXPECT_EQ(reader.calls[expected.size() * 2 - 1].rowSize, 20);
+  EXPECT_EQ(reader.calls[expected.size() * 2].rowSize, 40);
   for (std::size_t i = 0; i < reader.calls.size(); i += 2) {
     EXPECT_TRUE(reader.calls[i].firstBitBlack) << "row " << reader.calls[i].rowNumber;
     EXPECT_FALSE(reader.calls[i + 1].firstBitBlack) << "second attempt reads the row reversed";
@@ -100,7 +107,8 @@ TEST(OneDReaderScan, ImageOfHeightOneScansRowZeroOnly) {
   TStripeImage stripes(20, 1, 5);
   TProbeReader reader;
   EXPECT_EQ(reader.decode(*stripes.image, nullptr), nullptr);
-  EXPECT_EQ(ForwardRows(reader), std::vector<int>{0});
+  EXPECT_EQ(ForwardRows(reader, 20), std::vector<int>{0});
+  EXPECT_EQ(ForwardRows(reader, 40), std::vector<int>{0});
 }
 
 TEST(OneDReaderScan, ReversedFindMirrorsTheFirstTwoPointsOnly) {
@@ -132,6 +140,33 @@ TEST(OneDReaderScan, PointCallbackIsWithheldFromTheReversedAttemptOnly) {
   for (std::size_t i = 0; i < reader.calls.size(); ++i)
     EXPECT_EQ(reader.calls[i].callbackPresent, i % 2 == 0) << "call " << i;
   EXPECT_TRUE(HasHint(&hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK));
+}
+
+TEST(OneDReaderScan, EdgeRowsAreReadOnlyWhenTheBinarizersRowsGiveNothing) {
+  TStripeImage stripes(40, 30, 5);
+  TProbeReader reader([](int rowNumber, const IBitArray &) {
+    return MakeResult({{4.0f, float(rowNumber)}, {30.0f, float(rowNumber)}});
+  });
+  ASSERT_NE(reader.decode(*stripes.image, nullptr), nullptr);
+  ASSERT_EQ(reader.calls.size(), 1U);
+  EXPECT_EQ(reader.calls[0].rowSize, 40);
+}
+
+TEST(OneDReaderScan, EdgeRowPointsComeBackInPixels) {
+  TStripeImage stripes(40, 30, 5);
+  TProbeReader reader([](int rowNumber, const IBitArray &row) -> std::unique_ptr<TReadResult> {
+    if (row.Size() != 80 || !row.GetBit(1))
+      return nullptr;
+    return MakeResult({{8.0f, float(rowNumber)}, {60.0f, float(rowNumber)}, {20.0f, 3.0f}});
+  });
+  auto result = reader.decode(*stripes.image, nullptr);
+  ASSERT_NE(result, nullptr);
+  const auto &points = result->resultPoints();
+  ASSERT_EQ(points.size(), 3U);
+  EXPECT_FLOAT_EQ(points[0]->x(), 4.0f);
+  EXPECT_FLOAT_EQ(points[1]->x(), 30.0f);
+  EXPECT_FLOAT_EQ(points[2]->x(), 10.0f);
+  EXPECT_FLOAT_EQ(points[2]->y(), 3.0f);
 }
 
 // A probe that finds its "symbol" only on rows 60 bits long, i.e. only on the
@@ -194,7 +229,7 @@ TEST_P(OneDReaderNoRotation, DoesNotTurnTheImage) {
   const TDecodeHints *hints = GetParam().nullHints ? nullptr : &GetParam().hints;
   EXPECT_EQ(reader.decode(*stripes.image, hints), nullptr);
   for (const auto &call : reader.calls)
-    EXPECT_EQ(call.rowSize, 40);
+    EXPECT_TRUE(call.rowSize == 40 || call.rowSize == 80) << call.rowSize;
 }
 
 INSTANTIATE_TEST_SUITE_P(

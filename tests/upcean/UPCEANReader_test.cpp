@@ -305,6 +305,27 @@ TEST(UpcEanRow, StartGuardCloserToTheEdgeThanItsWidthIsSkipped) {
   EXPECT_EQ(row->Bits(), upcean::RowFromModules(kEan13Modules, 2, 10)->Bits());
 }
 
+// A bar, a space and a bar with a white margin left of the symbol pass for a
+// start guard; the row is read from the symbol's own guard after it. Also
+// through the whole scan: every row of the picture has the decoy.
+TEST(UpcEanRow, DecoyGuardBeforeTheSymbolIsPassedOver) {
+  const std::string decoyed = "#.#......" + kEan13Modules;
+  OneD::TEAN13Reader reader;
+  const auto r = reader.decodeRow(0, *upcean::RowFromModules(decoyed, 10, 10), nullptr);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), "5901234123457");
+  EXPECT_EQ(r->resultPoints()[0]->x(), 10.0f + 9 + 1);
+
+  TRenderOptions o;
+  o.moduleSize = 3.0;
+  TModuleGrid grid = TModuleGrid::FromStrings({decoyed});
+  grid.SetRowHeight(0, 40.0f);
+  grid.SetDefaultQuietZone(10);
+  const auto scanned = Scan(RenderGrid(grid, o).image);
+  ASSERT_NE(scanned, nullptr);
+  EXPECT_EQ(scanned->text(), "5901234123457");
+}
+
 TEST(UpcEanRow, EndQuietZoneReachingTheLastModuleFails) {
   OneD::TEAN13Reader reader;
   // Three white modules after the end guard end exactly at the row's end.
