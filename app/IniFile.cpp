@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -24,17 +26,30 @@ IniFile::IniFile(QString path) : FFileName(std::move(path)) {
   if (!file.exists())
     return;
   if (!file.open(QIODevice::ReadOnly)) {
-    FReadOk = false;
+    FStatus = TReadStatus::Unreadable;
     return;
   }
-  QByteArray bytes = file.readAll();
+  // Read one byte more than allowed, so a file that grows while it is read
+  // (or a device that never ends) is still caught.
+  QByteArray bytes = file.read(kMaxFileSize + 1);
   if (file.error() != QFileDevice::NoError) {
-    FReadOk = false;
+    FStatus = TReadStatus::Unreadable;
+    return;
+  }
+  if (bytes.size() > kMaxFileSize) {
+    FStatus = TReadStatus::TooLarge;
     return;
   }
   if (bytes.startsWith(kBom))
     bytes.remove(0, kBom.size());
-  Parse(QString::fromUtf8(bytes));
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = decoder.decode(bytes);
+  if (decoder.hasError() || bytes.contains('\0')) {
+    FStatus = TReadStatus::NotText;
+    return;
+  }
+  FStatus = TReadStatus::Ok;
+  Parse(text);
 }
 
 void IniFile::Parse(const QString &text) {
@@ -88,6 +103,27 @@ bool IniFile::SectionExists(const QString &section) const {
 bool IniFile::ValueExists(const QString &section, const QString &key) const {
   const Section *s = FindSection(section);
   return s != nullptr && FindKey(*s, key) != nullptr;
+}
+
+int IniFile::ValueCount(const QString &section, const QString &key) const {
+  const Section *s = FindSection(section);
+  if (s == nullptr)
+    return 0;
+  return static_cast<int>(std::count_if(s->lines.begin(), s->lines.end(), [&](const Line &l) {
+    return !l.key.isEmpty() && SameName(l.key, key);
+  }));
+}
+
+void IniFile::RemoveRepeats(const QString &section, const QString &key) {
+  Section *s = FindSection(section);
+  if (s == nullptr)
+    return;
+  bool seen = false;
+  std::erase_if(s->lines, [&](const Line &l) {
+    if (l.key.isEmpty() || !SameName(l.key, key))
+      return false;
+    return std::exchange(seen, true);
+  });
 }
 
 QString IniFile::ReadString(const QString &section, const QString &key,

@@ -16,15 +16,27 @@
 
 class IniFile {
 public:
+  // How reading the file went. Whenever it is not Ok or Missing the contents
+  // are left empty: a file that is no text or far too large for a settings
+  // file is not taken apart.
+  enum class TReadStatus { Ok, Missing, Unreadable, TooLarge, NotText };
+  // Files above this size are not read.
+  static constexpr qint64 kMaxFileSize = 1024 * 1024;
+
   // Loads `path` when it exists and can be read; otherwise starts empty.
   explicit IniFile(QString path);
 
   const QString &FileName() const { return FFileName; }
   // False when the file existed but could not be read (the contents are empty then).
-  bool ReadOk() const { return FReadOk; }
+  bool ReadOk() const { return FStatus == TReadStatus::Ok || FStatus == TReadStatus::Missing; }
+  TReadStatus ReadStatus() const { return FStatus; }
 
   bool SectionExists(const QString &section) const;
   bool ValueExists(const QString &section, const QString &key) const;
+  // How many times `key` is set in `section` (a hand-edited file may repeat it).
+  int ValueCount(const QString &section, const QString &key) const;
+  // Removes every repeat of `key` in `section` after its first pair.
+  void RemoveRepeats(const QString &section, const QString &key);
 
   // The value of `key`, or `defaultValue` when the key is missing.
   QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
@@ -66,6 +78,6 @@ private:
   static const Line *FindKey(const Section &section, const QString &key);
 
   QString FFileName;
-  bool FReadOk = true;
+  TReadStatus FStatus = TReadStatus::Missing;
   std::vector<Section> FSections;
 };

@@ -33,14 +33,32 @@ void PreviewImage::SetMirrored(bool mirrored) {
   update();
 }
 
+void PreviewImage::Clear() {
+  FImage = QImage();
+  FFrame = TBitmap();
+  update();
+}
+
+void PreviewImage::SetHint(const QString &hint) {
+  if (hint == FHint)
+    return;
+  FHint = hint;
+  update();
+}
+
 QImage PreviewImage::Picture() const {
   return FMirrored ? FImage.mirrored(true, false) : FImage.copy();
 }
 
 void PreviewImage::paintEvent(QPaintEvent *) {
-  if (FImage.isNull())
-    return;
   QPainter painter(this);
+  if (FImage.isNull()) {
+    if (!FHint.isEmpty()) {
+      painter.setPen(palette().color(QPalette::WindowText));
+      painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, FHint);
+    }
+    return;
+  }
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   // Stretched proportionally into the widget, from its top-left corner.
   const QSize fitted = FImage.size().scaled(size(), Qt::KeepAspectRatio);

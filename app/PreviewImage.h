@@ -21,6 +21,12 @@ public:
   void SetFrame(TBitmap &&frame);
   void SetMirrored(bool mirrored);
   bool Mirrored() const { return FMirrored; }
+  // Drops the frame: the hint (if any) shows instead.
+  void Clear();
+  // A text shown centred while there is no frame (for example why there is
+  // none); empty for none.
+  void SetHint(const QString &hint);
+  const QString &Hint() const { return FHint; }
 
   // The frame as it is shown (mirrored when switched on), at frame size.
   QImage Picture() const;
@@ -34,6 +40,7 @@ private:
   TBitmap FFrame;
   QImage FImage; // wraps FFrame's pixels
   bool FMirrored = false;
+  QString FHint;
 };
 
 // A QImage sharing `bitmap`'s pixels (no copy); valid while `bitmap` lives

@@ -6,6 +6,8 @@
 
 #include "CameraFrame.h"
 #include "ScanGeometry.h"
+#include "SettingsFile.h"
+#include "WindowTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +33,7 @@ namespace ruvqr::apptest {
 namespace {
 
 using app::TF_WebCamPhoto;
+using app::texts::Text;
 
 QString ClipboardText() {
   return QGuiApplication::clipboard()->text();
@@ -51,14 +54,14 @@ TEST_F(WindowScanTest, NewCodeAddsRowCopiesItAndRepeatShowsAlreadyRead) {
   ASSERT_TRUE(WaitForRows(1));
   EXPECT_EQ(window->ResultList(), QStringList{"RuvWebCamQR test A"});
   EXPECT_EQ(ClipboardText(), "RuvWebCamQR test A");
-  EXPECT_EQ(window->StatusBar1->currentMessage(), TF_WebCamPhoto::kSavedToClipboard);
+  EXPECT_EQ(window->StatusBar1->currentMessage(), Text(app::texts::kSavedToClipboard));
   const auto *label = window->findChild<QLabel *>("MyLabel0");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), "RuvWebCamQR test A");
 
   // The same code keeps being read: no new row, the notice instead.
   ASSERT_TRUE(WaitFor(
-      [&] { return window->StatusBar1->currentMessage() == TF_WebCamPhoto::kAlreadyRead; }));
+      [&] { return window->StatusBar1->currentMessage() == Text(app::texts::kAlreadyRead); }));
   Pump(1000);
   EXPECT_EQ(window->ResultList().size(), 1);
   EXPECT_EQ(window->findChild<QLabel *>("MyLabel1"), nullptr);
@@ -112,7 +115,7 @@ TEST_F(WindowScanTest, CodesABAGiveThreeRowsWhoseButtonsCopyTheirTextsAndClearRe
   // Copy-all: every entry followed by CR LF.
   QTest::mouseClick(window->B_Copy, Qt::LeftButton);
   EXPECT_EQ(ClipboardText(), "code A\r\ncode B\r\ncode A\r\n");
-  EXPECT_EQ(window->StatusBar1->currentMessage(), TF_WebCamPhoto::kCopiedAll);
+  EXPECT_EQ(window->StatusBar1->currentMessage(), Text(app::texts::kCopiedAll));
 
   // Clear: rows gone; the next result is row 0 again. Scans of code A still
   // under way would only add it again, so let them finish on a blank camera first.
@@ -284,8 +287,8 @@ TEST_F(WindowPreviewTest, OutOfRangeOrMalformedSettingsFallBackToDefaults) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file.toStdString());
-    QDir().mkpath(TF_WebCamPhoto::AppDataFolder());
-    QFile f(TF_WebCamPhoto::SettingsFileName());
+    QDir().mkpath(app::AppDataFolder());
+    QFile f(app::SettingsFileName());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(c.file);
     f.close();
