@@ -7,6 +7,9 @@
 // and PollChanges tells whether a device was plugged in or unplugged since the
 // last call (Refresh then gives the new list). Messages are read from the
 // monitor's bus on the caller's thread; no GLib main loop is needed.
+// While one enumerator watches, no other may Refresh without watching: when
+// GStreamer 1.22 disposes of a monitor that was never started, it stops the
+// providers all the same, and the watching monitor then misses removals.
 
 #include "capture/VideoDevice.h"
 
