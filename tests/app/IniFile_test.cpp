@@ -120,6 +120,7 @@ TEST_F(IniFileTest, BoolsAreNonZeroIntegersElseDefault) {
 TEST_F(IniFileTest, MissingFileOrKeyGivesDefaults) {
   const IniFile ini(Path());
   EXPECT_TRUE(ini.ReadOk());
+  EXPECT_EQ(ini.ReadStatus(), IniFile::TReadStatus::Missing);
   EXPECT_FALSE(ini.SectionExists("RuvWebcamQR"));
   EXPECT_EQ(ini.ReadString("RuvWebcamQR", "cam", "none"), "none");
   EXPECT_EQ(ini.ReadInteger("RuvWebcamQR", "pre", 60), 60);
@@ -132,6 +133,7 @@ TEST_F(IniFileTest, MalformedOrBinaryFileGivesDefaultsAndSurvivesRewrite) {
   garbage.append("\n[RuvWebcamQR\npre=abc\n");
   WriteBytes(garbage);
   IniFile ini(Path());
+  EXPECT_EQ(ini.ReadStatus(), IniFile::TReadStatus::NotText);
   EXPECT_EQ(ini.ReadInteger("RuvWebcamQR", "pre", 60), 60);
   EXPECT_EQ(ini.ReadString("RuvWebcamQR", "cam", "d"), "d");
   ini.WriteInteger("RuvWebcamQR", "pre", 70);
@@ -144,7 +146,41 @@ TEST_F(IniFileTest, UnreadableFileGivesDefaults) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("RuvWebCamQR.ini"));
   const IniFile ini(Path());
   EXPECT_FALSE(ini.ReadOk());
+  EXPECT_EQ(ini.ReadStatus(), IniFile::TReadStatus::Unreadable);
   EXPECT_EQ(ini.ReadInteger("RuvWebcamQR", "pre", 60), 60);
+}
+
+TEST_F(IniFileTest, FileAboveTheSizeLimitIsNotRead) {
+  WriteBytes("[S]
+k=1
+" + QByteArray(IniFile::kMaxFileSize, ';'));
+  const IniFile ini(Path());
+  EXPECT_EQ(ini.ReadStatus(), IniFile::TReadStatus::TooLarge);
+  EXPECT_FALSE(ini.SectionExists("S"));
+}
+
+TEST_F(IniFileTest, RepeatedKeysAreCountedAndTheRepeatsRemoved) {
+  WriteBytes("[S]
+k=1
+other=x
+K=2
+k=3
+[T]
+k=4
+");
+  IniFile ini(Path());
+  EXPECT_EQ(ini.ValueCount("S", "k"), 3);
+  EXPECT_EQ(ini.ValueCount("T", "k"), 1);
+  EXPECT_EQ(ini.ValueCount("U", "k"), 0);
+  ini.RemoveRepeats("S", "k");
+  EXPECT_EQ(ini.ValueCount("S", "k"), 1);
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "1");
+  EXPECT_EQ(ini.Serialize(), kBom + "[S]
+k=1
+other=x
+[T]
+k=4
+");
 }
 
 TEST_F(IniFileTest, FailedWriteReportsReasonAndKeepsOldFile) {
