@@ -151,23 +151,14 @@ TEST_F(IniFileTest, UnreadableFileGivesDefaults) {
 }
 
 TEST_F(IniFileTest, FileAboveTheSizeLimitIsNotRead) {
-  WriteBytes("[S]
-k=1
-" + QByteArray(IniFile::kMaxFileSize, ';'));
+  WriteBytes("[S]\nk=1\n" + QByteArray(IniFile::kMaxFileSize, ';'));
   const IniFile ini(Path());
   EXPECT_EQ(ini.ReadStatus(), IniFile::TReadStatus::TooLarge);
   EXPECT_FALSE(ini.SectionExists("S"));
 }
 
 TEST_F(IniFileTest, RepeatedKeysAreCountedAndTheRepeatsRemoved) {
-  WriteBytes("[S]
-k=1
-other=x
-K=2
-k=3
-[T]
-k=4
-");
+  WriteBytes("[S]\nk=1\nother=x\nK=2\nk=3\n[T]\nk=4\n");
   IniFile ini(Path());
   EXPECT_EQ(ini.ValueCount("S", "k"), 3);
   EXPECT_EQ(ini.ValueCount("T", "k"), 1);
