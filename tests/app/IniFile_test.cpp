@@ -166,12 +166,7 @@ TEST_F(IniFileTest, RepeatedKeysAreCountedAndTheRepeatsRemoved) {
   ini.RemoveRepeats("S", "k");
   EXPECT_EQ(ini.ValueCount("S", "k"), 1);
   EXPECT_EQ(ini.ReadString("S", "k", ""), "1");
-  EXPECT_EQ(ini.Serialize(), kBom + "[S]
-k=1
-other=x
-[T]
-k=4
-");
+  EXPECT_EQ(ini.Serialize(), kBom + "[S]\r\nk=1\r\nother=x\r\n[T]\r\nk=4\r\n");
 }
 
 TEST_F(IniFileTest, FailedWriteReportsReasonAndKeepsOldFile) {
