@@ -1,5 +1,5 @@
 #pragma once
-// IniFile: a small INI file held in memory, read once and written back whole.
+// TIniFile: a small INI file held in memory, read once and written back whole.
 //
 // Reading accepts UTF-8 with or without a byte-order mark and any line ends
 // (LF, CR LF, CR). Section and key names compare case-insensitively. Lines the
@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-class IniFile {
+class TIniFile {
 public:
   // How reading the file went. Whenever it is not Ok or Missing the contents
   // are left empty: a file that is no text or far too large for a settings
@@ -24,7 +24,7 @@ public:
   static constexpr qint64 kMaxFileSize = 1024 * 1024;
 
   // Loads `path` when it exists and can be read; otherwise starts empty.
-  explicit IniFile(QString path);
+  explicit TIniFile(QString path);
 
   const QString &FileName() const { return FFileName; }
   // False when the file existed but could not be read (the contents are empty then).
@@ -62,22 +62,22 @@ public:
   static std::optional<int> ParseInteger(const QString &text);
 
 private:
-  struct Line {
+  struct TLine {
     QString key;   // empty for a line that is no key=value pair
     QString value; // the value of a pair, or the line's whole text otherwise
   };
-  struct Section {
+  struct TSection {
     QString name; // empty (and no header line) for lines before the first header
     bool hasHeader = false;
-    std::vector<Line> lines;
+    std::vector<TLine> lines;
   };
 
   void Parse(const QString &text);
-  const Section *FindSection(const QString &name) const;
-  Section *FindSection(const QString &name);
-  static const Line *FindKey(const Section &section, const QString &key);
+  const TSection *FindSection(const QString &name) const;
+  TSection *FindSection(const QString &name);
+  static const TLine *FindKey(const TSection &section, const QString &key);
 
   QString FFileName;
   TReadStatus FStatus = TReadStatus::Missing;
-  std::vector<Section> FSections;
+  std::vector<TSection> FSections;
 };

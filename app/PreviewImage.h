@@ -1,5 +1,5 @@
 #pragma once
-// PreviewImage: the preview picture (Image1). It keeps the newest frame and
+// TPreviewImage: the preview picture (Image1). It keeps the newest frame and
 // draws it scaled proportionally into its own size, mirrored left to right on
 // request. The frame's pixels are wrapped, not copied: the only copy of a
 // preview frame is the one the grabber makes.
@@ -11,10 +11,10 @@
 
 namespace ruvqr::app {
 
-class PreviewImage : public QWidget {
+class TPreviewImage : public QWidget {
   Q_OBJECT
 public:
-  explicit PreviewImage(QWidget *parent = nullptr);
+  explicit TPreviewImage(QWidget *parent = nullptr);
 
   // Takes the frame over (24-bit B, G, R rows); an empty frame keeps the
   // previous picture.

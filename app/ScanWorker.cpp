@@ -29,7 +29,7 @@ std::string ScanCentreSquare(const TBitmap &frame) {
   return result ? result->text() : std::string();
 }
 
-TScanWorker::TScanWorker(std::shared_ptr<MainThreadGate> gate, TGrab grab, TRecord record)
+TScanWorker::TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record)
     : FGate(std::move(gate)), FGrab(std::move(grab)), FRecord(std::move(record)) {}
 
 void TScanWorker::operator()() const {

@@ -35,7 +35,7 @@ public:
   using TRecord =
       std::function<void(const QString &text, std::chrono::steady_clock::time_point grabbedAt)>;
 
-  TScanWorker(std::shared_ptr<MainThreadGate> gate, TGrab grab, TRecord record);
+  TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record);
 
   // One scan: grab, crop, decode, record. Returns without scanning when the
   // gate is closed or there is no frame; engine exceptions pass out (the
@@ -43,7 +43,7 @@ public:
   void operator()() const;
 
 private:
-  std::shared_ptr<MainThreadGate> FGate;
+  std::shared_ptr<TMainThreadGate> FGate;
   TGrab FGrab;
   TRecord FRecord;
 };

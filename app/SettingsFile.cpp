@@ -47,25 +47,25 @@ QString SettingsFileName() {
 
 TSettingsLoad LoadSettings(const QString &path) {
   TSettingsLoad load;
-  const IniFile ini(path);
+  const TIniFile ini(path);
   switch (ini.ReadStatus()) {
-  case IniFile::TReadStatus::Unreadable:
+  case TIniFile::TReadStatus::Unreadable:
     load.problem = TSettingsProblem::Unreadable;
     load.discard = true;
     return load;
-  case IniFile::TReadStatus::TooLarge:
+  case TIniFile::TReadStatus::TooLarge:
     load.problem = TSettingsProblem::TooLarge;
     load.discard = true;
     return load;
-  case IniFile::TReadStatus::NotText:
+  case TIniFile::TReadStatus::NotText:
     load.problem = TSettingsProblem::NotText;
     load.discard = true;
     return load;
-  case IniFile::TReadStatus::Missing:
+  case TIniFile::TReadStatus::Missing:
     if (!FolderWritable(QFileInfo(path).absolutePath()))
       load.problem = TSettingsProblem::FolderNotWritable;
     return load;
-  case IniFile::TReadStatus::Ok:
+  case TIniFile::TReadStatus::Ok:
     break;
   }
   if (!ini.SectionExists(kSection)) {
@@ -99,7 +99,7 @@ QString SaveSettings(const QString &path, const TIniData &data, bool discard) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath()))
     return QStringLiteral("the folder %1 cannot be created")
         .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
-  IniFile ini(discard ? QString() : path);
+  TIniFile ini(discard ? QString() : path);
   for (const QString &key : {kCam, kMedia, kPre, kReverse})
     ini.RemoveRepeats(kSection, key);
   ini.WriteString(kSection, kCam, data.cam);

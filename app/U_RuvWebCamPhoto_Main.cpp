@@ -154,8 +154,8 @@ QString CaptureFailureText(const capture::TCaptureFailure &failure) {
 } // namespace
 
 TF_WebCamPhoto::TF_WebCamPhoto(QWidget *parent)
-    : QMainWindow(parent), FGate(MainThreadGate::Create(this)),
-      FScans(ScanScheduler::DefaultLimit()) {
+    : QMainWindow(parent), FGate(TMainThreadGate::Create(this)),
+      FScans(TScanScheduler::DefaultLimit()) {
   KeepQtSettingsOffDisk();
   BuildForm();
 
@@ -273,7 +273,7 @@ void TF_WebCamPhoto::BuildForm() {
 
   ScrollBox1 = Named(MakeChild<QScrollArea>(Splitter1), "ScrollBox1");
   FImageHost = MakeChild<QWidget>(ScrollBox1);
-  Image1 = Named(MakeChild<PreviewImage>(FImageHost), "Image1");
+  Image1 = Named(MakeChild<TPreviewImage>(FImageHost), "Image1");
   Image1->setGeometry(0, 0, 384, 288);
   VideoWindow1 = Named(MakeChild<QWidget>(FImageHost), "VideoWindow1");
   VideoWindow1->setGeometry(0, 0, 1, 1);
@@ -349,7 +349,7 @@ void TF_WebCamPhoto::BuildForm() {
     });
   }
   connect(ScrollBar1, &QScrollBar::valueChanged, this, &TF_WebCamPhoto::ScrollBar1Change);
-  connect(C_Reverse, &QCheckBox::toggled, Image1, &PreviewImage::SetMirrored);
+  connect(C_Reverse, &QCheckBox::toggled, Image1, &TPreviewImage::SetMirrored);
   connect(B_Copy, &QPushButton::clicked, this, &TF_WebCamPhoto::B_CopyClick);
   connect(B_Save, &QPushButton::clicked, this, &TF_WebCamPhoto::B_SaveClick);
   connect(B_Clear, &QPushButton::clicked, this, &TF_WebCamPhoto::B_ClearClick);

@@ -91,7 +91,7 @@ public:
   QFrame *Panel5 = nullptr;
   QSplitter *Splitter1 = nullptr;
   QScrollArea *ScrollBox1 = nullptr;
-  PreviewImage *Image1 = nullptr;
+  TPreviewImage *Image1 = nullptr;
   QWidget *VideoWindow1 = nullptr;
   QScrollArea *SB_Data = nullptr;
   QStatusBar *StatusBar1 = nullptr;
@@ -187,8 +187,8 @@ private:
   bool FShutDown = false;
   std::chrono::steady_clock::time_point FLastPreviewTick{};
 
-  std::shared_ptr<MainThreadGate> FGate;
-  ScanScheduler FScans;
+  std::shared_ptr<TMainThreadGate> FGate;
+  TScanScheduler FScans;
 };
 
 } // namespace ruvqr::app

@@ -56,8 +56,8 @@ int main(int argc, char *argv[]) {
   }
 
   ruvqr::app::TF_WebCamPhoto window;
-  ruvqr::app::SignalCloser closer;
-  QObject::connect(&closer, &ruvqr::app::SignalCloser::Requested, &window,
+  ruvqr::app::TSignalCloser closer;
+  QObject::connect(&closer, &ruvqr::app::TSignalCloser::Requested, &window,
                    &ruvqr::app::TF_WebCamPhoto::CloseRequested);
   window.show();
   return QApplication::exec();

@@ -101,7 +101,7 @@ void WindowTest::RemoveSources(const QStringList &paths) {
 
 void WindowTest::WriteSettings(const QString &cam, const QString &media, int pre, bool reverse) {
   QDir().mkpath(app::AppDataFolder());
-  IniFile ini(app::SettingsFileName());
+  TIniFile ini(app::SettingsFileName());
   ini.WriteString("RuvWebcamQR", "cam", cam);
   ini.WriteString("RuvWebcamQR", "media", media);
   ini.WriteInteger("RuvWebcamQR", "pre", pre);
