@@ -127,7 +127,7 @@ void TIniFile::RemoveRepeats(const QString &section, const QString &key) {
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &key,
-                            const QString &defaultValue) const {
+                             const QString &defaultValue) const {
   const TSection *s = FindSection(section);
   const TLine *l = s != nullptr ? FindKey(*s, key) : nullptr;
   return l != nullptr ? l->value : defaultValue;

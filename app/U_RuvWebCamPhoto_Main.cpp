@@ -219,13 +219,10 @@ void TF_WebCamPhoto::BuildForm() {
     layout->addWidget(list);
     return panel;
   };
-  Panel1 = listPanel("Panel1", 10, 8, "Label1", Text(texts::kLabel1), "lb_video",
-                     Label1, lb_video);
+  Panel1 = listPanel("Panel1", 10, 8, "Label1", Text(texts::kLabel1), "lb_video", Label1, lb_video);
   Panel1->setFixedWidth(183);
   topLayout->addWidget(Panel1);
-  Panel2 = listPanel("Panel2", 10, 6, "Label2",
-                     Text(texts::kLabel2), "lb_media", Label2,
-                     lb_media);
+  Panel2 = listPanel("Panel2", 10, 6, "Label2", Text(texts::kLabel2), "lb_media", Label2, lb_media);
   lb_media->setFont(Tahoma(13));
   topLayout->addWidget(Panel2, 1);
 
@@ -344,7 +341,8 @@ void TF_WebCamPhoto::BuildForm() {
   // otherwise unselect it while it stays the current row).
   for (QListWidget *list : {lb_video, lb_media}) {
     connect(list, &QListWidget::itemSelectionChanged, list, [list] {
-      if (QListWidgetItem *current = list->currentItem(); current != nullptr && !current->isSelected())
+      if (QListWidgetItem *current = list->currentItem();
+          current != nullptr && !current->isSelected())
         current->setSelected(true);
     });
   }
@@ -367,10 +365,10 @@ bool TF_WebCamPhoto::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::MouseMove: {
       // Only the left button chooses a camera or a media type.
       const auto *mouse = static_cast<QMouseEvent *>(event);
-      const bool left = event->type() == QEvent::MouseMove
-                            ? (mouse->buttons() & Qt::LeftButton) != 0 ||
-                                  mouse->buttons() == Qt::NoButton
-                            : mouse->button() == Qt::LeftButton;
+      const bool left =
+          event->type() == QEvent::MouseMove
+              ? (mouse->buttons() & Qt::LeftButton) != 0 || mouse->buttons() == Qt::NoButton
+              : mouse->button() == Qt::LeftButton;
       if (!left)
         return true;
       // Remember the chosen row before the press changes it (see the itemClicked handlers).
@@ -815,10 +813,10 @@ void TF_WebCamPhoto::closeEvent(QCloseEvent *event) {
   ShutDown();
   if (first && !FSettingsSaveError.isEmpty() && !FClosingOnSignal) {
     // The program still exits once the user has read why.
-    QMessageBox box(QMessageBox::Warning, windowTitle(),
-                    Text(texts::kSettingsNotSaved)
-                        .arg(QDir::toNativeSeparators(SettingsFileName())),
-                    QMessageBox::Ok, this);
+    QMessageBox box(
+        QMessageBox::Warning, windowTitle(),
+        Text(texts::kSettingsNotSaved).arg(QDir::toNativeSeparators(SettingsFileName())),
+        QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("SettingsNotSavedBox"));
     box.exec();
   }

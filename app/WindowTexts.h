@@ -33,14 +33,13 @@ inline constexpr const char *kListNotSaved =
     "もう一度保存してください。";
 
 // --- cameras (%1 the camera's name)
-inline constexpr const char *kNoCamera =
-    "カメラが見つかりません。カメラを接続するか、--source ファイル で画像や動画をカメラとして使ってください。";
-inline constexpr const char *kNoCameraHint =
-    "カメラが見つかりません。\n\n"
-    "カメラを接続すると、ここに映像が表示されます。\n\n"
-    "画像や動画のファイルをカメラとして使うには、\n"
-    "ruvwebcamqr --source ファイル\n"
-    "で起動してください。";
+inline constexpr const char *kNoCamera = "カメラが見つかりません。カメラを接続するか、--source "
+                                         "ファイル で画像や動画をカメラとして使ってください。";
+inline constexpr const char *kNoCameraHint = "カメラが見つかりません。\n\n"
+                                             "カメラを接続すると、ここに映像が表示されます。\n\n"
+                                             "画像や動画のファイルをカメラとして使うには、\n"
+                                             "ruvwebcamqr --source ファイル\n"
+                                             "で起動してください。";
 inline constexpr const char *kCameraUnplugged =
     "使用中のカメラ「%1」が取り外されました。接続し直すと再開します。";
 inline constexpr const char *kCameraUnpluggedHint =
@@ -60,9 +59,11 @@ inline constexpr const char *kCannotOpen =
 inline constexpr const char *kMediaTypeRefused =
     "カメラ「%1」はこのメディアタイプで映像を送れません。別のメディアタイプを選んでください。";
 inline constexpr const char *kDeviceBusy =
-    "カメラ「%1」は他のプログラムが使っています。そのプログラムを閉じてから、カメラを選び直してください。";
+    "カメラ「%"
+    "1」は他のプログラムが使っています。そのプログラムを閉じてから、カメラを選び直してください。";
 inline constexpr const char *kDeviceFailed =
-    "カメラ「%1」から映像を受け取れません。カメラを接続し直すか、別のメディアタイプを選んでください。";
+    "カメラ「%"
+    "1」から映像を受け取れません。カメラを接続し直すか、別のメディアタイプを選んでください。";
 inline constexpr const char *kStreamEnded =
     "カメラ「%1」から映像が届かなくなりました。カメラを接続し直してから、選び直してください。";
 inline constexpr const char *kNothingSelected = "カメラとメディアタイプを選んでください。";
@@ -73,9 +74,11 @@ inline constexpr const char *kPreviewFailed =
 inline constexpr const char *kSettingsUnreadable =
     "設定ファイル %1 を読めないため、既定の設定で起動しました。終了時に設定を書き直します。";
 inline constexpr const char *kSettingsTooLarge =
-    "設定ファイル %1 が大きすぎるため読まずに、既定の設定で起動しました。終了時に設定を書き直します。";
+    "設定ファイル %1 "
+    "が大きすぎるため読まずに、既定の設定で起動しました。終了時に設定を書き直します。";
 inline constexpr const char *kSettingsNotText =
-    "設定ファイル %1 が文字として読めない内容のため、既定の設定で起動しました。終了時に設定を書き直します。";
+    "設定ファイル %1 "
+    "が文字として読めない内容のため、既定の設定で起動しました。終了時に設定を書き直します。";
 inline constexpr const char *kSettingsNoSection =
     "設定ファイル %1 に [RuvWebcamQR] の項目がないため、既定の設定で起動しました。";
 inline constexpr const char *kSettingsRepeatedKey =

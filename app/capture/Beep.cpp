@@ -31,8 +31,8 @@ bool TBeep::Build() {
   }
   g_object_set(source.get(), "num-buffers", kToneBuffers, "freq", kToneFrequency, "volume",
                kToneVolume, nullptr);
-  gst_bin_add_many(GST_BIN(pipeline.get()), source.get(), convert.get(), resample.get(),
-                   sink.get(), nullptr);
+  gst_bin_add_many(GST_BIN(pipeline.get()), source.get(), convert.get(), resample.get(), sink.get(),
+                   nullptr);
   if (!gst_element_link_many(source.get(), convert.get(), resample.get(), sink.get(), nullptr)) {
     FLastError = "The beep's elements cannot be linked.";
     return false;

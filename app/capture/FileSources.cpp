@@ -79,7 +79,8 @@ TPathList *PathsOf(GstDeviceProviderFactory *factory) {
 // The provider when a device monitor has started it (null otherwise): only a
 // started provider announces devices coming and going.
 TGstRef<GstDeviceProvider> StartedProvider() {
-  auto provider = TGstRef<GstDeviceProvider>::Adopt(gst_device_provider_factory_get_by_name(ProviderName));
+  auto provider =
+      TGstRef<GstDeviceProvider>::Adopt(gst_device_provider_factory_get_by_name(ProviderName));
   if (provider && !gst_device_provider_is_started(provider.get()))
     provider.reset();
   return provider;

@@ -41,9 +41,9 @@ struct TLoadCase {
   const char *name;
   QByteArray bytes;
   TSettingsProblem problem;
-  int pre;       // what the load gives
+  int pre; // what the load gives
   bool reverse;
-  bool discard;  // the next save starts afresh
+  bool discard; // the next save starts afresh
 };
 
 void PrintTo(const TLoadCase &c, std::ostream *os) {
@@ -64,21 +64,21 @@ TEST_P(SettingsLoadTest, GivesDefaultsForWhatItCannotUseAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsLoadTest,
-    testing::Values(
-        TLoadCase{"Good", "[RuvWebcamQR]\r\ncam=A\r\npre=45\r\nreverse=1\r\n",
-                  TSettingsProblem::None, 45, true, false},
-        TLoadCase{"BinaryJunk", QByteArray("[RuvWebcamQR]\npre=45\n\0\xff\xfe", 24),
-                  TSettingsProblem::NotText, 60, false, true},
-        TLoadCase{"InvalidUtf8", "[RuvWebcamQR]\npre=45\ncam=\xC3\x28\n", TSettingsProblem::NotText,
-                  60, false, true},
-        TLoadCase{"TenMegabyteLine",
-                  "[RuvWebcamQR]\npre=45\ncam=" + QByteArray(10 * 1024 * 1024, 'x') + "\n",
-                  TSettingsProblem::TooLarge, 60, false, true},
-        TLoadCase{"MissingSection", "[Else]\npre=45\nreverse=1\n", TSettingsProblem::NoSection, 60,
-                  false, false},
-        TLoadCase{"RepeatedKey", "[RuvWebcamQR]\npre=45\nreverse=1\nPRE=50\n",
-                  TSettingsProblem::RepeatedKey, 60, true, false},
-        TLoadCase{"Empty", "", TSettingsProblem::NoSection, 60, false, false}),
+    testing::Values(TLoadCase{"Good", "[RuvWebcamQR]\r\ncam=A\r\npre=45\r\nreverse=1\r\n",
+                              TSettingsProblem::None, 45, true, false},
+                    TLoadCase{"BinaryJunk", QByteArray("[RuvWebcamQR]\npre=45\n\0\xff\xfe", 24),
+                              TSettingsProblem::NotText, 60, false, true},
+                    TLoadCase{"InvalidUtf8", "[RuvWebcamQR]\npre=45\ncam=\xC3\x28\n",
+                              TSettingsProblem::NotText, 60, false, true},
+                    TLoadCase{"TenMegabyteLine",
+                              "[RuvWebcamQR]\npre=45\ncam=" + QByteArray(10 * 1024 * 1024, 'x') +
+                                  "\n",
+                              TSettingsProblem::TooLarge, 60, false, true},
+                    TLoadCase{"MissingSection", "[Else]\npre=45\nreverse=1\n",
+                              TSettingsProblem::NoSection, 60, false, false},
+                    TLoadCase{"RepeatedKey", "[RuvWebcamQR]\npre=45\nreverse=1\nPRE=50\n",
+                              TSettingsProblem::RepeatedKey, 60, true, false},
+                    TLoadCase{"Empty", "", TSettingsProblem::NoSection, 60, false, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SettingsFileTest, MissingFileIsNoProblemUnlessItsFolderCannotBeMade) {
@@ -99,11 +99,11 @@ TEST_F(SettingsFileTest, SaveKeepsOtherSectionsDropsRepeatsAndDiscardsJunk) {
   data.cam = "Cam";
   data.pre = 70;
   ASSERT_EQ(SaveSettings(Path(), data, false), QString());
-  EXPECT_EQ(Read(Path()), kBom + "[Other]\r\nk=v\r\n[RuvWebcamQR]\r\npre=70\r\nextra=1\r\ncam=Cam\r\n"
-                                 "media=\r\nreverse=0\r\n");
+  EXPECT_EQ(Read(Path()), kBom +
+                              "[Other]\r\nk=v\r\n[RuvWebcamQR]\r\npre=70\r\nextra=1\r\ncam=Cam\r\n"
+                              "media=\r\nreverse=0\r\n");
   ASSERT_EQ(SaveSettings(Path(), data, true), QString());
-  EXPECT_EQ(Read(Path()),
-            kBom + "[RuvWebcamQR]\r\ncam=Cam\r\nmedia=\r\npre=70\r\nreverse=0\r\n");
+  EXPECT_EQ(Read(Path()), kBom + "[RuvWebcamQR]\r\ncam=Cam\r\nmedia=\r\npre=70\r\nreverse=0\r\n");
 }
 
 // A save writes a new file and puts it in place of the old one: a second name

@@ -13,7 +13,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
-#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -57,15 +57,15 @@ TEST_F(WindowScanTest, NewCodeAddsRowCopiesItAndRepeatShowsAlreadyRead) {
   ASSERT_TRUE(WaitForRows(1));
   EXPECT_EQ(window->ResultList(), QStringList{"RuvWebCamQR test A"});
   EXPECT_EQ(ClipboardText(), "RuvWebCamQR test A");
-  // The new row is announced by a tone through the sound output, not by the
-  // fallback beep.
-  EXPECT_TRUE(WaitFor([&] { return window->BeepsPlayed() == 1; }, 5000));
-  EXPECT_EQ(window->FallbackBeeps(), 0U);
   EXPECT_EQ(window->StatusBar1->currentMessage(), Text(app::texts::kSavedToClipboard));
   const auto *label = window->findChild<QLabel *>("MyLabel0");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), "RuvWebCamQR test A");
 
+  // The new row is announced by a tone through the sound output, not by the
+  // fallback beep.
+  EXPECT_TRUE(WaitFor([&] { return window->BeepsPlayed() == 1; }, 5000));
+  EXPECT_EQ(window->FallbackBeeps(), 0U);
   // The same code keeps being read: no new row, the notice instead.
   ASSERT_TRUE(WaitFor(
       [&] { return window->StatusBar1->currentMessage() == Text(app::texts::kAlreadyRead); }));
@@ -440,7 +440,6 @@ TEST_F(WindowPreviewTest, ClosingWhileScansRunNeitherHangsNorExceedsTheWorkerLim
   window.reset();
 }
 
-
 class WindowCameraTest : public WindowTest {
 protected:
   QPoint RowCentre(QListWidget *list, int row) const {
@@ -606,13 +605,16 @@ QByteArray TenMegabyteLine() {
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileSettingsTest,
     testing::Values(
-        THostileSettings{"BinaryJunk", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe[RuvWebcamQR]\npre=90", 35),
-                         app::texts::kSettingsNotText, nullptr},
+        THostileSettings{
+            "BinaryJunk",
+            QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe[RuvWebcamQR]\npre=90", 35),
+            app::texts::kSettingsNotText, nullptr},
         THostileSettings{"TenMegabyteLine", TenMegabyteLine(), app::texts::kSettingsTooLarge,
                          nullptr},
         THostileSettings{"MissingSection", "[Other]\r\npre=90\r\nreverse=1\r\n",
                          app::texts::kSettingsNoSection, nullptr},
-        THostileSettings{"RepeatedKeys", "[RuvWebcamQR]\r\npre=90\r\npre=40\r\nreverse=0\r\nREVERSE=1\r\n",
+        THostileSettings{"RepeatedKeys",
+                         "[RuvWebcamQR]\r\npre=90\r\npre=40\r\nreverse=0\r\nREVERSE=1\r\n",
                          app::texts::kSettingsRepeatedKey, "pre"}),
     [](const auto &info) { return std::string(info.param.name); });
 
