@@ -1,7 +1,7 @@
 #include "ScanSquareOutline.h"
 
 #include "PreviewImage.h"
-#include "ScanGeometry.h"
+#include "ScanSquare.h"
 
 #include <QPainter>
 #include <QPen>

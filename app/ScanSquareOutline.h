@@ -1,6 +1,6 @@
 #pragma once
 // The red outline of the scan square on the preview: the square the scan
-// cuts out (CentreSquare), drawn on the frame itself before any mirroring,
+// cuts out (CentreSquare, ScanSquare.h), drawn on the frame itself before any mirroring,
 // so it stays centred either way.
 
 #include "Bitmap.h"

@@ -18,12 +18,8 @@
 
 namespace ruvqr::app {
 
-// The centre square of `frame` (see CentreSquare), pixel for pixel; empty
-// when the frame is.
-TBitmap CropCentreSquare(const TBitmap &frame);
-
-// The decoded text of the frame's centre square, or an empty text when the
-// frame is empty or nothing was decoded. Engine exceptions pass out.
+// The decoded text of the frame's centre square (CropCentreSquare, ScanSquare.h), or an empty text
+// when the frame is empty or nothing was decoded. Engine exceptions pass out.
 std::string ScanCentreSquare(const TBitmap &frame);
 
 class TScanWorker {
