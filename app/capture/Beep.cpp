@@ -70,9 +70,8 @@ bool TBeep::Play() {
 bool TBeep::Poll() {
   if (!FBus)
     return false;
-  const auto wanted = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS);
   while (FBus) {
-    const TMessagePtr message(gst_bus_pop_filtered(FBus.get(), wanted));
+    const TMessagePtr message = PopErrorOrEndOfStream(FBus.get());
     if (!message)
       return false;
     if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_EOS) {
