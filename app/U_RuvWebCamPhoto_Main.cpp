@@ -595,8 +595,11 @@ void TF_WebCamPhoto::lb_mediaClick() {
 void TF_WebCamPhoto::PollBuses() {
   if (VideoDevices.PollChanges())
     CamerasChanged();
-  if (FBeep.Poll())
-    QApplication::beep(); // the tone failed: the fallback beep instead
+  if (FBeep.Poll()) {
+    // The tone failed: the fallback beep instead.
+    ++FFallbackBeeps;
+    QApplication::beep();
+  }
 }
 
 void TF_WebCamPhoto::CaptureFailed(const capture::TCaptureFailure &failure) {

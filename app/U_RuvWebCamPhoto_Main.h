@@ -134,7 +134,8 @@ private:
   void FillCameraList();
   // The device monitor reported cameras plugged in or out.
   void CamerasChanged();
-  // Shows the no-camera or choose-a-camera hint when there is no capture.
+  // Shows the no-camera hint in the preview area while the list is empty,
+  // and takes it away once a camera is listed.
   void ShowCameraHint();
   void PollBuses();
   void LoadSettings();

@@ -1,5 +1,6 @@
 #include "capture/DeviceEnumerator.h"
 
+#include "capture/FileSources.h"
 #include "capture/GStreamerInit.h"
 
 namespace ruvqr::capture {
@@ -38,6 +39,11 @@ bool TDeviceEnumerator::StartWatching() {
     return true;
   FLastError.clear();
   if (!InitGStreamer(&FLastError))
+    return false;
+  // The file-source provider must exist before the monitor starts: a
+  // monitor only watches the providers there are when it starts, and files
+  // may be offered later.
+  if (!RegisterFileSources({}, &FLastError))
     return false;
   auto monitor = TGstRef<GstDeviceMonitor>::Adopt(gst_device_monitor_new());
   gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
