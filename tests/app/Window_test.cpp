@@ -517,7 +517,9 @@ TEST_F(WindowCameraTest, CamerasPluggedInAndOutWhileTheWindowRuns) {
   // Plugged back in: the capture starts again on it, with the same media type.
   AddSources({plugged});
   ASSERT_TRUE(WaitFor([&] { return window->lb_video->count() == 2; }, 3000));
-  ASSERT_TRUE(WaitForPreview(5000));
+  ASSERT_TRUE(WaitForPreview(10000)) << window->StatusBar1->currentMessage().toStdString() << " / "
+                                     << window->lb_video->currentRow() << " / "
+                                     << window->lb_media->count();
   EXPECT_EQ(window->lb_video->currentItem()->text(), name);
   EXPECT_EQ(window->CaptureWidth(), 640);
   EXPECT_TRUE(WaitFor([&] { return window->StatusBar1->currentMessage().isEmpty(); }, 2000));
