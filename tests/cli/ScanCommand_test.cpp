@@ -408,7 +408,6 @@ TEST_F(ScanCommandTest, EanAddOnMetadataAndAllowedLengths) {
   EXPECT_EQ(issueResult["metadata"]["POSSIBLE_COUNTRY"].String(), "PL");
   EXPECT_EQ(Scan({"--ean-extensions", "5", two}).ExitCode, 1);
 }
->>>>>>> refs/heads/main
 
 struct TQrTextCase {
   const char *name;
