@@ -1,7 +1,10 @@
 #include "ScanManager.h"
 
+#include "DownscaledLuminanceSource.h"
 #include "HybridBinarizer.h"
 #include "RGBLuminanceSource.h"
+
+#include <algorithm>
 
 namespace ruvqr {
 
@@ -32,18 +35,72 @@ TScanManager::TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> 
 std::unique_ptr<TReadResult> TScanManager::Scan(TBitmap &pBitmapForScan) {
   if (pBitmapForScan.Empty())
     return nullptr;
-  const std::shared_ptr<TLuminanceSource> source = TRGBLuminanceSource::CreateFromBitmap(
+  std::shared_ptr<TLuminanceSource> source = TRGBLuminanceSource::CreateFromBitmap(
       pBitmapForScan, pBitmapForScan.Width(), pBitmapForScan.Height());
-  {
-    TBinaryBitmap image(std::make_shared<THybridBinarizer>(source));
-    if (auto result = FMultiFormatReader->decode(image, true))
+  if (auto result = decodeSource(source, 1))
+    return result;
+  if (!retriesAtReducedScale())
+    return nullptr;
+  // Each reduction halves the previous one.
+  for (int factor = 2; std::min(source->Width(), source->Height()) / 2 >= MINIMUM_RETRY_SIDE;
+       factor *= 2) {
+    source = std::make_shared<TDownscaledLuminanceSource>(*source, 2);
+    if (auto result = decodeSource(source, factor))
       return result;
   }
-  if (!FEnableInversion)
-    return nullptr;
-  // Light symbols on a dark ground: once more with black and white exchanged.
-  TBinaryBitmap inverted(std::make_shared<THybridBinarizer>(source->invert()));
-  return FMultiFormatReader->decode(inverted, true);
+  return nullptr;
+}
+
+bool TScanManager::retriesAtReducedScale() const {
+  return HasHint(FHints.get(), TDecodeHintType::TRY_HARDER) &&
+         !HasHint(FHints.get(), TDecodeHintType::PURE_BARCODE);
+}
+
+std::unique_ptr<TReadResult>
+TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int factor) {
+  const auto scale = [factor](const std::shared_ptr<IResultPoint> &point) {
+    return TResultPointHelpers::CreateResultPoint(point->x() * static_cast<float>(factor),
+                                                  point->y() * static_cast<float>(factor));
+  };
+  // While a reduced image is read, the callback gets its points in the
+  // bitmap's coordinates too; the plain callback is put back afterwards,
+  // also when a reader raises.
+  struct TCallbackRestorer {
+    TScanManager *manager;
+    ~TCallbackRestorer() {
+      if (manager != nullptr)
+        manager->setOnResultPoint(manager->FResultPointEvent);
+    }
+  } restorer{nullptr};
+  if (factor != 1 && FResultPointEvent) {
+    restorer.manager = this;
+    (*FHints)[TDecodeHintType::NEED_RESULT_POINT_CALLBACK] =
+        std::make_shared<TResultPointEventObject>(
+            [callback = FResultPointEvent, scale](const std::shared_ptr<IResultPoint> &point) {
+              if (point)
+                callback(scale(point));
+            });
+  }
+
+  auto result = decodeOnce(source);
+  if (!result && FEnableInversion)
+    // Light symbols on a dark ground: once more with black and white
+    // exchanged.
+    result = decodeOnce(source->invert());
+  if (result && factor != 1) {
+    TResultPointArray points;
+    points.reserve(result->resultPoints().size());
+    for (const auto &point : result->resultPoints())
+      points.push_back(point ? scale(point) : point);
+    result->setResultPoints(std::move(points));
+  }
+  return result;
+}
+
+std::unique_ptr<TReadResult>
+TScanManager::decodeOnce(const std::shared_ptr<TLuminanceSource> &source) {
+  TBinaryBitmap image(std::make_shared<THybridBinarizer>(source));
+  return FMultiFormatReader->decode(image, true);
 }
 
 void TScanManager::setOnResultPoint(TResultPointCallback callback) {
