@@ -2,6 +2,7 @@
 
 #include "DownscaledLuminanceSource.h"
 #include "HybridBinarizer.h"
+#include "LocalAverageBinarizer.h"
 #include "RGBLuminanceSource.h"
 
 #include <algorithm>
@@ -35,29 +36,33 @@ TScanManager::TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> 
 std::unique_ptr<TReadResult> TScanManager::Scan(TBitmap &pBitmapForScan) {
   if (pBitmapForScan.Empty())
     return nullptr;
-  std::shared_ptr<TLuminanceSource> source = TRGBLuminanceSource::CreateFromBitmap(
+  const std::shared_ptr<TLuminanceSource> source = TRGBLuminanceSource::CreateFromBitmap(
       pBitmapForScan, pBitmapForScan.Width(), pBitmapForScan.Height());
-  if (auto result = decodeSource(source, 1))
+  if (auto result = decodeSource(source, 1, TPassBinarizer::Hybrid))
     return result;
-  if (!retriesAtReducedScale())
+  if (!retriesEnabled())
     return nullptr;
   // Each reduction halves the previous one.
-  for (int factor = 2; std::min(source->Width(), source->Height()) / 2 >= MINIMUM_RETRY_SIDE;
+  std::shared_ptr<TLuminanceSource> reduced = source;
+  for (int factor = 2; std::min(reduced->Width(), reduced->Height()) / 2 >= MINIMUM_RETRY_SIDE;
        factor *= 2) {
-    source = std::make_shared<TDownscaledLuminanceSource>(*source, 2);
-    if (auto result = decodeSource(source, factor))
+    reduced = std::make_shared<TDownscaledLuminanceSource>(*reduced, 2);
+    if (auto result = decodeSource(reduced, factor, TPassBinarizer::Hybrid))
       return result;
   }
-  return nullptr;
+  // Pale or unevenly lit symbols: the full-size image once more with
+  // thresholds that follow the local mean.
+  return decodeSource(source, 1, TPassBinarizer::LocalAverage);
 }
 
-bool TScanManager::retriesAtReducedScale() const {
+bool TScanManager::retriesEnabled() const {
   return HasHint(FHints.get(), TDecodeHintType::TRY_HARDER) &&
          !HasHint(FHints.get(), TDecodeHintType::PURE_BARCODE);
 }
 
 std::unique_ptr<TReadResult>
-TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int factor) {
+TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
+                           TPassBinarizer binarizer) {
   const auto scale = [factor](const std::shared_ptr<IResultPoint> &point) {
     return TResultPointHelpers::CreateResultPoint(point->x() * static_cast<float>(factor),
                                                   point->y() * static_cast<float>(factor));
@@ -82,11 +87,11 @@ TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int 
             });
   }
 
-  auto result = decodeOnce(source);
+  auto result = decodeOnce(source, binarizer);
   if (!result && FEnableInversion)
     // Light symbols on a dark ground: once more with black and white
     // exchanged.
-    result = decodeOnce(source->invert());
+    result = decodeOnce(source->invert(), binarizer);
   if (result && factor != 1) {
     TResultPointArray points;
     points.reserve(result->resultPoints().size());
@@ -98,8 +103,11 @@ TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int 
 }
 
 std::unique_ptr<TReadResult>
-TScanManager::decodeOnce(const std::shared_ptr<TLuminanceSource> &source) {
-  TBinaryBitmap image(std::make_shared<THybridBinarizer>(source));
+TScanManager::decodeOnce(const std::shared_ptr<TLuminanceSource> &source,
+                         TPassBinarizer binarizer) {
+  TBinaryBitmap image(binarizer == TPassBinarizer::Hybrid
+                          ? std::shared_ptr<TBinarizer>(std::make_shared<THybridBinarizer>(source))
+                          : std::make_shared<TLocalAverageBinarizer>(source));
   return FMultiFormatReader->decode(image, true);
 }
 

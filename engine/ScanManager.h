@@ -26,13 +26,17 @@ public:
   // bitmap is switched to 24 bits per pixel. An empty bitmap gives nullptr.
   // Decoding errors that readers raise pass through.
   //
-  // With TRY_HARDER (and without PURE_BARCODE), when the full-size pass finds
-  // nothing the image is tried again reduced to 1/2, 1/4, ... of its size
-  // (each pixel the mean of a block), as long as the reduced image keeps
-  // MINIMUM_RETRY_SIDE pixels on its shorter side: symbols held close to
-  // the camera have modules larger than the binarizer's neighbourhood. A
-  // result found that way carries its points in the bitmap's coordinates,
-  // and so do the points handed to the result-point callback.
+  // With TRY_HARDER (and without PURE_BARCODE), when the full-size pass
+  // finds nothing:
+  //  - the image is tried again reduced to 1/2, 1/4, ... of its size (each
+  //    pixel the mean of a block), as long as the reduced image keeps
+  //    MINIMUM_RETRY_SIDE pixels on its shorter side: symbols held close to
+  //    the camera have modules larger than the binarizer's neighbourhood;
+  //  - then the full-size image once more through TLocalAverageBinarizer,
+  //    for pale, over-exposed or unevenly lit symbols.
+  // Each retry includes the inverted pass when inversion is on. A result
+  // found at a reduced scale carries its points in the bitmap's
+  // coordinates, and so do the points handed to the result-point callback.
   std::unique_ptr<TReadResult> Scan(TBitmap &pBitmapForScan);
 
   static constexpr int MINIMUM_RETRY_SIDE = 64;
@@ -47,12 +51,14 @@ public:
   const TMultiFormatReader &multiFormatReader() const { return *FMultiFormatReader; }
 
 private:
+  enum class TPassBinarizer { Hybrid, LocalAverage };
   // One pass over a source (and its inverted view when inversion is on);
   // `factor` scales the points found back to the bitmap's coordinates.
   std::unique_ptr<TReadResult> decodeSource(const std::shared_ptr<TLuminanceSource> &source,
-                                            int factor);
-  std::unique_ptr<TReadResult> decodeOnce(const std::shared_ptr<TLuminanceSource> &source);
-  bool retriesAtReducedScale() const;
+                                            int factor, TPassBinarizer binarizer);
+  std::unique_ptr<TReadResult> decodeOnce(const std::shared_ptr<TLuminanceSource> &source,
+                                          TPassBinarizer binarizer);
+  bool retriesEnabled() const;
 
   bool FEnableInversion = false;
   std::unique_ptr<TDecodeHints> FHints;

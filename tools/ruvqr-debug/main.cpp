@@ -1,6 +1,7 @@
 // ruvqr-debug: shows what each stage of the QR pipeline makes of one image.
 //
-//   ruvqr-debug [--out DIR] [--preview W] [--scale N] [--crop-center] [--fast] IMAGE
+//   ruvqr-debug [--out DIR] [--preview W] [--scale N] [--crop-center] [--fast]
+//               [--average [RADIUS,MARGIN]] IMAGE
 //
 // Prints the finder-pattern candidates, the three centres chosen, the module
 // size and dimension, the alignment pattern, the format and version read
@@ -14,6 +15,9 @@
 //                  alignment pattern (blue) and the sampled module centres
 //                  (yellow: read black, cyan: read white)
 //   grid.png       the sampled module grid, 8 pixels per module
+// --average looks at the picture through the local-average binarizer (the
+// scan's second opinion) instead of the hybrid one, optionally with another
+// neighbourhood radius (blocks) and margin (grey levels).
 // --preview W writes the pictures at most W pixels wide (for a quick look
 // at large photos). --scale N reduces the image by N in both directions first (the mean of
 // each N x N block), as the scan's retries at reduced scale do.
@@ -26,6 +30,7 @@
 #include "FileScanner.h"
 #include "HybridBinarizer.h"
 #include "ImageLoader.h"
+#include "LocalAverageBinarizer.h"
 #include "QrCode/Internal/BitMatrixParser.h"
 #include "QrCode/Internal/DataBlock.h"
 #include "QrCode/Internal/Decoder.h"
@@ -59,13 +64,16 @@ struct TOptions {
   std::string OutDir;
   int Scale = 1;
   int Preview = 0;
+  bool Average = false;
+  int Radius = TLocalAverageBinarizer::DEFAULT_RADIUS;
+  int Margin = TLocalAverageBinarizer::DEFAULT_MARGIN;
   bool CropCenter = false;
   bool TryHarder = true;
 };
 
 void usage() {
   std::fprintf(stderr, "usage: ruvqr-debug [--out DIR] [--preview W] [--scale N] [--crop-center] "
-                       "[--fast] IMAGE\n");
+                       "[--fast] [--average [RADIUS,MARGIN]] IMAGE\n");
 }
 
 std::optional<TOptions> parseArguments(int argc, char **argv) {
@@ -80,6 +88,10 @@ std::optional<TOptions> parseArguments(int argc, char **argv) {
         return std::nullopt;
     } else if (arg == "--preview" && i + 1 < argc) {
       options.Preview = std::atoi(argv[++i]);
+    } else if (arg == "--average") {
+      options.Average = true;
+      if (i + 1 < argc && std::sscanf(argv[i + 1], "%d,%d", &options.Radius, &options.Margin) == 2)
+        ++i;
     } else if (arg == "--crop-center") {
       options.CropCenter = true;
     } else if (arg == "--fast") {
@@ -210,7 +222,12 @@ int run(const TOptions &options) {
   if (options.TryHarder)
     hints[TDecodeHintType::TRY_HARDER] = std::monostate{};
 
-  TBinaryBitmap image(std::make_shared<THybridBinarizer>(source));
+  std::shared_ptr<TBinarizer> binarizer;
+  if (options.Average)
+    binarizer = std::make_shared<TLocalAverageBinarizer>(source, options.Radius, options.Margin);
+  else
+    binarizer = std::make_shared<THybridBinarizer>(source);
+  TBinaryBitmap image(binarizer);
   const TBitMatrix *black = image.BlackMatrix();
   if (black == nullptr) {
     std::printf("binarizer: no matrix (image too small)\n");
