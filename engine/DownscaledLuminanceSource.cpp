@@ -15,15 +15,16 @@ int checkedFactor(int factor) {
   return factor;
 }
 
+// The factor is checked first: function arguments are evaluated in no
+// fixed order.
 int scaledSize(int size, int factor) {
-  return (size + factor - 1) / factor;
+  return (size + checkedFactor(factor) - 1) / factor;
 }
 
 } // namespace
 
 TDownscaledLuminanceSource::TDownscaledLuminanceSource(const TLuminanceSource &source, int factor)
-    : TBaseLuminanceSource(scaledSize(source.Width(), checkedFactor(factor)),
-                           scaledSize(source.Height(), factor)),
+    : TBaseLuminanceSource(scaledSize(source.Width(), factor), scaledSize(source.Height(), factor)),
       FFactor(factor) {
   const int width = source.Width();
   const int height = source.Height();
