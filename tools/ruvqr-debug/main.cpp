@@ -27,7 +27,6 @@
 #include "Common/ReedSolomon/GenericGF.h"
 #include "Common/ReedSolomon/ReedSolomonDecoder.h"
 #include "DownscaledLuminanceSource.h"
-#include "FileScanner.h"
 #include "HybridBinarizer.h"
 #include "ImageLoader.h"
 #include "LocalAverageBinarizer.h"
@@ -39,6 +38,7 @@
 #include "QrCode/Internal/Version.h"
 #include "RGBLuminanceSource.h"
 #include "ScanManager.h"
+#include "ScanSquare.h"
 
 #include <QColor>
 #include <QDir>
@@ -203,10 +203,8 @@ int run(const TOptions &options) {
     return 2;
   }
   TBitmap bitmap = std::move(*loaded.Bitmap);
-  if (options.CropCenter) {
-    const cli::TCropRect crop = cli::CenterCrop(bitmap.Width(), bitmap.Height());
-    bitmap = bitmap.Copy(crop.Left, crop.Top, crop.Side, crop.Side);
-  }
+  if (options.CropCenter)
+    bitmap = CropCentreSquare(bitmap);
   if (!options.OutDir.empty())
     QDir().mkpath(QString::fromStdString(options.OutDir));
 
