@@ -12,14 +12,12 @@ TLocalAverageBinarizer::TLocalAverageBinarizer(std::shared_ptr<TLuminanceSource>
 const TBitMatrix *TLocalAverageBinarizer::BlackMatrix() {
   if (matrix)
     return matrix.get();
-  const TLuminanceSource &source = *LuminanceSource();
-  const int width = source.Width();
-  const int height = source.Height();
-  if (width < MINIMUM_DIMENSION || height < MINIMUM_DIMENSION)
+  const TBytes *image = wholeImage(MINIMUM_DIMENSION);
+  if (image == nullptr)
     return nullptr;
-  const TBytes &luminances = source.Matrix();
-  if (luminances.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-    return nullptr;
+  const TBytes &luminances = *image;
+  const int width = LuminanceSource()->Width();
+  const int height = LuminanceSource()->Height();
 
   // Block sums, the last blocks moved inwards to stay inside the image.
   const int subWidth = (width + BLOCK_SIZE - 1) / BLOCK_SIZE;
