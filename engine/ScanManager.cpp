@@ -14,7 +14,7 @@ TScanManager::TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> 
 
 TScanManager::TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> hints,
                            TReaderFactory factory)
-    : FHints(std::move(hints)),
+    : FHints(std::move(hints)), FFactory(factory),
       FMultiFormatReader(std::make_unique<TMultiFormatReader>(std::move(factory))) {
   if (!FHints)
     FHints = std::make_unique<TDecodeHints>();
@@ -105,6 +105,24 @@ TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int 
 std::unique_ptr<TReadResult>
 TScanManager::decodeOnce(const std::shared_ptr<TLuminanceSource> &source,
                          TPassBinarizer binarizer) {
+  if (binarizer == TPassBinarizer::LocalAverage) {
+    // Only the readers of the black matrix see anything new here: rows for
+    // the linear readers come from the same histogram method as before.
+    std::vector<TBarcodeFormat> matrixFormats;
+    const auto *listed = HintFormats(FHints.get());
+    for (const TBarcodeFormat format : {TBarcodeFormat::QR_CODE, TBarcodeFormat::DATA_MATRIX})
+      if (listed == nullptr || listed->empty() ||
+          std::find(listed->begin(), listed->end(), format) != listed->end())
+        matrixFormats.push_back(format);
+    if (matrixFormats.empty())
+      return nullptr;
+    TDecodeHints hints = *FHints;
+    hints[TDecodeHintType::POSSIBLE_FORMATS] = std::move(matrixFormats);
+    TMultiFormatReader reader(FFactory);
+    reader.setHints(&hints);
+    TBinaryBitmap image(std::make_shared<TLocalAverageBinarizer>(source));
+    return reader.decode(image, true);
+  }
   TBinaryBitmap image(binarizer == TPassBinarizer::Hybrid
                           ? std::shared_ptr<TBinarizer>(std::make_shared<THybridBinarizer>(source))
                           : std::make_shared<TLocalAverageBinarizer>(source));

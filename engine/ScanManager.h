@@ -33,7 +33,9 @@ public:
   //    MINIMUM_RETRY_SIDE pixels on its shorter side: symbols held close to
   //    the camera have modules larger than the binarizer's neighbourhood;
   //  - then the full-size image once more through TLocalAverageBinarizer,
-  //    for pale, over-exposed or unevenly lit symbols.
+  //    for pale, over-exposed or unevenly lit symbols; only the QR Code and
+  //    Data Matrix readers (of those the hints allow) take part, since the
+  //    linear readers' rows do not depend on the matrix binarizer.
   // Each retry includes the inverted pass when inversion is on. A result
   // found at a reduced scale carries its points in the bitmap's
   // coordinates, and so do the points handed to the result-point callback.
@@ -63,6 +65,7 @@ private:
   bool FEnableInversion = false;
   std::unique_ptr<TDecodeHints> FHints;
   TResultPointCallback FResultPointEvent;
+  TReaderFactory FFactory;
   std::unique_ptr<TMultiFormatReader> FMultiFormatReader;
 };
 
