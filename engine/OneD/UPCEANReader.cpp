@@ -169,7 +169,9 @@ bool TUPCEANReader::digitWidthsConsistent() const {
   return true;
 }
 
-bool TUPCEANReader::verifyCheckDigit(const std::string &s) { return standardCheckDigitValid(s); }
+bool TUPCEANReader::verifyCheckDigit(const std::string &s) {
+  return standardCheckDigitValid(s);
+}
 
 std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBitArray &row,
                                                         const TGuardRange &startGuardRange,

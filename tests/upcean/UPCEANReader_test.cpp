@@ -38,7 +38,9 @@ struct TFormatCase {
   const char *country; // POSSIBLE_COUNTRY, "<none>" when absent
 };
 
-std::ostream &operator<<(std::ostream &os, const TFormatCase &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const TFormatCase &c) {
+  return os << c.name;
+}
 
 const TFormatCase kFormatCases[] = {
     {"Ean13Poland", TSymbology::Ean13, "590123412345", "5901234123457", TBarcodeFormat::EAN_13,
@@ -61,8 +63,7 @@ const TFormatCase kFormatCases[] = {
     {"UpcAAllDigits", TSymbology::UpcA, "12345678901", "123456789012", TBarcodeFormat::UPC_A,
      "US/CA"},
     {"UpcE", TSymbology::UpcE, "0123456", "01234565", TBarcodeFormat::UPC_E, "<none>"},
-    {"UpcENumberSystem1", TSymbology::UpcE, "1234567", "12345670", TBarcodeFormat::UPC_E,
-     "<none>"},
+    {"UpcENumberSystem1", TSymbology::UpcE, "1234567", "12345670", TBarcodeFormat::UPC_E, "<none>"},
 };
 
 class UpcEanFormats : public ::testing::TestWithParam<TFormatCase> {};
@@ -96,7 +97,9 @@ struct TConditionCase {
   int orientation = -999; // expected ORIENTATION, -999 = none
 };
 
-std::ostream &operator<<(std::ostream &os, const TConditionCase &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const TConditionCase &c) {
+  return os << c.name;
+}
 
 TRenderOptions Options(double moduleSize, const auto &change) {
   TRenderOptions o;
@@ -215,12 +218,13 @@ TEST_P(UpcEanConditions, RoundTrip) {
   EXPECT_EQ(IntMeta(*r, TResultMetadataType::ORIENTATION), condition.orientation);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, UpcEanConditions,
-    ::testing::Combine(::testing::ValuesIn(kConditions), ::testing::ValuesIn(kSymbols)),
-    [](const auto &info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(All, UpcEanConditions,
+                         ::testing::Combine(::testing::ValuesIn(kConditions),
+                                            ::testing::ValuesIn(kSymbols)),
+                         [](const auto &info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // Points of a rotated read come back in the upright image: the symbol's
 // left-to-right axis runs down the picture for a symbol turned 90 degrees
@@ -255,7 +259,9 @@ struct TCameraCase {
   double moduleSize;
 };
 
-std::ostream &operator<<(std::ostream &os, const TCameraCase &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const TCameraCase &c) {
+  return os << c.name;
+}
 
 const TCameraCase kCameraCases[] = {
     {"Ean13_2px", TSymbology::Ean13, "4006381333931", "4006381333931", 2.0},
@@ -445,7 +451,8 @@ TBitmap ClutterFrame(const TClutterCase &c) {
     const int level = uniform(40, 200);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
-        const auto g = static_cast<std::uint32_t>(std::clamp(uniform(0, 255) * level / 200, 0, 255));
+        const auto g =
+            static_cast<std::uint32_t>(std::clamp(uniform(0, 255) * level / 200, 0, 255));
         b.SetPixel(x, y, g * 0x010101U);
       }
     break;
@@ -502,8 +509,8 @@ TEST_P(UpcEanNoFalsePositives, SymbolFreeFrameGivesNoUpcEanResult) {
 
 std::vector<TClutterCase> ClutterCases() {
   std::vector<TClutterCase> cases;
-  const TClutter kinds[] = {TClutter::Text,       TClutter::Noise, TClutter::Stripes,
-                            TClutter::Checks,     TClutter::Qr,    TClutter::DataMatrix,
+  const TClutter kinds[] = {TClutter::Text,   TClutter::Noise, TClutter::Stripes,
+                            TClutter::Checks, TClutter::Qr,    TClutter::DataMatrix,
                             TClutter::Code128};
   for (const TClutter kind : kinds)
     for (std::uint32_t seed = 1; seed <= 45; ++seed)
