@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(All, UpcEanFormats, ::testing::ValuesIn(kFormatCases),
 // ---------------------------------------------------------------------------
 // Geometry and image quality: every format under each condition.
 
+constexpr int kAnyOrientation = -1; // read upright or turned: not checked
+
 struct TConditionCase {
   const char *name;
   TRenderOptions options;
@@ -118,6 +120,29 @@ const TConditionCase kConditions[] = {
      true, false},
     {"VerticalNoHints", Options(3.0, [](TRenderOptions &o) { o.rotation = 90; }), false, false,
      false},
+    // Tilted so far that no row or column crosses every bar: read along
+    // slanted lines, only when the image may be turned.
+    {"Tilt30TryHarder",
+     Options(3.0,
+             [](TRenderOptions &o) {
+               o.rotation = 30;
+               o.antiAlias = true;
+             }),
+     true, false},
+    {"Tilt45TryHarder",
+     Options(3.0,
+             [](TRenderOptions &o) {
+               o.rotation = -45;
+               o.antiAlias = true;
+             }),
+     true, false, true, kAnyOrientation},
+    {"Tilt60TryHarder",
+     Options(3.0,
+             [](TRenderOptions &o) {
+               o.rotation = 60;
+               o.antiAlias = true;
+             }),
+     true, false, true, kAnyOrientation},
     {"TiltPlus10", Options(3.0,
                            [](TRenderOptions &o) {
                              o.rotation = 10;
@@ -215,7 +240,35 @@ TEST_P(UpcEanConditions, RoundTrip) {
   }
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->text(), symbol.text);
-  EXPECT_EQ(IntMeta(*r, TResultMetadataType::ORIENTATION), condition.orientation);
+  if (condition.orientation != kAnyOrientation) {
+    EXPECT_EQ(IntMeta(*r, TResultMetadataType::ORIENTATION), condition.orientation);
+  }
+}
+
+// The window's hints never turn the image: a wide symbol tilted by 45
+// degrees, which no row crosses, stays unread there.
+TEST(UpcEanSlantedLines, NotWithTheWindowsHints) {
+  TRenderOptions o;
+  o.moduleSize = 3.0;
+  o.rotation = 45;
+  o.antiAlias = true;
+  const TBitmap image = RenderSymbol(TSymbology::Ean13, "590123412345", o).image;
+  EXPECT_EQ(Scan(image), nullptr);
+  TScanSetup turning;
+  turning.withoutRotation = false;
+  const auto r = Scan(image, turning);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), "5901234123457");
+  // The points lie on the slanted line that read the symbol, across its
+  // middle, falling from left to right.
+  ASSERT_EQ(r->resultPoints().size(), 2u);
+  const auto &p0 = r->resultPoints()[0];
+  const auto &p1 = r->resultPoints()[1];
+  EXPECT_GT(p1->x() - p0->x(), 150.0f);
+  EXPECT_GT(p1->y() - p0->y(), 0.3f * (p1->x() - p0->x()));
+  EXPECT_LT(p1->y() - p0->y(), 1.1f * (p1->x() - p0->x()));
+  EXPECT_NEAR((p0->x() + p1->x()) / 2, image.Width() / 2.0f, 25.0f);
+  EXPECT_NEAR((p0->y() + p1->y()) / 2, image.Height() / 2.0f, 25.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, UpcEanConditions,
