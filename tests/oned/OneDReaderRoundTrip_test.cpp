@@ -86,7 +86,7 @@ TEST_P(OneDReaderRoundTrip, ReadsTheSymbol) {
   int width = 400;
   if (condition.cameraFrame) {
     width = 288;
-    bitmap = testsupport::CropCentreSquare(
+    bitmap = CropCentreSquare(
         testsupport::MakeCameraFrame(symbol.symbology, symbol.text, 2.0).image);
   } else {
     TRenderOptions options;
