@@ -142,8 +142,11 @@ std::unique_ptr<TReadResult> TUPCEANReader::decode(TBinaryBitmap &image,
                                                    const TDecodeHints *hints) {
   if (auto result = TOneDReader::decode(image, hints))
     return result;
+  // A slanted line often crosses the symbol but misses its shorter add-on;
+  // where add-on lengths are restricted the attempt is not made.
   if (!HasHint(hints, TDecodeHintType::TRY_HARDER) ||
-      HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION))
+      HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) ||
+      HasHint(hints, TDecodeHintType::ALLOWED_EAN_EXTENSIONS))
     return nullptr;
   return scanSlantedLines(image, hints);
 }

@@ -66,7 +66,8 @@ public:
   using TOneDReader::decode;
   // The row scan of every linear reader. When it finds nothing and the hints
   // allow turning the image (TRY_HARDER without
-  // TRY_HARDER_WITHOUT_ROTATION), a last attempt along slanted lines: a
+  // TRY_HARDER_WITHOUT_ROTATION) and add-on lengths are not restricted
+  // (ALLOWED_EAN_EXTENSIONS), a last attempt along slanted lines: a
   // symbol tilted by 20 to 70 degrees has no row or column that crosses all
   // of its bars, but a line at its own slant does.
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
