@@ -8,9 +8,9 @@ std::unique_ptr<TReadResult> TUPCAReader::toUpcA(std::unique_ptr<TReadResult> re
   const std::string &text = result->text();
   if (text.empty() || text[0] != '0')
     return result;
-  auto upcA = std::make_unique<TReadResult>(text.substr(1), result->rawBytes(),
-                                            result->resultPoints(), TBarcodeFormat::UPC_A,
-                                            result->timeStamp());
+  auto upcA =
+      std::make_unique<TReadResult>(text.substr(1), result->rawBytes(), result->resultPoints(),
+                                    TBarcodeFormat::UPC_A, result->timeStamp());
   upcA->putAllMetaData(result->ResultMetaData());
   return upcA;
 }

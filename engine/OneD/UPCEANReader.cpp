@@ -1,6 +1,10 @@
 #include "OneD/UPCEANReader.h"
 
+#include "OneD/EdgeRowBinarizer.h"
+
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <numeric>
 
 namespace ruvqr::OneD {
@@ -134,6 +138,127 @@ bool TUPCEANReader::standardCheckDigitValid(const std::string &text) {
   return sum % 10 == 0;
 }
 
+std::unique_ptr<TReadResult> TUPCEANReader::decode(TBinaryBitmap &image,
+                                                   const TDecodeHints *hints) {
+  if (auto result = TOneDReader::decode(image, hints))
+    return result;
+  // A slanted line often crosses the symbol but misses its shorter add-on;
+  // where add-on lengths are restricted the attempt is not made.
+  if (!HasHint(hints, TDecodeHintType::TRY_HARDER) ||
+      HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) ||
+      HasHint(hints, TDecodeHintType::ALLOWED_EAN_EXTENSIONS))
+    return nullptr;
+  return scanSlantedLines(image, hints);
+}
+
+std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &image,
+                                                             const TDecodeHints *hints) {
+  const TLuminanceSource &source = *image.Binarizer()->LuminanceSource();
+  const int width = source.Width();
+  const int height = source.Height();
+  if (width < 2 || height < 2)
+    return nullptr;
+  const TBytes &luminances = source.Matrix();
+  // Along the lines one sample per pixel column (or row), two bits per
+  // sample, so that edges keep half-pixel positions.
+  constexpr int SCALE = 2;
+  // Slopes of the lines: dy/dx of mostly horizontal lines, then dx/dy of
+  // mostly vertical ones (about 22 and 45 degrees either way).
+  constexpr std::array<float, 4> SLOPES{0.4f, -0.4f, 1.0f, -1.0f};
+  TEdgeRowBinarizer binarizer;
+  std::vector<std::uint8_t> line;
+  std::unique_ptr<TDecodeHints> reversedHints;
+  const TDecodeHints *hintsForReversed = hints;
+  if (HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
+    reversedHints = std::make_unique<TDecodeHints>(*hints);
+    reversedHints->erase(TDecodeHintType::NEED_RESULT_POINT_CALLBACK);
+    hintsForReversed = reversedHints.get();
+  }
+
+  // The symbol read on one line (both directions), points in the image.
+  const auto readLine = [&](bool vertical, float slope,
+                            int offset) -> std::unique_ptr<TReadResult> {
+    const int along = vertical ? height : width;
+    const int across = vertical ? width : height;
+    int aStart = -1;
+    line.clear();
+    for (int a = 0; a < along; ++a) {
+      const float c = static_cast<float>(offset) + slope * static_cast<float>(a);
+      if (c < 0.0f || c > static_cast<float>(across - 1)) {
+        if (aStart >= 0)
+          break;
+        continue;
+      }
+      if (aStart < 0)
+        aStart = a;
+      const int c0 = std::min(static_cast<int>(c), across - 2);
+      const float f = c - static_cast<float>(c0);
+      const auto at = [&](int acrossPos) {
+        const int x = vertical ? acrossPos : a;
+        const int y = vertical ? a : acrossPos;
+        return static_cast<float>(
+            luminances[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                       static_cast<std::size_t>(x)]);
+      };
+      line.push_back(static_cast<std::uint8_t>(std::lround(at(c0) * (1.0f - f) + at(c0 + 1) * f)));
+    }
+    const int n = static_cast<int>(line.size());
+    if (n < 30)
+      return nullptr;
+    auto row = TBitArrayHelpers::CreateBitArray(n * SCALE);
+    if (!binarizer.binarize(line.data(), n, SCALE, *row))
+      return nullptr;
+    for (int reversed = 0; reversed < 2; ++reversed) {
+      if (reversed)
+        row->Reverse();
+      auto result = decodeRow(offset, *row, reversed ? hintsForReversed : hints);
+      if (!result)
+        continue;
+      TResultPointArray points = result->resultPoints();
+      for (auto &point : points) {
+        if (!point)
+          continue;
+        const float x = reversed ? static_cast<float>(n * SCALE) - point->x() - 1.0f : point->x();
+        const float a = static_cast<float>(aStart) + x / SCALE;
+        const float c = static_cast<float>(offset) + slope * a;
+        point = vertical ? TResultPointHelpers::CreateResultPoint(c, a)
+                         : TResultPointHelpers::CreateResultPoint(a, c);
+      }
+      result->setResultPoints(std::move(points));
+      return result;
+    }
+    return nullptr;
+  };
+
+  for (int vertical = 0; vertical < 2; ++vertical) {
+    const int along = vertical ? height : width;
+    const int across = vertical ? width : height;
+    for (const float slope : SLOPES) {
+      if (vertical && std::fabs(slope) >= 1.0f)
+        continue; // the 45-degree lines are already done
+      const float reach = slope * static_cast<float>(along - 1);
+      const int firstOffset = static_cast<int>(std::floor(std::min(0.0f, -reach)));
+      const int lastOffset = across - 1 + static_cast<int>(std::ceil(std::max(0.0f, -reach)));
+      const int step =
+          std::max(1, static_cast<int>(std::lround(ROW_STEP * std::sqrt(1.0f + slope * slope))));
+      for (int offset = firstOffset; offset <= lastOffset; offset += step) {
+        auto result = readLine(vertical != 0, slope, offset);
+        if (!result)
+          continue;
+        // Many more lines are read here than rows in the row scan: a result
+        // counts only when a neighbouring line (2 pixels away) reads the
+        // same text, as the bars of a real symbol do.
+        for (const int neighbour : {offset + 2, offset - 2}) {
+          const auto confirmation = readLine(vertical != 0, slope, neighbour);
+          if (confirmation && confirmation->text() == result->text())
+            return result;
+        }
+      }
+    }
+  }
+  return nullptr;
+}
+
 std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, IBitArray &row,
                                                       const TDecodeHints *hints) {
   auto startGuardRange = findStartGuardPattern(row);
@@ -169,7 +294,9 @@ bool TUPCEANReader::digitWidthsConsistent() const {
   return true;
 }
 
-bool TUPCEANReader::verifyCheckDigit(const std::string &s) { return standardCheckDigitValid(s); }
+bool TUPCEANReader::verifyCheckDigit(const std::string &s) {
+  return standardCheckDigitValid(s);
+}
 
 std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBitArray &row,
                                                         const TGuardRange &startGuardRange,

@@ -63,6 +63,15 @@ public:
   // character outside 0-9.
   static bool standardCheckDigitValid(const std::string &text);
 
+  using TOneDReader::decode;
+  // The row scan of every linear reader. When it finds nothing and the hints
+  // allow turning the image (TRY_HARDER without
+  // TRY_HARDER_WITHOUT_ROTATION) and add-on lengths are not restricted
+  // (ALLOWED_EAN_EXTENSIONS), a last attempt along slanted lines: a
+  // symbol tilted by 20 to 70 degrees has no row or column that crosses all
+  // of its bars, but a line at its own slant does.
+  std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
+
   // The symbol that starts at the first start guard of the row; when that
   // guard does not lead to a symbol, at the next start guard, and so on
   // (text or a frame edge left of a symbol often looks like a guard with its
@@ -95,6 +104,8 @@ protected:
   std::vector<std::int32_t> digitCounters = std::vector<std::int32_t>(4, 0);
 
 private:
+  std::unique_ptr<TReadResult> scanSlantedLines(TBinaryBitmap &image, const TDecodeHints *hints);
+
   // True when the digits of the row have about the same width (each is
   // seven modules); the digit patterns alone are matched each on its own
   // scale.

@@ -24,7 +24,9 @@ struct TOverlapCase {
   TBarcodeFormat format;
 };
 
-std::ostream &operator<<(std::ostream &os, const TOverlapCase &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const TOverlapCase &c) {
+  return os << c.name;
+}
 
 constexpr TBarcodeFormat NONE = TBarcodeFormat::NONE;
 constexpr TBarcodeFormat EAN_13 = TBarcodeFormat::EAN_13;

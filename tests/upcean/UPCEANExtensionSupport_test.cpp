@@ -33,7 +33,9 @@ struct TAddOnCase {
   const char *price;
 };
 
-std::ostream &operator<<(std::ostream &os, const TAddOnCase &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const TAddOnCase &c) {
+  return os << c.name;
+}
 
 const TAddOnCase kAddOnCases[] = {
     {"Ean13Two", TSymbology::Ean13, "590123412345+12", 0, "5901234123457", "12", "12", kNone},
@@ -42,14 +44,15 @@ const TAddOnCase kAddOnCases[] = {
     {"Ean13TwoGap12", TSymbology::Ean13, "590123412345+99", 12, "5901234123457", "99", "99", kNone},
     {"Ean13FiveDollars", TSymbology::Ean13, "978054466825+52495", 0, "9780544668256", "52495",
      kNone, "$24.95"},
-    {"Ean13FivePounds", TSymbology::Ean13, "978054466825+00199", 0, "9780544668256", "00199",
-     kNone, "\xC2\xA3" "1.99"},
+    {"Ean13FivePounds", TSymbology::Ean13, "978054466825+00199", 0, "9780544668256", "00199", kNone,
+     "\xC2\xA3"
+     "1.99"},
     {"Ean13FiveNoCurrency", TSymbology::Ean13, "978054466825+12345", 0, "9780544668256", "12345",
      kNone, "23.45"},
     {"Ean13FiveNoPrice", TSymbology::Ean13, "978054466825+90000", 0, "9780544668256", "90000",
      kNone, ""},
-    {"Ean13FiveComplimentary", TSymbology::Ean13, "978054466825+99991", 0, "9780544668256",
-     "99991", kNone, "0.00"},
+    {"Ean13FiveComplimentary", TSymbology::Ean13, "978054466825+99991", 0, "9780544668256", "99991",
+     kNone, "0.00"},
     {"Ean13FiveUsed", TSymbology::Ean13, "978054466825+99990", 0, "9780544668256", "99990", kNone,
      "Used"},
     {"Ean8Two", TSymbology::Ean8, "9638507+34", 0, "96385074", "34", "34", kNone},
@@ -103,7 +106,9 @@ struct TAllowedCase {
   bool found;
 };
 
-std::ostream &operator<<(std::ostream &os, const TAllowedCase &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const TAllowedCase &c) {
+  return os << c.name;
+}
 
 const TAllowedCase kAllowedCases[] = {
     {"TwoWhenFiveAllowed", "590123412345+12", {5}, false},
@@ -200,14 +205,21 @@ struct TPriceCase {
 class UpcEanSuggestedPrice : public ::testing::TestWithParam<TPriceCase> {};
 
 TEST_P(UpcEanSuggestedPrice, Formats) {
-  EXPECT_EQ(OneD::TUPCEANExtension5Support::formatSuggestedPrice(GetParam().raw),
-            GetParam().price);
+  EXPECT_EQ(OneD::TUPCEANExtension5Support::formatSuggestedPrice(GetParam().raw), GetParam().price);
 }
 
 const TPriceCase kPriceCases[] = {
-    {"52495", "$24.95"}, {"00199", "\xC2\xA3" "1.99"}, {"12345", "23.45"}, {"90000", ""},
-    {"99991", "0.00"},   {"99990", "Used"},            {"91234", "12.34"}, {"50005", "$0.05"},
-    {"59999", "$99.99"}, {"30100", "1.00"},
+    {"52495", "$24.95"},
+    {"00199", "\xC2\xA3"
+              "1.99"},
+    {"12345", "23.45"},
+    {"90000", ""},
+    {"99991", "0.00"},
+    {"99990", "Used"},
+    {"91234", "12.34"},
+    {"50005", "$0.05"},
+    {"59999", "$99.99"},
+    {"30100", "1.00"},
 };
 
 INSTANTIATE_TEST_SUITE_P(All, UpcEanSuggestedPrice, ::testing::ValuesIn(kPriceCases),

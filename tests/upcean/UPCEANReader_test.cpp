@@ -38,7 +38,9 @@ struct TFormatCase {
   const char *country; // POSSIBLE_COUNTRY, "<none>" when absent
 };
 
-std::ostream &operator<<(std::ostream &os, const TFormatCase &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const TFormatCase &c) {
+  return os << c.name;
+}
 
 const TFormatCase kFormatCases[] = {
     {"Ean13Poland", TSymbology::Ean13, "590123412345", "5901234123457", TBarcodeFormat::EAN_13,
@@ -61,8 +63,7 @@ const TFormatCase kFormatCases[] = {
     {"UpcAAllDigits", TSymbology::UpcA, "12345678901", "123456789012", TBarcodeFormat::UPC_A,
      "US/CA"},
     {"UpcE", TSymbology::UpcE, "0123456", "01234565", TBarcodeFormat::UPC_E, "<none>"},
-    {"UpcENumberSystem1", TSymbology::UpcE, "1234567", "12345670", TBarcodeFormat::UPC_E,
-     "<none>"},
+    {"UpcENumberSystem1", TSymbology::UpcE, "1234567", "12345670", TBarcodeFormat::UPC_E, "<none>"},
 };
 
 class UpcEanFormats : public ::testing::TestWithParam<TFormatCase> {};
@@ -87,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(All, UpcEanFormats, ::testing::ValuesIn(kFormatCases),
 // ---------------------------------------------------------------------------
 // Geometry and image quality: every format under each condition.
 
+constexpr int kAnyOrientation = -1; // read upright or turned: not checked
+
 struct TConditionCase {
   const char *name;
   TRenderOptions options;
@@ -96,7 +99,9 @@ struct TConditionCase {
   int orientation = -999; // expected ORIENTATION, -999 = none
 };
 
-std::ostream &operator<<(std::ostream &os, const TConditionCase &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const TConditionCase &c) {
+  return os << c.name;
+}
 
 TRenderOptions Options(double moduleSize, const auto &change) {
   TRenderOptions o;
@@ -115,6 +120,29 @@ const TConditionCase kConditions[] = {
      true, false},
     {"VerticalNoHints", Options(3.0, [](TRenderOptions &o) { o.rotation = 90; }), false, false,
      false},
+    // Tilted so far that no row or column crosses every bar: read along
+    // slanted lines, only when the image may be turned.
+    {"Tilt30TryHarder",
+     Options(3.0,
+             [](TRenderOptions &o) {
+               o.rotation = 30;
+               o.antiAlias = true;
+             }),
+     true, false},
+    {"Tilt45TryHarder",
+     Options(3.0,
+             [](TRenderOptions &o) {
+               o.rotation = -45;
+               o.antiAlias = true;
+             }),
+     true, false, true, kAnyOrientation},
+    {"Tilt60TryHarder",
+     Options(3.0,
+             [](TRenderOptions &o) {
+               o.rotation = 60;
+               o.antiAlias = true;
+             }),
+     true, false, true, kAnyOrientation},
     {"TiltPlus10", Options(3.0,
                            [](TRenderOptions &o) {
                              o.rotation = 10;
@@ -212,15 +240,44 @@ TEST_P(UpcEanConditions, RoundTrip) {
   }
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->text(), symbol.text);
-  EXPECT_EQ(IntMeta(*r, TResultMetadataType::ORIENTATION), condition.orientation);
+  if (condition.orientation != kAnyOrientation) {
+    EXPECT_EQ(IntMeta(*r, TResultMetadataType::ORIENTATION), condition.orientation);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, UpcEanConditions,
-    ::testing::Combine(::testing::ValuesIn(kConditions), ::testing::ValuesIn(kSymbols)),
-    [](const auto &info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+// The window's hints never turn the image: a wide symbol tilted by 45
+// degrees, which no row crosses, stays unread there.
+TEST(UpcEanSlantedLines, NotWithTheWindowsHints) {
+  TRenderOptions o;
+  o.moduleSize = 3.0;
+  o.rotation = 45;
+  o.antiAlias = true;
+  const TBitmap image = RenderSymbol(TSymbology::Ean13, "590123412345", o).image;
+  EXPECT_EQ(Scan(image), nullptr);
+  TScanSetup turning;
+  turning.withoutRotation = false;
+  const auto r = Scan(image, turning);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), "5901234123457");
+  // The points lie on the slanted line that read the symbol, across its
+  // middle, falling from left to right.
+  ASSERT_EQ(r->resultPoints().size(), 2u);
+  const auto &p0 = r->resultPoints()[0];
+  const auto &p1 = r->resultPoints()[1];
+  EXPECT_GT(p1->x() - p0->x(), 150.0f);
+  EXPECT_GT(p1->y() - p0->y(), 0.3f * (p1->x() - p0->x()));
+  EXPECT_LT(p1->y() - p0->y(), 1.1f * (p1->x() - p0->x()));
+  EXPECT_NEAR((p0->x() + p1->x()) / 2, image.Width() / 2.0f, 25.0f);
+  EXPECT_NEAR((p0->y() + p1->y()) / 2, image.Height() / 2.0f, 25.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, UpcEanConditions,
+                         ::testing::Combine(::testing::ValuesIn(kConditions),
+                                            ::testing::ValuesIn(kSymbols)),
+                         [](const auto &info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // Points of a rotated read come back in the upright image: the symbol's
 // left-to-right axis runs down the picture for a symbol turned 90 degrees
@@ -255,7 +312,9 @@ struct TCameraCase {
   double moduleSize;
 };
 
-std::ostream &operator<<(std::ostream &os, const TCameraCase &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const TCameraCase &c) {
+  return os << c.name;
+}
 
 const TCameraCase kCameraCases[] = {
     {"Ean13_2px", TSymbology::Ean13, "4006381333931", "4006381333931", 2.0},
@@ -445,7 +504,8 @@ TBitmap ClutterFrame(const TClutterCase &c) {
     const int level = uniform(40, 200);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
-        const auto g = static_cast<std::uint32_t>(std::clamp(uniform(0, 255) * level / 200, 0, 255));
+        const auto g =
+            static_cast<std::uint32_t>(std::clamp(uniform(0, 255) * level / 200, 0, 255));
         b.SetPixel(x, y, g * 0x010101U);
       }
     break;
@@ -502,8 +562,8 @@ TEST_P(UpcEanNoFalsePositives, SymbolFreeFrameGivesNoUpcEanResult) {
 
 std::vector<TClutterCase> ClutterCases() {
   std::vector<TClutterCase> cases;
-  const TClutter kinds[] = {TClutter::Text,       TClutter::Noise, TClutter::Stripes,
-                            TClutter::Checks,     TClutter::Qr,    TClutter::DataMatrix,
+  const TClutter kinds[] = {TClutter::Text,   TClutter::Noise, TClutter::Stripes,
+                            TClutter::Checks, TClutter::Qr,    TClutter::DataMatrix,
                             TClutter::Code128};
   for (const TClutter kind : kinds)
     for (std::uint32_t seed = 1; seed <= 45; ++seed)

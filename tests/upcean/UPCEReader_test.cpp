@@ -23,13 +23,15 @@ struct TExpansionCase {
   const char *expanded; // the UPC-A form without number system and check digit
 };
 
-std::ostream &operator<<(std::ostream &os, const TExpansionCase &c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const TExpansionCase &c) {
+  return os << c.name;
+}
 
 const TExpansionCase kExpansionCases[] = {
-    {"Last0", "0123450", "1200000345"},  {"Last1", "0123451", "1210000345"},
-    {"Last2", "0123452", "1220000345"},  {"Last3", "0123453", "1230000045"},
-    {"Last4", "0123454", "1234000005"},  {"Last5", "0123455", "1234500005"},
-    {"Last6", "0654326", "6543200006"},  {"Last9", "0123459", "1234500009"},
+    {"Last0", "0123450", "1200000345"},        {"Last1", "0123451", "1210000345"},
+    {"Last2", "0123452", "1220000345"},        {"Last3", "0123453", "1230000045"},
+    {"Last4", "0123454", "1234000005"},        {"Last5", "0123455", "1234500005"},
+    {"Last6", "0654326", "6543200006"},        {"Last9", "0123459", "1234500009"},
     {"System1Last0", "1987650", "9800000765"}, {"System1Last4", "1987654", "9876000005"},
     {"System1Last7", "1654327", "6543200007"},
 };
