@@ -214,6 +214,9 @@ struct TCell {
   int unjudged = 0;
   int errors = 0;
   std::vector<double> times;
+  // For the engine's cells: per peer, the engine's and the peer's times on
+  // the frames both ran, so that a speed ratio compares the same frames.
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> paired;
 };
 
 using TCellKey =
@@ -386,8 +389,8 @@ int main(int argc, char **argv) {
       std::fprintf(stderr, "ruvqr_compare: %d frames\n", frameNumber);
   }
 
-  // Cells: each group x level, per frame size and over all sizes; plus every
-  // group together per size.
+  // Cells: each group x level, each group over all levels and every group
+  // together, each per frame size and over all sizes.
   std::map<TCellKey, TCell> cells;
   std::set<std::string> groups;
   std::set<std::string> levels;
@@ -396,10 +399,22 @@ int main(int argc, char **argv) {
     levels.insert(rec.entry->level);
     const std::vector<TCellKey> keys{{rec.entry->group, rec.entry->level, rec.size, rec.reader},
                                      {rec.entry->group, rec.entry->level, "all", rec.reader},
+                                     {rec.entry->group, "all", rec.size, rec.reader},
+                                     {rec.entry->group, "all", "all", rec.reader},
                                      {"ALL", "all", rec.size, rec.reader},
                                      {"ALL", "all", "all", rec.reader}};
+    // The peers' times on this frame (its records are next to each other).
+    std::map<std::string, double> peerTimes;
+    if (rec.reader.rfind("engine", 0) == 0)
+      for (const TFrameRecord &other : records)
+        if (other.entry == rec.entry && other.reader.rfind("engine", 0) != 0)
+          peerTimes[other.reader] = other.medianMs;
     for (const TCellKey &key : keys) {
       TCell &c = cells[key];
+      for (const auto &[peer, t] : peerTimes) {
+        c.paired[peer].first.push_back(rec.medianMs);
+        c.paired[peer].second.push_back(t);
+      }
       ++c.frames;
       c.correct += rec.outcome == TOutcome::Correct || rec.outcome == TOutcome::CorrectAndWrong;
       c.wrong += rec.outcome == TOutcome::Wrong || rec.outcome == TOutcome::CorrectAndWrong;
@@ -432,10 +447,15 @@ int main(int argc, char **argv) {
     }
   }
 
-  auto medianOf = [&](const std::string &g, const std::string &l, const std::string &s,
-                      const std::string &reader) {
+  // Speed ratio of the engine reader's cell against a peer: the peer's
+  // median over the engine's, both on the frames that both ran.
+  auto ratioOf = [&](const std::string &g, const std::string &l, const std::string &s,
+                     const std::string &reader, const std::string &peer) -> double {
     const auto it = cells.find({g, l, s, reader});
-    return it == cells.end() ? NAN : Median(it->second.times);
+    if (it == cells.end() || !it->second.paired.count(peer))
+      return NAN;
+    const auto &[ours, theirs] = it->second.paired.at(peer);
+    return Median(theirs) / Median(ours);
   };
   {
     std::ofstream f(outDir / (o.set + "_cells.csv"));
@@ -454,8 +474,8 @@ int main(int argc, char **argv) {
         << ',' << c.correct << ',' << c.wrong << ',' << c.falsePositives << ',' << c.unjudged << ','
         << c.errors << ',' << (readsFormat ? 1 : 0) << ',' << Number(median, 4) << ','
         << Number(Percentile(c.times, 95), 4) << ','
-        << (engine ? Number(medianOf(g, l, s, "zbar") / median, 2) : "") << ','
-        << (engine ? Number(medianOf(g, l, s, "dmtx") / median, 2) : "") << '\n';
+        << (engine ? Number(ratioOf(g, l, s, reader, "zbar"), 2) : "") << ','
+        << (engine ? Number(ratioOf(g, l, s, reader, "dmtx"), 2) : "") << '\n';
     }
   }
   if (!cropTimes.empty()) {
@@ -464,6 +484,78 @@ int main(int argc, char **argv) {
     for (const auto &[crop, t] : cropTimes)
       f << Csv(o.set) << ',' << crop << ',' << t.size() << ',' << cropReads[crop] << ','
         << Number(Median(t), 4) << ',' << Number(Percentile(t, 95), 4) << '\n';
+  }
+
+  // Markdown tables for the report.
+  {
+    const std::vector<std::string> groupList =
+        Ordered(groups, {"QR_CODE", "DATA_MATRIX", "CODE_128", "CODE_39", "CODE_93", "ITF",
+                         "EAN_13", "EAN_8", "UPC_A", "UPC_E", "EAN_UPC_ADDON", "NONE"});
+    const std::vector<std::string> levelList = Ordered(levels, {"clean", "camera", "hard", "none"});
+    std::ofstream f(outDir / (o.set + "_tables.md"));
+    f << "Frames read correctly / frames (wrong texts in brackets; for NONE: frames with a false "
+         "positive). `-`: the reader was not run on these frames.\n\n| group | level |";
+    for (const auto &r : readers)
+      f << ' ' << r->Name() << " |";
+    f << "\n|---|---|";
+    for (std::size_t i = 0; i < readers.size(); ++i)
+      f << "---|";
+    f << '\n';
+    for (const std::string &g : groupList)
+      for (const std::string &l : levelList) {
+        if (!cells.count({g, l, "all", readers.front()->Name()}))
+          continue;
+        f << "| " << g << " | " << l << " |";
+        for (const auto &r : readers) {
+          const auto it = cells.find({g, l, "all", r->Name()});
+          if (it == cells.end()) {
+            f << " - |";
+            continue;
+          }
+          const TCell &c = it->second;
+          if (g == "NONE")
+            f << " fp " << c.falsePositives << "/" << c.frames << " |";
+          else
+            f << ' ' << c.correct << "/" << c.frames
+              << (c.wrong > 0 ? " (" + std::to_string(c.wrong) + ")" : std::string()) << " |";
+        }
+        f << '\n';
+      }
+    f << "\nMedian (95th percentile) processor time per frame in ms, all levels together; "
+         "xZBar, xdmtx: the peer's median divided by the engine's (window hints), both over "
+         "the frames the peer ran on.\n\n"
+         "| group | frames |";
+    for (const auto &r : readers)
+      f << ' ' << r->Name() << " |";
+    f << " xZBar | xdmtx |\n|---|---|";
+    for (std::size_t i = 0; i < readers.size() + 2; ++i)
+      f << "---|";
+    f << '\n';
+    std::vector<std::string> withAll = groupList;
+    withAll.push_back("ALL");
+    for (const std::string &g : withAll)
+      for (const char *size : {"640x480", "1920x1080", "other"}) {
+        if (!cells.count({g, "all", size, readers.front()->Name()}))
+          continue;
+        f << "| " << g << " | " << size << " |";
+        for (const auto &r : readers) {
+          const auto it = cells.find({g, "all", size, r->Name()});
+          if (it == cells.end()) {
+            f << " - |";
+            continue;
+          }
+          f << ' ' << Number(Median(it->second.times), 2) << " ("
+            << Number(Percentile(it->second.times, 95), 2) << ") |";
+        }
+        f << ' ' << Number(ratioOf(g, "all", size, "engine", "zbar"), 1) << " | "
+          << Number(ratioOf(g, "all", size, "engine", "dmtx"), 1) << " |\n";
+      }
+    for (const auto &[crop, t] : cropTimes)
+      f << "\nThe window's " << crop
+        << " centre square of the symbol-free frames, every reader, a new scan manager per "
+           "scan (as the window does): median "
+        << Number(Median(t), 3) << " ms, 95th percentile " << Number(Percentile(t, 95), 3)
+        << " ms over " << t.size() << " frames; " << cropReads[crop] << " with a result.\n";
   }
 
   // The console table: every group x level over all frame sizes.
@@ -489,8 +581,8 @@ int main(int argc, char **argv) {
                   (l + (s == "all" ? "" : " " + s)).c_str(), r->Name().c_str(), read, c.wrong,
                   c.falsePositives, Number(median, 3).c_str(),
                   Number(Percentile(c.times, 95), 3).c_str(),
-                  engine ? Number(medianOf(g, l, s, "zbar") / median, 1).c_str() : "",
-                  engine ? Number(medianOf(g, l, s, "dmtx") / median, 1).c_str() : "");
+                  engine ? Number(ratioOf(g, l, s, r->Name(), "zbar"), 1).c_str() : "",
+                  engine ? Number(ratioOf(g, l, s, r->Name(), "dmtx"), 1).c_str() : "");
     }
   };
   for (const std::string &g : groupOrder)
