@@ -204,6 +204,7 @@ struct TFrameRecord {
   double wallMedianMs = 0;
   bool unstable = false; // a later repetition read something else
   bool error = false;
+  std::string stage; // QR frames the engine missed: where the QR reader lost it
 };
 
 struct TCell {
@@ -364,6 +365,9 @@ int main(int argc, char **argv) {
       rec.wallMedianMs = Median(wallTimes[r]);
       rec.unstable = unstable[r];
       rec.error = first[r].error;
+      if (entry.group == "QR_CODE" && rec.reader.rfind("engine", 0) == 0 &&
+          rec.outcome != TOutcome::Correct)
+        rec.stage = QrStage(frame);
       records.push_back(std::move(rec));
     }
 
@@ -430,7 +434,7 @@ int main(int argc, char **argv) {
   {
     std::ofstream f(outDir / (o.set + "_frames.csv"));
     f << "set,file,group,format,level,size,reader,outcome,formats_read,texts_read,median_ms,min_ms,"
-         "wall_median_ms,unstable,params\n";
+         "wall_median_ms,unstable,engine_stage,params\n";
     for (const TFrameRecord &rec : records) {
       std::string formats;
       std::string texts;
@@ -442,7 +446,7 @@ int main(int argc, char **argv) {
         << rec.entry->format << ',' << Csv(rec.entry->level) << ',' << rec.size << ',' << rec.reader
         << ',' << OutcomeName(rec.outcome) << ',' << Csv(formats) << ',' << Csv(texts) << ','
         << Number(rec.medianMs, 4) << ',' << Number(rec.minMs, 4) << ','
-        << Number(rec.wallMedianMs, 4) << ',' << (rec.unstable ? 1 : 0) << ','
+        << Number(rec.wallMedianMs, 4) << ',' << (rec.unstable ? 1 : 0) << ',' << rec.stage << ','
         << Csv(rec.entry->params) << '\n';
     }
   }
@@ -550,6 +554,18 @@ int main(int argc, char **argv) {
         f << ' ' << Number(ratioOf(g, "all", size, "engine", "zbar"), 1) << " | "
           << Number(ratioOf(g, "all", size, "engine", "dmtx"), 1) << " |\n";
       }
+    std::map<std::string, std::map<std::string, int>> stages; // level -> stage -> frames
+    for (const TFrameRecord &rec : records)
+      if (rec.reader == "engine" && !rec.stage.empty())
+        ++stages[rec.entry->level][rec.stage];
+    if (!stages.empty()) {
+      f << "\nQR frames the engine (window hints) did not read, by the stage that lost them:\n\n"
+           "| level | not located | located, not decoded | decoded by the stages alone |\n"
+           "|---|---|---|---|\n";
+      for (auto &[level, byStage] : stages)
+        f << "| " << level << " | " << byStage["not-located"] + byStage["no-matrix"] << " | "
+          << byStage["located-not-decoded"] << " | " << byStage["decoded-alone"] << " |\n";
+    }
     for (const auto &[crop, t] : cropTimes)
       f << "\nThe window's " << crop
         << " centre square of the symbol-free frames, every reader, a new scan manager per "

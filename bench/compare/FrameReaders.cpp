@@ -1,7 +1,14 @@
 #include "FrameReaders.h"
 
 #include "BarcodeFormat.h"
+#include "BinaryBitmap.h"
+#include "Common/DetectorResult.h"
 #include "DecodeHintType.h"
+#include "DecoderResult.h"
+#include "HybridBinarizer.h"
+#include "QrCode/Internal/Decoder.h"
+#include "QrCode/Internal/Detector.h"
+#include "RGBLuminanceSource.h"
 #include "ReadResult.h"
 #include "ScanManager.h"
 
@@ -250,6 +257,26 @@ std::unique_ptr<IFrameReader> CreateZbarReader() {
 }
 std::unique_ptr<IFrameReader> CreateDmtxReader(int timeoutMs) {
   return std::make_unique<TDmtxReader>(timeoutMs);
+}
+
+std::string QrStage(TFrame &frame) {
+  try {
+    const auto source = TRGBLuminanceSource::CreateFromBitmap(frame.bitmap, frame.bitmap.Width(),
+                                                              frame.bitmap.Height());
+    TBinaryBitmap binary(std::make_shared<THybridBinarizer>(source));
+    const TBitMatrix *matrix = binary.BlackMatrix();
+    if (matrix == nullptr)
+      return "no-matrix";
+    const std::unique_ptr<TDecodeHints> hints = EngineHints(true);
+    QrCode::Internal::TDetector detector(*matrix);
+    std::unique_ptr<TDetectorResult> located = detector.detect(hints.get());
+    if (!located)
+      return "not-located";
+    QrCode::Internal::TQRDecoder decoder;
+    return decoder.decode(located->bits(), hints.get()) ? "decoded-alone" : "located-not-decoded";
+  } catch (const std::exception &) {
+    return "located-not-decoded";
+  }
 }
 
 bool ScanLikeWindow(TBitmap &crop, double &milliseconds) {

@@ -57,6 +57,12 @@ std::unique_ptr<IFrameReader> CreateZbarReader();
 // libdmtx: regions searched until the first one decodes or `timeoutMs` passes.
 std::unique_ptr<IFrameReader> CreateDmtxReader(int timeoutMs);
 
+// Where the QR reader loses a frame, from its stages run one by one on the
+// hybrid binarizer's matrix: "not-located" (the detector finds no symbol),
+// "located-not-decoded" (sampled, but the codewords do not decode) or
+// "decoded-alone" (the stages read it; lost elsewhere).
+std::string QrStage(TFrame &frame);
+
 // The window's scan of its centre square: a new scan manager with the
 // window's hints and every format, timed (processor time) with its creation.
 // True when something was read.

@@ -209,7 +209,17 @@ TSymbolChoice ChooseSymbol(const std::string &group, TRandom &rng) {
     c.zintText = Digits(rng, 11);
   } else if (group == "UPC_E") {
     c.symbology = TSymbology::UpcE;
-    c.zintText = (rng.Chance(0.75) ? "0" : "1") + Digits(rng, 6);
+    // Not every six digits are a UPC-E number (some would expand to a UPC-A
+    // number that is written differently); draw until zint takes them.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      c.zintText = (rng.Chance(0.75) ? "0" : "1") + Digits(rng, 6);
+      try {
+        testsupport::EncodeSymbol(c.symbology, c.zintText);
+        break;
+      } catch (const std::runtime_error &) {
+        continue;
+      }
+    }
   } else if (group == "EAN_UPC_ADDON") {
     const bool ean = rng.Chance(0.67);
     c.symbology = ean ? TSymbology::Ean13 : TSymbology::UpcA;

@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, CorpusFrameTest,
     testing::Values(TBuildCase{"QrCamera", {"QR_CODE", "camera", 0, 640, 480}},
                     TBuildCase{"AddOnHardCloseUp", {"EAN_UPC_ADDON", "hard", 2, 1920, 1080}},
+                    // Its first digits are no UPC-E number: drawn again.
+                    TBuildCase{"UpcERedrawn", {"UPC_E", "clean", 14, 640, 480}},
                     TBuildCase{"Text", {kNoSymbolGroup, kNoSymbolLevel, 0, 640, 480}},
                     TBuildCase{"Clutter", {kNoSymbolGroup, kNoSymbolLevel, 2, 640, 480}}),
     [](const testing::TestParamInfo<TBuildCase> &info) { return info.param.name; });
