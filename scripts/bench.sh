@@ -5,11 +5,13 @@
 # Markdown tables and the charts.
 #
 #   scripts/bench.sh [--reps N] [--frames N] [--dmtx-timeout MS]
-#                    [--real DIR | --no-real] [--out DIR]
+#                    [--real DIR | --no-real] [--out DIR] [--keep-corpus]
 #
 # Defaults: 3 repetitions, 30 frames per symbology and level, libdmtx 1000 ms
 # per frame, photos from ../shared/corpus/real when present, results in
-# docs/benchmarks/. The corpus goes to build/default/corpus (never committed).
+# docs/benchmarks/. The corpus goes to build/default/corpus (never committed);
+# --keep-corpus measures the corpus already there instead of drawing it again
+# (the same generator draws the same files).
 # Runs under `nice`; on a shared machine the processor times it reports stay
 # meaningful, the wall times less so.
 set -euo pipefail
@@ -20,6 +22,7 @@ frames=30
 dmtx_timeout=1000
 real_dir="../shared/corpus/real"
 out="docs/benchmarks"
+keep_corpus=0
 while [ $# -gt 0 ]; do
   case "$1" in
   --reps) reps="$2"; shift 2 ;;
@@ -28,7 +31,8 @@ while [ $# -gt 0 ]; do
   --real) real_dir="$2"; shift 2 ;;
   --no-real) real_dir=""; shift ;;
   --out) out="$2"; shift 2 ;;
-  *) echo "usage: scripts/bench.sh [--reps N] [--frames N] [--dmtx-timeout MS] [--real DIR | --no-real] [--out DIR]" >&2; exit 2 ;;
+  --keep-corpus) keep_corpus=1; shift ;;
+  *) echo "usage: scripts/bench.sh [--reps N] [--frames N] [--dmtx-timeout MS] [--real DIR | --no-real] [--out DIR] [--keep-corpus]" >&2; exit 2 ;;
   esac
 done
 
@@ -51,8 +55,10 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 
 corpus="$build/corpus"
-rm -rf "$corpus"
-nice "$build/bench/corpus/ruvqr_make_corpus" --out "$corpus" --frames "$frames" -j "$(nproc)"
+if [ "$keep_corpus" -eq 0 ] || [ ! -f "$corpus/manifest.tsv" ]; then
+  rm -rf "$corpus"
+  nice "$build/bench/corpus/ruvqr_make_corpus" --out "$corpus" --frames "$frames" -j "$(nproc)"
+fi
 
 mkdir -p "$out"
 nice "$build/bench/compare/ruvqr_compare" --manifest "$corpus/manifest.tsv" --set synthetic \
@@ -74,4 +80,16 @@ bash bench/plot_benchmarks.sh "$out"
   echo "zbar: $(pkg-config --modversion zbar), libdmtx: $(pkg-config --modversion libdmtx)"
   echo "options: --reps $reps --frames $frames --dmtx-timeout $dmtx_timeout"
 } >"$out/machine.txt"
+# The generated tables replace the blocks between their markers in the report.
+doc=docs/BENCHMARKS.md
+if [ -f "$doc" ]; then
+  for tables in "$out"/*_tables.md; do
+    [ -e "$tables" ] || continue
+    name="$(basename "$tables" .md)"
+    awk -v name="$name" -v file="$tables" '
+      $0 == "<!-- BEGIN " name " -->" { print; while ((getline line < file) > 0) print line; skip = 1; next }
+      $0 == "<!-- END " name " -->" { skip = 0 }
+      !skip { print }' "$doc" >"$doc.tmp" && mv "$doc.tmp" "$doc"
+  done
+fi
 echo "bench.sh: results in $out/ (per-frame CSV files in $build/)"
