@@ -12,7 +12,7 @@ PACKAGES=(
   libzint-dev zint
   xvfb xauth fonts-ipafont-gothic
   zbar-tools libzbar-dev libdmtx-dev dmtx-utils qrencode
-  time hyperfine zlib1g-dev
+  time hyperfine zlib1g-dev desktop-file-utils
 )
 
 missing=()
