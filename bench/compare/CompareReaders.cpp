@@ -15,8 +15,10 @@
 #include "FrameReaders.h"
 #include "GreyImage.h"
 #include "Manifest.h"
+#include "ScanSquare.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +29,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -44,6 +47,7 @@ struct TOptions {
   std::vector<std::string> readers{"engine", "engine-tryharder", "zbar", "dmtx"};
   std::set<std::string> groups; // empty: all
   int maxFrames = 0;            // 0: all
+  int jobs = 1;                 // worker threads
   bool strict = true;           // synthetic frames: any other text is a wrong text
 };
 
@@ -61,10 +65,12 @@ int Usage() {
   std::fprintf(stderr,
                "usage: ruvqr_compare --manifest FILE [--set NAME] [--out DIR] [--reps N]\n"
                "         [--readers engine,engine-tryharder,zbar,dmtx] [--dmtx-timeout MS]\n"
-               "         [--groups QR_CODE,...] [--max-frames N] [--photos]\n"
+               "         [--groups QR_CODE,...] [--max-frames N] [--photos] [-j N]\n"
                "  --photos: a photo may show symbols the manifest does not list, so a\n"
                "            text other than the expected ones is wrong only when no\n"
-               "            expected text was read\n");
+               "            expected text was read\n"
+               "  -j N: N worker threads share the frames out (times are processor\n"
+               "        time of each thread)\n");
   return 2;
 }
 
@@ -278,6 +284,8 @@ int main(int argc, char **argv) {
       o.maxFrames = std::atoi(argv[++i]);
     else if (arg == "--photos")
       o.strict = false;
+    else if (arg == "-j" && hasValue)
+      o.jobs = std::max(1, std::atoi(argv[++i]));
     else
       return Usage();
   }
@@ -293,53 +301,70 @@ int main(int argc, char **argv) {
   }
   const std::filesystem::path folder = std::filesystem::path(o.manifest).parent_path();
 
-  std::vector<std::unique_ptr<IFrameReader>> readers;
-  for (const std::string &name : o.readers) {
-    if (name == "engine")
-      readers.push_back(CreateEngineReader(true));
-    else if (name == "engine-tryharder")
-      readers.push_back(CreateEngineReader(false));
-    else if (name == "zbar")
-      readers.push_back(CreateZbarReader());
-    else if (name == "dmtx")
-      readers.push_back(CreateDmtxReader(o.dmtxTimeoutMs));
-    else
+  // One set of readers per worker thread (ZBar's scanner keeps state); the
+  // first set also names the readers in the tables.
+  auto makeReaders = [&o]() {
+    std::vector<std::unique_ptr<IFrameReader>> set;
+    for (const std::string &name : o.readers) {
+      if (name == "engine")
+        set.push_back(CreateEngineReader(true));
+      else if (name == "engine-tryharder")
+        set.push_back(CreateEngineReader(false));
+      else if (name == "zbar")
+        set.push_back(CreateZbarReader());
+      else if (name == "dmtx")
+        set.push_back(CreateDmtxReader(o.dmtxTimeoutMs));
+    }
+    return set;
+  };
+  for (const std::string &name : o.readers)
+    if (name != "engine" && name != "engine-tryharder" && name != "zbar" && name != "dmtx")
       return Usage();
-  }
+  const std::vector<std::unique_ptr<IFrameReader>> readers = makeReaders();
 
-  std::vector<TFrameRecord> records;
-  std::map<std::string, std::vector<double>> cropTimes; // size -> per-frame medians
-  std::map<std::string, int> cropReads;
-  int frameNumber = 0;
-  int unreadable = 0;
+  std::vector<const TManifestEntry *> selected;
   for (const TManifestEntry &entry : entries) {
     if (!o.groups.empty() && !o.groups.count(entry.group) && entry.group != "NONE")
       continue;
-    if (o.maxFrames > 0 && frameNumber >= o.maxFrames)
+    if (o.maxFrames > 0 && static_cast<int>(selected.size()) >= o.maxFrames)
       break;
+    selected.push_back(&entry);
+  }
+
+  // What one frame gave: a record per reader, and for a symbol-free frame the
+  // window's centre-square scan.
+  struct TFrameWork {
+    std::vector<TFrameRecord> records;
+    bool unreadable = false;
+    std::string cropKey;
+    double cropMs = 0;
+    bool cropFound = false;
+  };
+  std::vector<TFrameWork> work(selected.size());
+  auto processFrame = [&o, &folder](const TManifestEntry &entry, std::size_t index,
+                                    std::vector<std::unique_ptr<IFrameReader>> &set,
+                                    TFrameWork &result) {
     TFrame frame;
     frame.grey = LoadGrey((folder / entry.file).string());
     if (frame.grey.Empty()) {
-      std::fprintf(stderr, "ruvqr_compare: cannot read %s\n", entry.file.c_str());
-      ++unreadable;
-      continue;
+      result.unreadable = true;
+      return;
     }
     frame.bitmap = BitmapFromGrey(frame.grey);
     const std::string size = SizeName(frame.grey.width, frame.grey.height);
 
     std::vector<std::size_t> active;
-    for (std::size_t r = 0; r < readers.size(); ++r)
-      if (readers[r]->Runs(entry.group))
+    for (std::size_t r = 0; r < set.size(); ++r)
+      if (set[r]->Runs(entry.group))
         active.push_back(r);
-    std::vector<std::vector<double>> times(readers.size());
-    std::vector<std::vector<double>> wallTimes(readers.size());
-    std::vector<TReadOutput> first(readers.size());
-    std::vector<bool> unstable(readers.size(), false);
+    std::vector<std::vector<double>> times(set.size());
+    std::vector<std::vector<double>> wallTimes(set.size());
+    std::vector<TReadOutput> first(set.size());
+    std::vector<bool> unstable(set.size(), false);
     for (int rep = 0; rep < o.reps; ++rep) {
       for (std::size_t k = 0; k < active.size(); ++k) {
-        const std::size_t r =
-            active[(k + static_cast<std::size_t>(frameNumber + rep)) % active.size()];
-        TReadOutput out = readers[r]->Read(frame);
+        const std::size_t r = active[(k + index + static_cast<std::size_t>(rep)) % active.size()];
+        TReadOutput out = set[r]->Read(frame);
         times[r].push_back(out.milliseconds);
         wallTimes[r].push_back(out.wallMilliseconds);
         if (rep == 0) {
@@ -357,7 +382,7 @@ int main(int argc, char **argv) {
       TFrameRecord rec;
       rec.entry = &entry;
       rec.size = size;
-      rec.reader = readers[r]->Name();
+      rec.reader = set[r]->Name();
       rec.outcome = Judge(entry, first[r].symbols, o.strict);
       rec.symbols = first[r].symbols;
       rec.medianMs = Median(times[r]);
@@ -368,29 +393,62 @@ int main(int argc, char **argv) {
       if (entry.group == "QR_CODE" && rec.reader.rfind("engine", 0) == 0 &&
           rec.outcome != TOutcome::Correct)
         rec.stage = QrStage(frame);
-      records.push_back(std::move(rec));
+      result.records.push_back(std::move(rec));
     }
 
     // The window scans only the centre square; with nothing in it, every
     // reader runs to the end.
     if (entry.group == "NONE") {
-      const int side = std::min(frame.grey.width, frame.grey.height) * 6 / 10;
-      TBitmap crop = BitmapFromGrey(CropGrey(frame.grey, (frame.grey.width - side) / 2,
-                                             (frame.grey.height - side) / 2, side, side));
+      const TScanSquare square = CentreSquare(frame.grey.width, frame.grey.height);
+      TBitmap crop = CropCentreSquare(frame.bitmap);
       std::vector<double> t;
-      bool found = false;
       for (int rep = 0; rep < o.reps; ++rep) {
         double ms = 0;
-        found = ScanLikeWindow(crop, ms) || found;
+        result.cropFound = ScanLikeWindow(crop, ms) || result.cropFound;
         t.push_back(ms);
       }
-      const std::string key = std::to_string(side) + "x" + std::to_string(side);
-      cropTimes[key].push_back(Median(t));
-      cropReads[key] += found ? 1 : 0;
+      result.cropKey = std::to_string(square.side) + "x" + std::to_string(square.side);
+      result.cropMs = Median(t);
+    }
+  };
+
+  // Frames are shared out between worker threads, each with its own readers;
+  // times are each thread's own processor time.
+  std::atomic<std::size_t> next{0};
+  std::atomic<int> done{0};
+  auto worker = [&](std::vector<std::unique_ptr<IFrameReader>> set) {
+    for (std::size_t i = next++; i < selected.size(); i = next++) {
+      processFrame(*selected[i], i, set, work[i]);
+      if (++done % 50 == 0)
+        std::fprintf(stderr, "ruvqr_compare: %d frames\n", done.load());
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < o.jobs; ++t)
+    threads.emplace_back(worker, makeReaders());
+  worker(makeReaders());
+  for (std::thread &t : threads)
+    t.join();
+
+  std::vector<TFrameRecord> records;
+  std::map<std::string, std::vector<double>> cropTimes; // crop size -> per-frame medians
+  std::map<std::string, int> cropReads;
+  int frameNumber = 0;
+  int unreadable = 0;
+  for (std::size_t i = 0; i < selected.size(); ++i) {
+    TFrameWork &w = work[i];
+    if (w.unreadable) {
+      std::fprintf(stderr, "ruvqr_compare: cannot read %s\n", selected[i]->file.c_str());
+      ++unreadable;
+      continue;
     }
     ++frameNumber;
-    if (frameNumber % 50 == 0)
-      std::fprintf(stderr, "ruvqr_compare: %d frames\n", frameNumber);
+    for (TFrameRecord &rec : w.records)
+      records.push_back(std::move(rec));
+    if (!w.cropKey.empty()) {
+      cropTimes[w.cropKey].push_back(w.cropMs);
+      cropReads[w.cropKey] += w.cropFound ? 1 : 0;
+    }
   }
 
   // Cells: each group x level, each group over all levels and every group

@@ -207,7 +207,9 @@ public:
   explicit TDmtxReader(int timeoutMs) : FTimeoutMs(timeoutMs) {}
   std::string Name() const override { return "dmtx"; }
   bool Runs(const std::string &group) const override {
-    return group == "DATA_MATRIX" || group == "NONE";
+    // Not on the symbol-free frames: with nothing to find libdmtx runs until
+    // its timeout, which would double the length of a run.
+    return group == "DATA_MATRIX";
   }
   bool ReadsGroup(const std::string &group) const override { return group == "DATA_MATRIX"; }
 

@@ -43,16 +43,6 @@ TBitmap BitmapFromGrey(const TGreyImage &grey) {
   return bitmap;
 }
 
-TGreyImage CropGrey(const TGreyImage &grey, int left, int top, int width, int height) {
-  if (left < 0 || top < 0 || width < 0 || height < 0 || left + width > grey.width ||
-      top + height > grey.height)
-    throw std::invalid_argument("crop outside the image");
-  TGreyImage crop(width, height);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&crop.At(0, y), grey.Row(top + y) + left, static_cast<std::size_t>(width));
-  return crop;
-}
-
 namespace {
 
 QImage ToQImage(const TGreyImage &grey) {

@@ -31,8 +31,6 @@ struct TGreyImage {
 TGreyImage GreyFromBitmap(const TBitmap &bitmap);
 // A 24-bit bitmap with B = G = R = the grey level, for the engine.
 TBitmap BitmapFromGrey(const TGreyImage &grey);
-// The rectangle (left, top, width, height), which must lie inside the image.
-TGreyImage CropGrey(const TGreyImage &grey, int left, int top, int width, int height);
 
 // Encodes as "png" or "jpg" (quality 1..100 for JPEG). Throws std::runtime_error.
 std::vector<std::uint8_t> EncodeGrey(const TGreyImage &grey, const std::string &format,
