@@ -8,6 +8,16 @@ set -euo pipefail
 dir="${1:?usage: plot_benchmarks.sh RESULTS_DIR}"
 readers=(engine engine-tryharder zbar dmtx)
 tmp="$(mktemp -d)"
+# Shared by every chart: clustered bars, one colour per reader.
+histogram_style='set style data histograms
+set style histogram clustered gap 1
+set style fill solid 0.9 border -1
+set boxwidth 0.9
+set key outside top center horizontal
+set grid ytics'
+bars="plot"
+columns='using 2:xtic(1) title "engine (window hints)" lc rgb "#1f77b4", "" using 3 title "engine (TRY_HARDER)" lc rgb "#aec7e8", "" using 4 title "ZBar" lc rgb "#ff7f0e", "" using 5 title "libdmtx" lc rgb "#2ca02c"'
+
 trap 'rm -rf "$tmp"' EXIT
 
 # pivot CSV FILTER VALUE: one line per "group level" (file order), one column per reader.
@@ -47,7 +57,7 @@ pivot() {
 order_groups() {
   awk 'BEGIN { n = split("QR_CODE DATA_MATRIX CODE_128 CODE_39 CODE_93 ITF EAN_13 EAN_8 UPC_A UPC_E EAN_UPC_ADDON NONE", g, " "); for (i = 1; i <= n; ++i) rank[g[i]] = i
                m = split("clean camera hard none", l, " "); for (i = 1; i <= m; ++i) lrank[l[i]] = i }
-       { key = $1; gsub(/"/, "", key); split(key, parts, " "); r = (parts[1] in rank) ? rank[parts[1]] : 99; lr = (parts[2] in lrank) ? lrank[parts[2]] : 0
+       { match($0, /^"[^"]*"/); key = substr($0, 2, RLENGTH - 2); split(key, parts, " "); r = (parts[1] in rank) ? rank[parts[1]] : 99; lr = (parts[2] in lrank) ? lrank[parts[2]] : 0
          printf "%02d %02d %s\t%s\n", r, lr, parts[2], $0 }' | sort -k1,1n -k2,2n -k3,3 | cut -f2-
 }
 
@@ -61,23 +71,15 @@ for csv in "$dir"/*_cells.csv; do
   rows=$(wc -l <"$tmp/rate.dat")
   width=$((400 + rows * 38))
   gnuplot <<GNUPLOT
-set terminal pngcairo size ${width},520 font "DejaVu Sans,10"
+set terminal pngcairo size ${width},520 font "DejaVu Sans,10" noenhanced
 set datafile missing "NaN"
 set output "$dir/${set_name}_read_rate.png"
 set title "${set_name}: frames read correctly (%; NONE rows: frames with a false positive)"
-set style data histograms
-set style histogram clustered gap 1
-set style fill solid 0.9 border -1
-set boxwidth 0.9
+${histogram_style}
 set yrange [0:105]
 set ylabel "% of frames"
 set xtics rotate by -60 scale 0 font ",8"
-set key outside top center horizontal
-set grid ytics
-plot "$tmp/rate.dat" using 2:xtic(1) title "engine (window hints)" lc rgb "#1f77b4", \
-     "" using 3 title "engine (TRY\\\\_HARDER)" lc rgb "#aec7e8", \
-     "" using 4 title "ZBar" lc rgb "#ff7f0e", \
-     "" using 5 title "libdmtx" lc rgb "#2ca02c"
+${bars} "$tmp/rate.dat" ${columns}
 GNUPLOT
   for part in small large all; do
     [ -s "$tmp/time_${part}.dat" ] || continue
@@ -86,23 +88,15 @@ GNUPLOT
     [ "$part" = large ] && label="1920 x 1080 frames"
     rows=$(wc -l <"$tmp/time_${part}.dat")
     gnuplot <<GNUPLOT
-set terminal pngcairo size $((400 + rows * 60)),480 font "DejaVu Sans,10"
+set terminal pngcairo size $((400 + rows * 60)),480 font "DejaVu Sans,10" noenhanced
 set datafile missing "NaN"
 set output "$dir/${set_name}_time_${part}.png"
 set title "${set_name}: median decoding time per frame, ${label} (processor ms, log scale)"
-set style data histograms
-set style histogram clustered gap 1
-set style fill solid 0.9 border -1
-set boxwidth 0.9
+${histogram_style}
 set logscale y
 set ylabel "ms per frame"
 set xtics rotate by -45 scale 0 font ",8"
-set key outside top center horizontal
-set grid ytics
-plot "$tmp/time_${part}.dat" using 2:xtic(1) title "engine (window hints)" lc rgb "#1f77b4", \
-     "" using 3 title "engine (TRY\\\\_HARDER)" lc rgb "#aec7e8", \
-     "" using 4 title "ZBar" lc rgb "#ff7f0e", \
-     "" using 5 title "libdmtx" lc rgb "#2ca02c"
+${bars} "$tmp/time_${part}.dat" ${columns}
 GNUPLOT
   done
 done

@@ -61,12 +61,14 @@ if [ "$keep_corpus" -eq 0 ] || [ ! -f "$corpus/manifest.tsv" ]; then
 fi
 
 mkdir -p "$out"
+# Worker threads for the comparison: each measures its own processor time.
+jobs="$(nproc)"
 nice "$build/bench/compare/ruvqr_compare" --manifest "$corpus/manifest.tsv" --set synthetic \
-  --out "$out" --reps "$reps" --dmtx-timeout "$dmtx_timeout" | tee "$out/synthetic_console.txt"
+  --out "$out" --reps "$reps" --dmtx-timeout "$dmtx_timeout" -j "$jobs" | tee "$out/synthetic_console.txt"
 if [ -n "$real_dir" ] && [ -f "$real_dir/MANIFEST.tsv" ]; then
   # Only the numbers leave the photo folder, never the photos.
   nice "$build/bench/compare/ruvqr_compare" --manifest "$real_dir/MANIFEST.tsv" --set real --photos \
-    --out "$out" --reps "$reps" --dmtx-timeout "$dmtx_timeout" | tee "$out/real_console.txt"
+    --out "$out" --reps "$reps" --dmtx-timeout "$dmtx_timeout" -j "$jobs" | tee "$out/real_console.txt"
 fi
 # Per-frame files are large and name every file: they stay in the build folder.
 mv -f "$out"/*_frames.csv "$build/" 2>/dev/null || true
@@ -78,7 +80,7 @@ bash bench/plot_benchmarks.sh "$out"
   echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "compiler: $(c++ --version | head -1)"
   echo "zbar: $(pkg-config --modversion zbar), libdmtx: $(pkg-config --modversion libdmtx)"
-  echo "options: --reps $reps --frames $frames --dmtx-timeout $dmtx_timeout"
+  echo "options: --reps $reps --frames $frames --dmtx-timeout $dmtx_timeout, $jobs worker threads"
 } >"$out/machine.txt"
 # The generated tables replace the blocks between their markers in the report.
 doc=docs/BENCHMARKS.md
