@@ -1,0 +1,101 @@
+// ruvqr_make_corpus: writes the synthetic frame corpus and its manifest.
+//
+//   ruvqr_make_corpus --out build/default/corpus [--frames 30] [--symbol-free 48] [-j 2]
+//
+// The same options give the same files, byte for byte.
+
+#include "CorpusPlan.h"
+
+#include <QGuiApplication>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace ruvqr::bench;
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: ruvqr_make_corpus --out DIR [--frames N] [--symbol-free N] [-j N]\n");
+  return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  std::string out;
+  TCorpusOptions options;
+  int jobs = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--out" && hasValue)
+      out = argv[++i];
+    else if (arg == "--frames" && hasValue)
+      options.framesPerCell = std::atoi(argv[++i]);
+    else if (arg == "--symbol-free" && hasValue)
+      options.symbolFreeFrames = std::atoi(argv[++i]);
+    else if (arg == "-j" && hasValue)
+      jobs = std::max(1, std::atoi(argv[++i]));
+    else
+      return Usage();
+  }
+  if (out.empty() || options.framesPerCell < 1 || options.symbolFreeFrames < 0)
+    return Usage();
+
+  // Text is painted without a screen.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);
+
+  const std::vector<TFrameSpec> specs = PlanCorpus(options);
+  std::vector<TManifestEntry> entries(specs.size());
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex reportMutex;
+  auto work = [&] {
+    for (std::size_t i = next++; i < specs.size() && !failed; i = next++) {
+      try {
+        TBuiltFrame frame = BuildFrame(specs[i]);
+        const std::filesystem::path path = std::filesystem::path(out) / frame.entry.file;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char *>(frame.fileBytes.data()),
+                   static_cast<std::streamsize>(frame.fileBytes.size()));
+        file.close();
+        if (!file)
+          throw std::runtime_error("cannot write " + path.string());
+        entries[i] = std::move(frame.entry);
+      } catch (const std::exception &e) {
+        const std::lock_guard lock(reportMutex);
+        std::fprintf(stderr, "ruvqr_make_corpus: %s/%s/%d: %s\n", specs[i].group.c_str(),
+                     specs[i].level.c_str(), specs[i].index, e.what());
+        failed = true;
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < jobs; ++t)
+    threads.emplace_back(work);
+  work();
+  for (std::thread &t : threads)
+    t.join();
+  if (failed)
+    return 1;
+  try {
+    WriteManifest(entries, (std::filesystem::path(out) / "manifest.tsv").string());
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "ruvqr_make_corpus: %s\n", e.what());
+    return 1;
+  }
+  std::printf("%zu frames in %s\n", entries.size(), out.c_str());
+  return 0;
+}
