@@ -2,19 +2,12 @@
 
 #include "DecodeHintType.h"
 #include "ReadResult.h"
-#include "ScanGeometry.h"
 #include "ScanManager.h"
+#include "ScanSquare.h"
 
 #include <memory>
 
 namespace ruvqr::app {
-
-TBitmap CropCentreSquare(const TBitmap &frame) {
-  if (frame.Empty())
-    return TBitmap();
-  const TScanSquare square = CentreSquare(frame.Width(), frame.Height());
-  return frame.Copy(square.left, square.top, square.side, square.side);
-}
 
 std::string ScanCentreSquare(const TBitmap &frame) {
   TBitmap crop = CropCentreSquare(frame);

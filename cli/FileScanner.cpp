@@ -1,18 +1,13 @@
 #include "FileScanner.h"
 
 #include "ScanManager.h"
+#include "ScanSquare.h"
 
-#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <new>
 
 namespace ruvqr::cli {
-
-TCropRect CenterCrop(int width, int height) {
-  const int side = std::min(width, height) * 6 / 10;
-  return {(width - side) / 2, (height - side) / 2, side};
-}
 
 TFileOutcome TFileScanner::Scan(const std::string &file) const {
   TFileOutcome outcome;
@@ -37,10 +32,11 @@ TFileOutcome TFileScanner::Scan(const std::string &file) const {
   TBitmap bitmap = std::move(*loaded.Bitmap);
   loaded.Bitmap.reset();
   if (FOptions.CropCenter) {
-    const TCropRect crop = CenterCrop(bitmap.Width(), bitmap.Height());
-    bitmap = bitmap.Copy(crop.Left, crop.Top, crop.Side, crop.Side);
-    outcome.OffsetX = crop.Left;
-    outcome.OffsetY = crop.Top;
+    // The camera window's scan square.
+    const TScanSquare square = CentreSquare(bitmap.Width(), bitmap.Height());
+    bitmap = CropCentreSquare(bitmap);
+    outcome.OffsetX = square.left;
+    outcome.OffsetY = square.top;
   }
 
   const auto start = std::chrono::steady_clock::now();

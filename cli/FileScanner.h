@@ -29,13 +29,6 @@ struct TFileOutcome {
   int OffsetY = 0;
 };
 
-// The square the camera window scans: side Trunc(min(W, H) * 6 / 10),
-// centred (left = (W - side) / 2, top = (H - side) / 2, both truncated).
-struct TCropRect {
-  int Left, Top, Side;
-};
-TCropRect CenterCrop(int width, int height);
-
 class TFileScanner {
 public:
   // `standardInput`: the bytes read from standard input, used for file "-";

@@ -1,5 +1,6 @@
 #include "ScanOptions.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <iconv.h>
@@ -90,9 +91,137 @@ bool KnownCharset(const std::string &name) {
   return true;
 }
 
-bool IsOptionWithValue(std::string_view name) {
-  return name == "--formats" || name == "--charset" || name == "--itf-lengths" ||
-         name == "--ean-extensions" || name == "--jobs" || name == "-j";
+// What the options of one command line have set so far.
+struct TParseState {
+  TParsedCommandLine &Parsed;
+  bool Raw = false;
+  bool Json = false;
+};
+
+// One option: how it is spelled, whether it takes a value, its help text and
+// what it sets. The same table drives the parser and the usage text.
+struct TOption {
+  std::string Name;      // "--jobs"
+  std::string ShortName; // "-j", or empty
+  std::string ValueName; // what the value is called in the help ("N"); empty: no value
+  std::string Help;      // one line per "\n"
+  // Sets what the option asks for; returns an error text or "". `name` is the
+  // spelling used on the command line, `value` is empty for options without one.
+  // Null for a help-only line.
+  std::string (*Apply)(TParseState &state, const std::string &name, const std::string &value);
+};
+
+struct TOptionGroup {
+  std::string Title; // empty: none
+  // Options without a short form line up with the long names of those with one.
+  bool AlignLongNames = false;
+  std::vector<TOption> Options;
+};
+
+using TState = TParseState;
+using TText = const std::string &;
+
+// What a switch sets: a field of the options, of the parse state, or the
+// action.
+template <bool TScanOptions::*Field, bool Value = true>
+std::string SetOption(TState &s, TText, TText) {
+  s.Parsed.Options.*Field = Value;
+  return {};
+}
+template <bool TParseState::*Field> std::string SetState(TState &s, TText, TText) {
+  s.*Field = true;
+  return {};
+}
+template <TParsedCommandLine::TAction Action> std::string SetAction(TState &s, TText, TText) {
+  s.Parsed.Action = Action;
+  return {};
+}
+
+const std::vector<TOptionGroup> &OptionGroups() {
+  static const std::vector<TOptionGroup> groups = {
+      {"Decoding",
+       false,
+       {{"--formats", "", "LIST", "only these formats, comma-separated:\n" + ValidFormatNames(),
+         [](TState &s, TText, TText value) {
+           return ParseFormats(value, s.Parsed.Options.Formats);
+         }},
+        {"--try-harder", "", "", "spend more time looking for a symbol (default)",
+         SetOption<&TScanOptions::TryHarder>},
+        {"--fast", "", "", "do not try harder", SetOption<&TScanOptions::TryHarder, false>},
+        {"--no-rotate", "", "", "do not retry linear codes rotated",
+         SetOption<&TScanOptions::NoRotate>},
+        {"--pure", "", "", "the image holds nothing but one unrotated symbol",
+         SetOption<&TScanOptions::Pure>},
+        {"--invert", "", "", "also try light symbols on a dark ground",
+         SetOption<&TScanOptions::Invert>},
+        {"--charset", "", "NAME", "encoding of byte data without a declared one",
+         [](TState &s, TText, TText value) {
+           if (value.empty() || !KnownCharset(value))
+             return "--charset: unknown character set '" + value + "'";
+           s.Parsed.Options.Charset = value;
+           return std::string();
+         }},
+        {"--gs1", "", "", "read Code 128 as GS1", SetOption<&TScanOptions::Gs1>},
+        {"--code39-check", "", "", "Code 39 carries a check digit",
+         SetOption<&TScanOptions::Code39Check>},
+        {"--code39-extended", "", "", "decode Code 39 in full ASCII mode",
+         SetOption<&TScanOptions::Code39Extended>},
+        {"--itf-lengths", "", "LIST", "allowed Interleaved 2 of 5 lengths, e.g. 6,14",
+         [](TState &s, TText name, TText value) {
+           std::vector<std::int32_t> lengths;
+           std::string error = ParseNumbers(
+               name, value, [](std::int32_t v) { return v > 0; }, "a positive length", lengths);
+           s.Parsed.Options.ItfLengths = std::move(lengths);
+           return error;
+         }},
+        {"--ean-extensions", "", "LIST", "allowed EAN/UPC add-on lengths: 2, 5 or 2,5",
+         [](TState &s, TText name, TText value) {
+           std::vector<std::int32_t> lengths;
+           std::string error = ParseNumbers(
+               name, value, [](std::int32_t v) { return v == 2 || v == 5; }, "2 or 5", lengths);
+           s.Parsed.Options.EanExtensions = std::move(lengths);
+           return error;
+         }},
+        {"--crop-center", "", "", "scan only the centre square the camera window scans",
+         SetOption<&TScanOptions::CropCenter>}}},
+      {"Output (standard output)",
+       false,
+       {{"(default)", "", "", "FORMAT:TEXT for each decoded file", nullptr},
+        {"--raw", "", "", "the text only", SetState<&TParseState::Raw>},
+        {"--json", "", "",
+         "one JSON object per line: file, format, text, bytes,\n"
+         "points, metadata, ms; and {file, error} for files that\n"
+         "could not be read",
+         SetState<&TParseState::Json>},
+        {"--quiet", "-q", "", "no per-file messages on standard error",
+         SetOption<&TScanOptions::Quiet>}}},
+      {"",
+       true,
+       {{"--jobs", "-j", "N",
+         "decode N files at once (default: number of cores);\n"
+         "results are reported in the order given",
+         [](TState &s, TText name, TText value) {
+           std::int32_t jobs = 0;
+           if (!ParseInt(value, jobs) || jobs < 1 || jobs > 256)
+             return name + ": '" + value + "' is not a number of jobs from 1 to 256";
+           s.Parsed.Options.Jobs = static_cast<unsigned>(jobs);
+           return std::string();
+         }},
+        {"--help", "-h", "", "show this help", SetAction<TParsedCommandLine::TAction::Help>},
+        {"--version", "", "", "show the version",
+         SetAction<TParsedCommandLine::TAction::Version>}}},
+  };
+  return groups;
+}
+
+// The option spelled `name` (long or short form), or null.
+const TOption *FindOption(std::string_view name) {
+  for (const TOptionGroup &group : OptionGroups())
+    for (const TOption &option : group.Options)
+      if (option.Apply != nullptr &&
+          (name == option.Name || (!option.ShortName.empty() && name == option.ShortName)))
+        return &option;
+  return nullptr;
 }
 
 } // namespace
@@ -114,8 +243,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string> &args) {
     parsed.Error = std::move(error);
     return parsed;
   };
-  bool raw = false;
-  bool json = false;
+  TParseState state{parsed};
   bool optionsEnded = false;
 
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -129,7 +257,8 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string> &args) {
       continue;
     }
 
-    // Split "--name=value" and "-jN"; otherwise a value is the next argument.
+    // Split "--name=value" and "-jN" (a short form that takes a value);
+    // otherwise a value is the next argument.
     std::string name = arg;
     std::optional<std::string> value;
     if (arg.rfind("--", 0) == 0) {
@@ -138,11 +267,15 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string> &args) {
         name = arg.substr(0, equals);
         value = arg.substr(equals + 1);
       }
-    } else if (arg.size() > 2 && arg.rfind("-j", 0) == 0) {
-      name = "-j";
-      value = arg.substr(2);
+    } else if (arg.size() > 2) {
+      const TOption *shortForm = FindOption(arg.substr(0, 2));
+      if (shortForm != nullptr && !shortForm->ValueName.empty()) {
+        name = arg.substr(0, 2);
+        value = arg.substr(2);
+      }
     }
-    if (IsOptionWithValue(name)) {
+    const TOption *option = FindOption(name);
+    if (option != nullptr && !option->ValueName.empty()) {
       if (!value) {
         if (i + 1 >= args.size())
           return fail("option " + name + " needs a value");
@@ -151,114 +284,56 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string> &args) {
     } else if (value) {
       return fail("option " + name + " takes no value");
     }
+    if (option == nullptr)
+      return fail("unknown option " + name);
 
-    std::string error;
-    if (name == "-h" || name == "--help") {
-      parsed.Action = TParsedCommandLine::TAction::Help;
-      return parsed;
-    } else if (name == "--version") {
-      parsed.Action = TParsedCommandLine::TAction::Version;
-      return parsed;
-    } else if (name == "--formats") {
-      error = ParseFormats(*value, o.Formats);
-    } else if (name == "--try-harder") {
-      o.TryHarder = true;
-    } else if (name == "--fast") {
-      o.TryHarder = false;
-    } else if (name == "--no-rotate") {
-      o.NoRotate = true;
-    } else if (name == "--pure") {
-      o.Pure = true;
-    } else if (name == "--invert") {
-      o.Invert = true;
-    } else if (name == "--charset") {
-      if (value->empty() || !KnownCharset(*value))
-        error = "--charset: unknown character set '" + *value + "'";
-      else
-        o.Charset = *value;
-    } else if (name == "--gs1") {
-      o.Gs1 = true;
-    } else if (name == "--code39-check") {
-      o.Code39Check = true;
-    } else if (name == "--code39-extended") {
-      o.Code39Extended = true;
-    } else if (name == "--itf-lengths") {
-      std::vector<std::int32_t> lengths;
-      error = ParseNumbers(
-          name, *value, [](std::int32_t v) { return v > 0; }, "a positive length", lengths);
-      o.ItfLengths = std::move(lengths);
-    } else if (name == "--ean-extensions") {
-      std::vector<std::int32_t> lengths;
-      error = ParseNumbers(
-          name, *value, [](std::int32_t v) { return v == 2 || v == 5; }, "2 or 5", lengths);
-      o.EanExtensions = std::move(lengths);
-    } else if (name == "--crop-center") {
-      o.CropCenter = true;
-    } else if (name == "--raw") {
-      raw = true;
-    } else if (name == "--json") {
-      json = true;
-    } else if (name == "-q" || name == "--quiet") {
-      o.Quiet = true;
-    } else if (name == "-j" || name == "--jobs") {
-      std::int32_t jobs = 0;
-      if (!ParseInt(*value, jobs) || jobs < 1 || jobs > 256)
-        error = name + ": '" + *value + "' is not a number of jobs from 1 to 256";
-      else
-        o.Jobs = static_cast<unsigned>(jobs);
-    } else {
-      error = "unknown option " + name;
-    }
+    const std::string error = option->Apply(state, name, value.value_or(std::string()));
     if (!error.empty())
       return fail(error);
+    if (parsed.Action != TParsedCommandLine::TAction::Scan)
+      return parsed;
   }
 
-  if (raw && json)
+  if (state.Raw && state.Json)
     return fail("--raw and --json cannot be used together");
-  o.Output = json ? TOutputMode::Json : raw ? TOutputMode::Raw : TOutputMode::Text;
+  o.Output = state.Json ? TOutputMode::Json : state.Raw ? TOutputMode::Raw : TOutputMode::Text;
   if (o.Files.empty())
     return fail("no input files");
   return parsed;
 }
 
 std::string UsageText() {
-  return "Usage: ruvqr-scan [OPTIONS] FILE...\n"
-         "Decodes the QR Code, Data Matrix or linear barcode in each image file\n"
-         "(PNG, JPEG, BMP, GIF, PBM/PGM/PPM). FILE '-' reads standard input.\n"
-         "\n"
-         "Decoding:\n"
-         "  --formats LIST         only these formats, comma-separated:\n"
-         "                         " +
-         ValidFormatNames() +
-         "\n"
-         "  --try-harder           spend more time looking for a symbol (default)\n"
-         "  --fast                 do not try harder\n"
-         "  --no-rotate            do not retry linear codes rotated\n"
-         "  --pure                 the image holds nothing but one unrotated symbol\n"
-         "  --invert               also try light symbols on a dark ground\n"
-         "  --charset NAME         encoding of byte data without a declared one\n"
-         "  --gs1                  read Code 128 as GS1\n"
-         "  --code39-check         Code 39 carries a check digit\n"
-         "  --code39-extended      decode Code 39 in full ASCII mode\n"
-         "  --itf-lengths LIST     allowed Interleaved 2 of 5 lengths, e.g. 6,14\n"
-         "  --ean-extensions LIST  allowed EAN/UPC add-on lengths: 2, 5 or 2,5\n"
-         "  --crop-center          scan only the centre square the camera window scans\n"
-         "\n"
-         "Output (standard output):\n"
-         "  (default)              FORMAT:TEXT for each decoded file\n"
-         "  --raw                  the text only\n"
-         "  --json                 one JSON object per line: file, format, text, bytes,\n"
-         "                         points, metadata, ms; and {file, error} for files that\n"
-         "                         could not be read\n"
-         "  -q, --quiet            no per-file messages on standard error\n"
-         "\n"
-         "  -j, --jobs N           decode N files at once (default: number of cores);\n"
-         "                         results are reported in the order given\n"
-         "  -h, --help             show this help\n"
-         "      --version          show the version\n"
-         "\n"
-         "Exit status: 0 every file gave a result, 1 some file gave none,\n"
-         "2 some file could not be read or the arguments are wrong.\n";
+  constexpr std::size_t kLabelWidth = 23; // the help texts start in column 26
+  std::string text = "Usage: ruvqr-scan [OPTIONS] FILE...\n"
+                     "Decodes the QR Code, Data Matrix or linear barcode in each image file\n"
+                     "(PNG, JPEG, BMP, GIF, PBM/PGM/PPM). FILE '-' reads standard input.\n";
+  for (const TOptionGroup &group : OptionGroups()) {
+    text += "\n";
+    if (!group.Title.empty())
+      text += group.Title + ":\n";
+    for (const TOption &option : group.Options) {
+      std::string label = !option.ShortName.empty() ? option.ShortName + ", "
+                          : group.AlignLongNames    ? "    "
+                                                    : "";
+      label += option.Name;
+      if (!option.ValueName.empty())
+        label += " " + option.ValueName;
+      label.resize(std::max(label.size() + 1, kLabelWidth), ' ');
+      std::string_view help = option.Help;
+      for (bool first = true;; first = false) {
+        const std::size_t newline = help.find('\n');
+        text += "  " + (first ? label : std::string(kLabelWidth, ' '));
+        text += help.substr(0, newline);
+        text += "\n";
+        if (newline == std::string_view::npos)
+          break;
+        help.remove_prefix(newline + 1);
+      }
+    }
+  }
+  return text + "\n"
+                "Exit status: 0 every file gave a result, 1 some file gave none,\n"
+                "2 some file could not be read or the arguments are wrong.\n";
 }
 
 std::unique_ptr<TDecodeHints> BuildHints(const TScanOptions &options) {

@@ -14,7 +14,7 @@ PACKAGES=(
   libzint-dev zint
   xvfb xauth fonts-ipafont-gothic
   zbar-tools libzbar-dev libdmtx-dev dmtx-utils qrencode
-  time hyperfine zlib1g-dev
+  time hyperfine zlib1g-dev desktop-file-utils
 )
 if [ "${1:-}" = fuzz ]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev)

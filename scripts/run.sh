@@ -8,12 +8,4 @@ bash scripts/deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 
-if [ -x build/default/app/ruvwebcamqr ]; then
-  exec build/default/app/ruvwebcamqr "$@"
-elif [ -x build/default/cli/ruvqr-scan ]; then
-  echo "run.sh: the window is not built yet; starting the command-line scanner instead." >&2
-  exec build/default/cli/ruvqr-scan "$@"
-else
-  echo "run.sh: nothing to start yet: neither the window nor ruvqr-scan has been built." >&2
-  exit 1
-fi
+exec build/default/app/ruvwebcamqr "$@"

@@ -1,5 +1,7 @@
 #include "Common/GridSampler.h"
 
+#include "Common/Detector/MathUtils.h"
+
 #include <cmath>
 #include <exception>
 
@@ -10,11 +12,14 @@ namespace {
 // Floor of a coordinate as an integer, or nothing when the value is not
 // finite or beyond any image's reach (so the int conversion stays defined).
 bool floorToInt(float value, int &result) {
-  const float floored = std::floor(value);
-  if (!(floored >= -1.0e9f && floored <= 1.0e9f)) { // also false for NaN
+  if (std::isnan(value)) {
     return false;
   }
-  result = static_cast<int>(floored);
+  const std::int32_t floored = Detector::MathUtils::floor(value);
+  if (floored < -1000000000 || floored > 1000000000) {
+    return false;
+  }
+  result = floored;
   return true;
 }
 

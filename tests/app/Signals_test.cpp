@@ -57,7 +57,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalCloseTest, testing::Values(SIGINT, SIGTE
 // In-process: the signal arrives while the save dialog runs its own loop. The
 // dialog ends, the window closes and writes its settings.
 TEST_F(WindowTest, SignalDuringTheSaveDialogEndsTheDialogAndClosesTheWindow) {
-  REQUIRE_QR_READER();
   AddSources({WriteQrImage("A", "signal during dialog")});
   WriteSettings(prefix + "A.png");
   OpenWindow();

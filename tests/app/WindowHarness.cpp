@@ -2,7 +2,6 @@
 
 #include "CameraFrame.h"
 #include "IniFile.h"
-#include "ReaderRegistry.h"
 #include "capture/FileSources.h"
 #include "capture/GStreamerInit.h"
 
@@ -34,16 +33,6 @@ void Pump(int ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(2);
   }
-}
-
-QImage ToQImage(const TBitmap &bitmap) {
-  return QImage(bitmap.ScanLine(0), bitmap.Width(), bitmap.Height(), bitmap.Stride(),
-                QImage::Format_BGR888)
-      .copy();
-}
-
-bool QrReaderAvailable() {
-  return CreateReader(TBarcodeFormat::QR_CODE, nullptr) != nullptr;
 }
 
 void WindowTest::SetUp() {

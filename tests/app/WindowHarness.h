@@ -4,6 +4,7 @@
 // test, and waiting on the event loop.
 
 #include "Bitmap.h"
+#include "QtImage.h"
 #include "U_RuvWebCamPhoto_Main.h"
 
 #include <QImage>
@@ -18,19 +19,12 @@
 
 namespace ruvqr::apptest {
 
+using testsupport::ToQImage;
+
 // Runs the event loop until `done` holds or `timeoutMs` pass; returns `done()`.
 bool WaitFor(const std::function<bool()> &done, int timeoutMs = 10000);
 // Runs the event loop for `ms` milliseconds.
 void Pump(int ms);
-
-// A QImage copy of a 24-bit bitmap.
-QImage ToQImage(const TBitmap &bitmap);
-
-// True once the QR reader is registered in the engine.
-bool QrReaderAvailable();
-#define REQUIRE_QR_READER()                                                                        \
-  if (!QrReaderAvailable())                                                                        \
-  GTEST_SKIP() << "the QR reader is not registered in the engine yet"
 
 class WindowTest : public testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include "WindowHarness.h"
 
 #include "CameraFrame.h"
+#include "ImageEffects.h"
 #include "ScanGeometry.h"
 
 #include <QApplication>
@@ -39,7 +40,6 @@ QString ClipboardText() {
 class WindowScanTest : public WindowTest {};
 
 TEST_F(WindowScanTest, NewCodeAddsRowCopiesItAndRepeatShowsAlreadyRead) {
-  REQUIRE_QR_READER();
   const QString a = WriteQrImage("A", "RuvWebCamQR test A");
   QImage blank(640, 480, QImage::Format_BGR888);
   blank.fill(Qt::white);
@@ -73,7 +73,6 @@ TEST_F(WindowScanTest, NewCodeAddsRowCopiesItAndRepeatShowsAlreadyRead) {
 }
 
 TEST_F(WindowScanTest, CodesABAGiveThreeRowsWhoseButtonsCopyTheirTextsAndClearRestartsNaming) {
-  REQUIRE_QR_READER();
   const QString a = WriteQrImage("A", "code A");
   const QString b = WriteQrImage("B", "code B");
   QImage blank(640, 480, QImage::Format_BGR888);
@@ -153,7 +152,6 @@ void AnswerSaveDialog(const QString &folder, const QString &name, QString *messa
 }
 
 TEST_F(WindowScanTest, SaveWritesTheListAndAFailedSaveReportsAndKeepsIt) {
-  REQUIRE_QR_READER();
   const QString a = WriteQrImage("A", "abc");
   const QString b = WriteQrImage("B", "xyz");
   AddSources({a, b});
@@ -197,7 +195,7 @@ QImage HalfDarkFrame(const std::string &text) {
 }
 
 TEST_F(WindowPreviewTest, MirrorAndScaleChangeThePreviewButNotTheScannedFrame) {
-  const QImage source = HalfDarkFrame(QrReaderAvailable() ? "mirror test" : "");
+  const QImage source = HalfDarkFrame("mirror test");
   AddSources({WriteImage("M", source)});
   WriteSettings(prefix + "M.png");
   OpenWindow();
@@ -213,7 +211,7 @@ TEST_F(WindowPreviewTest, MirrorAndScaleChangeThePreviewButNotTheScannedFrame) {
   }
 
   // The preview frame carries the red square; the scanned frame does not.
-  const auto square = app::CentreSquare(640, 480);
+  const auto square = CentreSquare(640, 480);
   const QColor edge = window->Image1->FrameImage().pixelColor(square.left, 240);
   EXPECT_GT(edge.red(), 200);
   EXPECT_LT(edge.green(), 60);
@@ -234,10 +232,8 @@ TEST_F(WindowPreviewTest, MirrorAndScaleChangeThePreviewButNotTheScannedFrame) {
   ASSERT_FALSE(scanned.Empty());
   EXPECT_EQ(ToQImage(scanned), source);
 
-  if (QrReaderAvailable()) {
-    ASSERT_TRUE(WaitForRows(1));
-    EXPECT_EQ(window->ResultList().front(), "mirror test");
-  }
+  ASSERT_TRUE(WaitForRows(1));
+  EXPECT_EQ(window->ResultList().front(), "mirror test");
 }
 
 TEST_F(WindowPreviewTest, SettingsWrittenOnCloseAreRestoredOnTheNextStart) {
@@ -345,17 +341,7 @@ TEST_F(WindowPreviewTest, BrokenSourceShowsTheReasonAndChoosingItAgainRestarts) 
 TEST_F(WindowPreviewTest, ClosingWhileScansRunNeitherHangsNorExceedsTheWorkerLimit) {
   // A busy frame of random 4 x 4 blocks keeps every scan occupied for a while
   // (and still compresses well enough to load quickly).
-  QImage noise(960, 720, QImage::Format_BGR888);
-  std::uint32_t seed = 7;
-  for (int by = 0; by < noise.height() / 4; ++by) {
-    for (int bx = 0; bx < noise.width() / 4; ++bx) {
-      seed = seed * 1664525u + 1013904223u;
-      noise.setPixelColor(bx * 4, by * 4, (seed >> 31) != 0 ? Qt::black : Qt::white);
-    }
-  }
-  for (int y = 0; y < noise.height(); ++y)
-    for (int x = 0; x < noise.width(); ++x)
-      noise.setPixel(x, y, noise.pixel(x / 4 * 4, y / 4 * 4));
+  const QImage noise = ToQImage(testsupport::NoiseFrame(960, 720, 4, 7));
   AddSources({WriteImage("noise", noise)});
   WriteSettings(prefix + "noise.png");
   OpenWindow();

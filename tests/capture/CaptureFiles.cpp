@@ -1,6 +1,6 @@
 #include "CaptureFiles.h"
 
-#include "PngWriter.h"
+#include "ImageFile.h"
 #include "capture/DeviceEnumerator.h"
 #include "capture/FileSources.h"
 #include "capture/GStreamerInit.h"
@@ -41,8 +41,11 @@ void WriteVideo(const std::string &path) {
 }
 
 void WritePattern(const std::string &path, int width, int height) {
-  if (!WritePng(path, width, height, PatternColour))
-    throw std::runtime_error("cannot write " + path);
+  TBitmap picture(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      picture.SetPixel(x, y, PatternColour(x, y));
+  testsupport::WritePng(picture, path); // throws when it cannot write
 }
 
 } // namespace

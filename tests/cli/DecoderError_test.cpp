@@ -5,7 +5,9 @@
 #include "ImageFile.h"
 #include "JsonValue.h"
 #include "ProcessRunner.h"
+#include "QrCode/Internal/BitMatrixParser.h"
 #include "SymbolRenderer.h"
+#include "TextLines.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,18 +19,12 @@
 #include <unistd.h>
 #include <vector>
 
-#if __has_include("QrCode/Internal/BitMatrixParser.h")
-#include "QrCode/Internal/BitMatrixParser.h"
-#define RUVQR_HAVE_QR_PARSER 1
-#endif
-
 namespace ruvqr::clitest {
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::Lines;
 using testsupport::TModuleGrid;
-
-#ifdef RUVQR_HAVE_QR_PARSER
 
 // Reed-Solomon check codewords over GF(256), polynomial 0x11D, as QR uses.
 TBytes CheckCodewords(const TBytes &data, int count) {
@@ -96,14 +92,6 @@ TModuleGrid HandMadeVersion1L(TBytes data) {
   return grid;
 }
 
-std::vector<std::string> Lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);)
-    lines.push_back(line);
-  return lines;
-}
-
 TEST(DecoderErrorTest, FormatExceptionIsReportedForItsFileAndTheRunGoesOn) {
   const fs::path dir =
       fs::temp_directory_path() / ("ruvqr-decoder-error-" + std::to_string(::getpid()));
@@ -132,8 +120,6 @@ TEST(DecoderErrorTest, FormatExceptionIsReportedForItsFileAndTheRunGoesOn) {
   EXPECT_EQ(ParseJson(lines[1])["text"].String(), "42");
   fs::remove_all(dir);
 }
-
-#endif
 
 } // namespace
 } // namespace ruvqr::clitest

@@ -36,6 +36,21 @@ public:
   void reset() override {}
 };
 
+// A reader that notes the size of the image it is given.
+class TSizeReader : public IReader {
+public:
+  using IReader::decode;
+  std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *) override {
+    *Width = image.Width();
+    *Height = image.Height();
+    return std::make_unique<TReadResult>("seen", TBytes{}, TResultPointArray{},
+                                         TBarcodeFormat::QR_CODE);
+  }
+  void reset() override {}
+  int *Width = nullptr;
+  int *Height = nullptr;
+};
+
 class FileScannerTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -82,16 +97,25 @@ TEST_F(FileScannerTest, EngineErrorsAreReportedForTheirFileAndScanningGoesOn) {
   EXPECT_EQ(next.Result->text(), "fine");
 }
 
-TEST(CenterCropTest, MatchesTheWindowsSquare) {
-  // The test support renders camera frames with its own copy of the rule.
-  for (const auto &[w, h] : std::vector<std::pair<int, int>>{
-           {640, 480}, {480, 640}, {641, 479}, {1920, 1080}, {5, 3}, {1, 1}, {0, 0}, {3, 1000}}) {
-    const TCropRect ours = CenterCrop(w, h);
-    const testsupport::TCropRect window = testsupport::CentreSquare(w, h);
-    EXPECT_EQ(ours.Left, window.left) << w << "x" << h;
-    EXPECT_EQ(ours.Top, window.top) << w << "x" << h;
-    EXPECT_EQ(ours.Side, window.side) << w << "x" << h;
-  }
+TEST_F(FileScannerTest, CropCenterScansTheWindowsSquareAndReportsWhereItStarts) {
+  TScanOptions options;
+  options.CropCenter = true;
+  int seenWidth = -1, seenHeight = -1;
+  const TFileScanner scanner(options, nullptr, nullptr,
+                             [&](TBarcodeFormat format, const TDecodeHints *) {
+                               if (format != TBarcodeFormat::QR_CODE)
+                                 return std::shared_ptr<IReader>();
+                               auto reader = std::make_shared<TSizeReader>();
+                               reader->Width = &seenWidth;
+                               reader->Height = &seenHeight;
+                               return std::shared_ptr<IReader>(reader);
+                             });
+  const TFileOutcome outcome = scanner.Scan(Picture(500)); // 500 x 100: square 60 at (220, 20)
+  ASSERT_EQ(outcome.Status, TFileOutcome::TStatus::Decoded);
+  EXPECT_EQ(seenWidth, 60);
+  EXPECT_EQ(seenHeight, 60);
+  EXPECT_EQ(outcome.OffsetX, 220);
+  EXPECT_EQ(outcome.OffsetY, 20);
 }
 
 } // namespace

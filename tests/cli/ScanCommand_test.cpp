@@ -1,12 +1,16 @@
 // End-to-end: runs the real ruvqr-scan on images rendered with tests/support
 // and checks its exact output lines, JSON fields and exit status.
 
+#include "BarcodeFormat.h"
 #include "CameraFrame.h"
 #include "ImageFile.h"
 #include "JsonValue.h"
 #include "PngCheck.h"
 #include "ProcessRunner.h"
+#include "QtImage.h"
+#include "ReaderRegistry.h"
 #include "SymbolRenderer.h"
+#include "TextLines.h"
 
 #include <QImage>
 
@@ -38,31 +42,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::StartsWith;
+using testsupport::Lines;
 using testsupport::TEncodeOptions;
+using testsupport::ToQImage;
 using testsupport::TRenderOptions;
 using testsupport::TSymbology;
-
-// A reader exists once its header does; until then the tests that need it
-// are skipped with a note.
-#if __has_include("QrCode/QRCodeReader.h")
-constexpr bool kQrReaderPresent = true;
-#else
-constexpr bool kQrReaderPresent = false;
-#endif
-
-#define REQUIRE_READER(present)                                                                    \
-  do {                                                                                             \
-    if (!(present))                                                                                \
-      GTEST_SKIP() << "the reader for this symbology is not built yet";                            \
-  } while (false)
-
-std::vector<std::string> Lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);)
-    lines.push_back(line);
-  return lines;
-}
 
 std::string ReadFile(const fs::path &path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,13 +56,6 @@ std::string ReadFile(const fs::path &path) {
 void WriteBytes(const fs::path &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
-}
-
-QImage ToQImage(const TBitmap &bitmap) {
-  TBitmap copy = bitmap;
-  copy.SetPixelFormat(TPixelFormat::pf24bit);
-  return QImage(copy.ScanLine(0), copy.Width(), copy.Height(), copy.Stride(), QImage::Format_BGR888)
-      .copy();
 }
 
 // Saves through Qt in the format the suffix names ("jpg", "bmp", "gif", "png").
@@ -573,14 +550,17 @@ struct TSymbolCase {
   TSymbology symbology;
   std::string text;
   const char *formatName;
-  bool readerPresent;
+  // A reader still being written: its row is skipped until the engine's
+  // registry makes it. A row with false must decode, registered or not.
+  bool readerToCome = false;
 };
 
 class SymbologyTest : public ScanCommandTest, public testing::WithParamInterface<TSymbolCase> {};
 
 TEST_P(SymbologyTest, DecodesInEveryOutputForm) {
   const TSymbolCase &c = GetParam();
-  REQUIRE_READER(c.readerPresent);
+  if (c.readerToCome && CreateReader(BarcodeFormatFromName(c.formatName), nullptr) == nullptr)
+    GTEST_SKIP() << "no " << c.formatName << " reader is registered yet";
   TRenderOptions options;
   options.frameWidth = 640;
   options.frameHeight = 480;
@@ -598,11 +578,12 @@ TEST_P(SymbologyTest, DecodesInEveryOutputForm) {
   EXPECT_EQ(restricted.Out, c.text + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Symbols, SymbologyTest,
-    testing::Values(TSymbolCase{"QrCode", TSymbology::QrCode, "https://example.com/ruvqr",
-                                "QR_CODE", kQrReaderPresent}),
-    [](const testing::TestParamInfo<TSymbolCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Symbols, SymbologyTest,
+                         testing::Values(TSymbolCase{"QrCode", TSymbology::QrCode,
+                                                     "https://example.com/ruvqr", "QR_CODE"}),
+                         [](const testing::TestParamInfo<TSymbolCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 struct TQrTextCase {
   const char *name;
@@ -620,7 +601,6 @@ TEncodeOptions WithEci(int eci) {
 class QrTextTest : public ScanCommandTest, public testing::WithParamInterface<TQrTextCase> {};
 
 TEST_P(QrTextTest, TextSurvivesEveryOutputForm) {
-  REQUIRE_READER(kQrReaderPresent);
   const TQrTextCase &c = GetParam();
   const auto rendered = QrFrame(c.text, c.encode);
   const std::string path = WritePng(rendered.image, std::string(c.name) + ".png");
@@ -695,7 +675,6 @@ class ImageFormatTest : public ScanCommandTest,
                         public testing::WithParamInterface<TImageFormatCase> {};
 
 TEST_P(ImageFormatTest, IsLoadedAndDecoded) {
-  REQUIRE_READER(kQrReaderPresent);
   const std::string text = "image format check";
   const auto rendered = QrFrame(text);
   const std::string path = PathOf(GetParam().fileName);
@@ -754,7 +733,6 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ScanCommandTest, QrFromStandardInputAndInAMixedBatch) {
-  REQUIRE_READER(kQrReaderPresent);
   const auto rendered = QrFrame("from a pipe");
   const std::string qr = WritePng(rendered.image, "qr.png");
   const TProcessResult piped = Scan({"-"}, ReadFile(qr));
@@ -779,7 +757,6 @@ TEST_F(ScanCommandTest, QrFromStandardInputAndInAMixedBatch) {
 }
 
 TEST_F(ScanCommandTest, CropCenterScansOnlyTheWindowsSquare) {
-  REQUIRE_READER(kQrReaderPresent);
   // A 640 x 480 camera frame: the window scans the square (176, 96)-(464, 384).
   const auto centred = testsupport::MakeCameraFrame(TSymbology::QrCode, "in the middle", 4.0);
   const std::string centredPath = WritePng(centred.image, "centred.png");

@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
             "BadEanExtension", {"--ean-extensions", "2,3", "a.png"}, "'3' is not 2 or 5"},
         TUsageErrorCase{
             "UnknownCharset", {"--charset", "NO-SUCH-CHARSET", "a.png"}, "unknown character set"},
-        TUsageErrorCase{"RawAndJson", {"--raw", "--json", "a.png"}, "cannot be used together"}),
+        TUsageErrorCase{"RawAndJson", {"--raw", "--json", "a.png"}, "cannot be used together"},
+        TUsageErrorCase{"ValueOnUnknownOption", {"--bogus=1", "a.png"}, "--bogus takes no value"},
+        TUsageErrorCase{"ShortFormGluedToASwitch", {"-qx", "a.png"}, "unknown option -qx"}),
     [](const testing::TestParamInfo<TUsageErrorCase> &info) {
       return std::string(info.param.name);
     });
@@ -115,6 +117,48 @@ TEST(ScanOptionsTest, JobSpellingsAndFileMarkers) {
 TEST(ScanOptionsTest, HelpAndVersionWinOverMistakesAfterThem) {
   EXPECT_EQ(ParseCommandLine({"-h", "--bogus"}).Action, TParsedCommandLine::TAction::Help);
   EXPECT_EQ(ParseCommandLine({"--version"}).Action, TParsedCommandLine::TAction::Version);
+}
+
+// The whole help text, as users see it: the option table must lay it out
+// exactly so.
+TEST(ScanOptionsTest, UsageTextLaysOutEveryOption) {
+  EXPECT_EQ(UsageText(),
+            "Usage: ruvqr-scan [OPTIONS] FILE...\n"
+            "Decodes the QR Code, Data Matrix or linear barcode in each image file\n"
+            "(PNG, JPEG, BMP, GIF, PBM/PGM/PPM). FILE '-' reads standard input.\n"
+            "\n"
+            "Decoding:\n"
+            "  --formats LIST         only these formats, comma-separated:\n"
+            "                         QR_CODE, DATA_MATRIX, CODE_128, CODE_39, CODE_93, ITF, "
+            "EAN_13, EAN_8, UPC_A, UPC_E\n"
+            "  --try-harder           spend more time looking for a symbol (default)\n"
+            "  --fast                 do not try harder\n"
+            "  --no-rotate            do not retry linear codes rotated\n"
+            "  --pure                 the image holds nothing but one unrotated symbol\n"
+            "  --invert               also try light symbols on a dark ground\n"
+            "  --charset NAME         encoding of byte data without a declared one\n"
+            "  --gs1                  read Code 128 as GS1\n"
+            "  --code39-check         Code 39 carries a check digit\n"
+            "  --code39-extended      decode Code 39 in full ASCII mode\n"
+            "  --itf-lengths LIST     allowed Interleaved 2 of 5 lengths, e.g. 6,14\n"
+            "  --ean-extensions LIST  allowed EAN/UPC add-on lengths: 2, 5 or 2,5\n"
+            "  --crop-center          scan only the centre square the camera window scans\n"
+            "\n"
+            "Output (standard output):\n"
+            "  (default)              FORMAT:TEXT for each decoded file\n"
+            "  --raw                  the text only\n"
+            "  --json                 one JSON object per line: file, format, text, bytes,\n"
+            "                         points, metadata, ms; and {file, error} for files that\n"
+            "                         could not be read\n"
+            "  -q, --quiet            no per-file messages on standard error\n"
+            "\n"
+            "  -j, --jobs N           decode N files at once (default: number of cores);\n"
+            "                         results are reported in the order given\n"
+            "  -h, --help             show this help\n"
+            "      --version          show the version\n"
+            "\n"
+            "Exit status: 0 every file gave a result, 1 some file gave none,\n"
+            "2 some file could not be read or the arguments are wrong.\n");
 }
 
 } // namespace

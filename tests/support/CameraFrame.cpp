@@ -1,7 +1,5 @@
 #include "CameraFrame.h"
 
-#include <algorithm>
-
 namespace ruvqr::testsupport {
 
 TRenderOptions CameraFrameOptions(int width, int height, std::uint32_t seed) {
@@ -25,19 +23,6 @@ TRenderedSymbol MakeCameraFrame(TSymbology symbology, std::string_view text, dou
   o.moduleSize = moduleSize;
   o.centre = centre;
   return RenderSymbol(symbology, text, o, encodeOptions);
-}
-
-TCropRect CentreSquare(int width, int height) {
-  TCropRect r;
-  r.side = std::min(width, height) * 6 / 10;
-  r.left = (width - r.side) / 2;
-  r.top = (height - r.side) / 2;
-  return r;
-}
-
-TBitmap CropCentreSquare(const TBitmap &frame) {
-  const TCropRect r = CentreSquare(frame.Width(), frame.Height());
-  return frame.Copy(r.left, r.top, r.side, r.side);
 }
 
 } // namespace ruvqr::testsupport

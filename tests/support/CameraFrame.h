@@ -1,11 +1,13 @@
 #pragma once
-// Camera-like frames and the window's centre-square crop.
+// Camera-like frames. The window's centre-square crop is the engine's
+// (ScanSquare.h), included here for the tests that crop these frames.
 //
 //   TRenderedSymbol f = MakeCameraFrame(TSymbology::QrCode, "hello");   // 640 x 480
 //   TBitmap crop = CropCentreSquare(f.image);                           // 288 x 288
-//   TCropRect r = CentreSquare(640, 480);                               // {176, 96, 288}
+//   TScanSquare r = CentreSquare(640, 480);                             // {176, 96, 288}
 
 #include "Bitmap.h"
+#include "ScanSquare.h"
 #include "SymbolRenderer.h"
 
 #include <cstdint>
@@ -26,21 +28,8 @@ TRenderedSymbol MakeCameraFrame(TSymbology symbology, std::string_view text,
                                 std::optional<TPointF> centre = std::nullopt,
                                 const TEncodeOptions &encodeOptions = {});
 
-// The scan area the window crops: side = (min(W, H) * 6) / 10 truncated,
-// left = (W - side) / 2 and top = (H - side) / 2 truncated.
-struct TCropRect {
-  int left = 0;
-  int top = 0;
-  int side = 0;
-  bool operator==(const TCropRect &) const = default;
-};
-TCropRect CentreSquare(int width, int height);
-
-// The crop itself: a side x side copy of the frame's centre square.
-TBitmap CropCentreSquare(const TBitmap &frame);
-
 // A point of the frame in the crop's coordinates.
-inline TPointF ToCrop(const TPointF &p, const TCropRect &r) {
+inline TPointF ToCrop(const TPointF &p, const TScanSquare &r) {
   return {p.x - r.left, p.y - r.top};
 }
 

@@ -134,6 +134,21 @@ void ApplyShading(TBitmap &bitmap, double strength, double angleDegrees) {
   }
 }
 
+TBitmap NoiseFrame(int width, int height, int block, std::uint32_t seed) {
+  TBitmap frame(width, height);
+  if (block < 1)
+    block = 1;
+  std::mt19937 rng(seed);
+  for (int by = 0; by < height; by += block)
+    for (int bx = 0; bx < width; bx += block) {
+      const std::uint32_t colour = (rng() & 1U) != 0 ? 0x000000 : 0xFFFFFF;
+      for (int y = by; y < std::min(by + block, height); ++y)
+        for (int x = bx; x < std::min(bx + block, width); ++x)
+          frame.SetPixel(x, y, colour);
+    }
+  return frame;
+}
+
 void AddNoise(TBitmap &bitmap, double sigma, std::uint32_t seed) {
   if (!(sigma > 0.0) || bitmap.Empty())
     return;

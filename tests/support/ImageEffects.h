@@ -28,6 +28,11 @@ void ApplyShading(TBitmap &bitmap, double strength, double angleDegrees);
 // `seed` and the pixel order, so a seed reproduces a picture exactly.
 void AddNoise(TBitmap &bitmap, double sigma, std::uint32_t seed);
 
+// A width x height picture of random black and white `block` x `block`
+// squares (the last row and column of squares may be cut), the same for the
+// same seed: a busy frame that holds no symbol.
+TBitmap NoiseFrame(int width, int height, int block, std::uint32_t seed);
+
 // Grey 0xRRGGBB with all three channels = level.
 constexpr std::uint32_t Grey(std::uint8_t level) {
   return (std::uint32_t{level} << 16) | (std::uint32_t{level} << 8) | level;

@@ -10,6 +10,11 @@ namespace ruvqr::Common::Detector::MathUtils {
 // values beyond the 32-bit range (including the infinities) saturate.
 std::int32_t round(float value);
 
+// Largest integer not above the value (a pixel coordinate from a sub-pixel
+// one: 2.7 -> 2, -0.5 -> -1). NaN gives 0; values beyond the 32-bit range
+// (including the infinities) saturate. Floats pass through double exactly.
+std::int32_t floor(double value);
+
 // Euclidean distance, computed in double precision and returned as float.
 float distance(double aX, double aY, double bX, double bY);
 

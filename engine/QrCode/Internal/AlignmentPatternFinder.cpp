@@ -1,5 +1,7 @@
 #include "QrCode/Internal/AlignmentPatternFinder.h"
 
+#include "Common/Detector/MathUtils.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -83,7 +85,7 @@ TAlignmentPatternFinder::registerCandidate(const TStateCount &stateCount, std::i
   if (centreColumn == -1.0f) {
     return nullptr;
   }
-  const float centreRow = checkVertical(row, static_cast<std::int32_t>(std::floor(centreColumn)),
+  const float centreRow = checkVertical(row, Common::Detector::MathUtils::floor(centreColumn),
                                         2 * stateCount[1], total);
   if (centreRow == -1.0f) {
     return nullptr;

@@ -56,27 +56,19 @@ const TVersion *TBitMatrixParser::readVersion() {
   if (provisionalVersion <= 6)
     return &TVersion::getVersionForNumber(provisionalVersion);
 
-  // The block beside the top-right finder pattern.
-  int versionBits = 0;
-  const int ijMin = dimension - 11;
-  for (int j = 5; j >= 0; --j)
-    for (int i = dimension - 9; i >= ijMin; --i)
-      versionBits = copyBit(i, j, versionBits);
-  const TVersion *theParsedVersion = TVersion::decodeVersionInformation(versionBits);
-  if (theParsedVersion != nullptr && theParsedVersion->DimensionForVersion() == dimension) {
-    parsedVersion = theParsedVersion;
-    return parsedVersion;
-  }
-
-  // The block beside the bottom-left finder pattern.
-  versionBits = 0;
-  for (int i = 5; i >= 0; --i)
-    for (int j = dimension - 9; j >= ijMin; --j)
-      versionBits = copyBit(i, j, versionBits);
-  theParsedVersion = TVersion::decodeVersionInformation(versionBits);
-  if (theParsedVersion != nullptr && theParsedVersion->DimensionForVersion() == dimension) {
-    parsedVersion = theParsedVersion;
-    return parsedVersion;
+  // The block beside the top-right finder pattern first, then the one beside
+  // the bottom-left finder pattern; most significant bit first.
+  for (const bool bottomLeft : {false, true}) {
+    int versionBits = 0;
+    for (int k = 17; k >= 0; --k) {
+      const TVersion::TModule m = TVersion::versionInformationModule(dimension, k, bottomLeft);
+      versionBits = copyBit(m.x, m.y, versionBits);
+    }
+    const TVersion *theParsedVersion = TVersion::decodeVersionInformation(versionBits);
+    if (theParsedVersion != nullptr && theParsedVersion->DimensionForVersion() == dimension) {
+      parsedVersion = theParsedVersion;
+      return parsedVersion;
+    }
   }
   return nullptr;
 }

@@ -18,9 +18,7 @@ namespace ruvqr::QrCode::Internal {
 
 namespace {
 
-std::int32_t floorToInt(float value) {
-  return static_cast<std::int32_t>(std::floor(value));
-}
+namespace MathUtils = Common::Detector::MathUtils;
 
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
 
@@ -76,12 +74,16 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatte
     const float bottomRightY = topRight.y() - topLeft.y() + bottomLeft.y();
     const auto correctionToTopLeft =
         static_cast<float>(1.0 - 3.0 / static_cast<double>(modulesBetweenFPCenters));
-    const auto estAlignmentX = static_cast<std::int32_t>(std::floor(
+    const std::int32_t estAlignmentX = MathUtils::floor(
         static_cast<double>(topLeft.x()) + static_cast<double>(correctionToTopLeft) *
-                                               (static_cast<double>(bottomRightX) - topLeft.x())));
-    const auto estAlignmentY = static_cast<std::int32_t>(std::floor(
+                                               (static_cast<double>(bottomRightX) - topLeft.x()));
+    const std::int32_t estAlignmentY = MathUtils::floor(
         static_cast<double>(topLeft.y()) + static_cast<double>(correctionToTopLeft) *
-                                               (static_cast<double>(bottomRightY) - topLeft.y())));
+                                               (static_cast<double>(bottomRightY) - topLeft.y()));
+    // Look in squares of 4, 8, then 16 modules either side of the estimate:
+    // the small square first, so a pattern-like spot further off cannot win
+    // over the real one; the larger ones for stronger perspective, where the
+    // estimate from the parallelogram is further off.
     for (const float allowance : {4.0f, 8.0f, 16.0f}) {
       alignment = alignmentInRegion(moduleSize, estAlignmentX, estAlignmentY, allowance);
       if (alignment) {
@@ -180,6 +182,8 @@ TDetector::cornerAnchoredTransform(const IResultPoint &topLeft, const IResultPoi
   affine->transformPoints(affineCorner);
   const float offset =
       Common::Detector::MathUtils::distance(corner->x, corner->y, affineCorner[0], affineCorner[1]);
+  // Perspective moves the corner by a few modules at most; beyond 5 the
+  // edges followed were not the symbol's, and the affine map is safer.
   if (!(offset <= 5.0f * moduleSize)) {
     return nullptr;
   }
@@ -227,17 +231,16 @@ void TDetector::readVersionBlocks(const IResultPoint &topLeft, const IResultPoin
                                   const IResultPoint &bottomLeft, std::int32_t dimension,
                                   const TVersion *(&read)[2]) const {
   const auto transform = buildTransform(topLeft, topRight, bottomLeft, nullptr, dimension);
-  // Bit k of the top-right block is module (dimension - 11 + k mod 3, k div
-  // 3); the bottom-left block is its mirror image about the diagonal.
+  // The centres of the 18 modules of the top-right block, then those of the
+  // bottom-left block, bit k at index k.
   std::vector<float> points;
   points.reserve(2 * 2 * 18);
-  for (std::int32_t k = 0; k < 18; ++k) {
-    points.push_back(static_cast<float>(dimension - 11 + k % 3) + 0.5f);
-    points.push_back(static_cast<float>(k / 3) + 0.5f);
-  }
-  for (std::int32_t k = 0; k < 18; ++k) {
-    points.push_back(static_cast<float>(k / 3) + 0.5f);
-    points.push_back(static_cast<float>(dimension - 11 + k % 3) + 0.5f);
+  for (const bool bottomLeft : {false, true}) {
+    for (std::int32_t k = 0; k < 18; ++k) {
+      const TVersion::TModule m = TVersion::versionInformationModule(dimension, k, bottomLeft);
+      points.push_back(static_cast<float>(m.x) + 0.5f);
+      points.push_back(static_cast<float>(m.y) + 0.5f);
+    }
   }
   transform->transformPoints(points);
   for (std::size_t block = 0; block < 2; ++block) {
@@ -260,7 +263,9 @@ std::int32_t TDetector::dimensionFromFinders(const IResultPoint &topLeft,
                                              const IResultPoint &bottomLeft, float moduleSize) {
   const float tltrModules = TResultPointHelpers::distance(topLeft, topRight) / moduleSize;
   const float tlblModules = TResultPointHelpers::distance(topLeft, bottomLeft) / moduleSize;
-  // Far-off or undefined distances give no version further on.
+  // Far-off or undefined distances give no version further on. No symbol
+  // spans a million modules (version 40 has 177), and below that bound the
+  // rounding to int below stays defined.
   if (!(tltrModules < 1.0e6f) || !(tlblModules < 1.0e6f)) {
     return 0;
   }
@@ -286,10 +291,12 @@ float TDetector::estimateModuleSize(const IResultPoint &topLeft, const IResultPo
 }
 
 float TDetector::moduleSizeAlong(const IResultPoint &pattern, const IResultPoint &other) const {
-  const float moduleSizeEst1 = runLengthBothWays(floorToInt(pattern.x()), floorToInt(pattern.y()),
-                                                 floorToInt(other.x()), floorToInt(other.y()));
-  const float moduleSizeEst2 = runLengthBothWays(floorToInt(other.x()), floorToInt(other.y()),
-                                                 floorToInt(pattern.x()), floorToInt(pattern.y()));
+  const float moduleSizeEst1 =
+      runLengthBothWays(MathUtils::floor(pattern.x()), MathUtils::floor(pattern.y()),
+                        MathUtils::floor(other.x()), MathUtils::floor(other.y()));
+  const float moduleSizeEst2 =
+      runLengthBothWays(MathUtils::floor(other.x()), MathUtils::floor(other.y()),
+                        MathUtils::floor(pattern.x()), MathUtils::floor(pattern.y()));
   if (std::isnan(moduleSizeEst1)) {
     return moduleSizeEst2 / 7.0f;
   }
@@ -387,6 +394,8 @@ std::shared_ptr<IAlignmentPattern> TDetector::alignmentInRegion(float moduleSize
                                                                 float allowanceFactor) {
   const double allowanceValue =
       std::floor(static_cast<double>(allowanceFactor) * static_cast<double>(moduleSize));
+  // A region a million pixels wide is far beyond any image (and NaN fails
+  // too); the bound keeps the int conversion and the sums below defined.
   if (!(allowanceValue < 1.0e6)) {
     return nullptr;
   }

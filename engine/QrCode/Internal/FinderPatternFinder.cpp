@@ -1,5 +1,7 @@
 #include "QrCode/Internal/FinderPatternFinder.h"
 
+#include "Common/Detector/MathUtils.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -8,6 +10,8 @@
 namespace ruvqr::QrCode::Internal {
 
 namespace {
+
+namespace MathUtils = Common::Detector::MathUtils;
 
 float distanceFromAverage(const IFinderPattern &pattern, float average) {
   return std::fabs(pattern.estimatedModuleSize() - average);
@@ -19,10 +23,6 @@ void shiftCountsByTwo(TFinderPatternFinder::TStateCount &stateCount) {
   stateCount[2] = stateCount[4];
   stateCount[3] = 1;
   stateCount[4] = 0;
-}
-
-std::int32_t floorToInt(float value) {
-  return static_cast<std::int32_t>(std::floor(value));
 }
 
 } // namespace
@@ -169,6 +169,9 @@ float TFinderPatternFinder::checkVertical(std::int32_t startRow, std::int32_t ce
   if (end < 0) {
     return -1.0f;
   }
+  // The column may differ from the row by up to 2/5 of the row's total: a
+  // tilted or foreshortened symbol is narrower one way than the other, but a
+  // larger difference means the column crossed something else.
   if (5 * std::abs(crossCheckTotal() - expectedTotal) >= 2 * expectedTotal) {
     return -1.0f;
   }
@@ -183,6 +186,8 @@ float TFinderPatternFinder::checkHorizontal(std::int32_t startColumn, std::int32
   if (end < 0) {
     return -1.0f;
   }
+  // The same row as the first scan, now through the refined centre: it must
+  // agree within 1/5, half the tolerance allowed between row and column.
   if (5 * std::abs(crossCheckTotal() - expectedTotal) >= expectedTotal) {
     return -1.0f;
   }
@@ -196,6 +201,9 @@ bool TFinderPatternFinder::checkDiagonal(std::int32_t centreRow, std::int32_t ce
   if (crossCheckRuns(centreColumn, centreRow, 1, 1, maxCount) < 0) {
     return false;
   }
+  // Along the diagonal the rings look up to sqrt(2) times wider, and much
+  // wider at a steep angle; only a total off by 2x the row's or more means
+  // the diagonal left the pattern.
   if (std::abs(crossCheckTotal() - expectedTotal) >= 2 * expectedTotal) {
     return false;
   }
@@ -210,16 +218,17 @@ bool TFinderPatternFinder::registerCandidate(const TStateCount &stateCount, std:
   if (centreColumn == -1.0f) {
     return false;
   }
-  const float centreRow = checkVertical(row, floorToInt(centreColumn), stateCount[2], total);
+  const float centreRow = checkVertical(row, MathUtils::floor(centreColumn), stateCount[2], total);
   if (centreRow == -1.0f) {
     return false;
   }
-  centreColumn =
-      checkHorizontal(floorToInt(centreColumn), floorToInt(centreRow), stateCount[2], total);
+  centreColumn = checkHorizontal(MathUtils::floor(centreColumn), MathUtils::floor(centreRow),
+                                 stateCount[2], total);
   if (centreColumn == -1.0f) {
     return false;
   }
-  if (!checkDiagonal(floorToInt(centreRow), floorToInt(centreColumn), stateCount[2], total)) {
+  if (!checkDiagonal(MathUtils::floor(centreRow), MathUtils::floor(centreColumn), stateCount[2],
+                     total)) {
     return false;
   }
 
@@ -254,10 +263,10 @@ std::int32_t TFinderPatternFinder::rowSkipFromConfirmed() {
     // The first two confirmed centres are two corners of the symbol; the
     // third lies at least this far below the first.
     FhasSkipped = true;
-    const double skip =
-        std::floor(static_cast<double>(std::fabs(firstConfirmed->x() - center->x())) -
-                   std::fabs(firstConfirmed->y() - center->y()));
-    return static_cast<std::int32_t>(skip) / 2;
+    const std::int32_t skip =
+        MathUtils::floor(static_cast<double>(std::fabs(firstConfirmed->x() - center->x())) -
+                         std::fabs(firstConfirmed->y() - center->y()));
+    return skip / 2;
   }
   return 0;
 }
@@ -279,6 +288,9 @@ bool TFinderPatternFinder::confirmedCentresAgree() const {
   for (const auto &pattern : FPossibleCenters) {
     totalDeviation += std::fabs(pattern->estimatedModuleSize() - average);
   }
+  // The three finder patterns of one symbol share a module size; a total
+  // spread above 5% of the summed sizes means some candidate is not one of
+  // them yet, so the row scan goes on.
   return totalDeviation <= 0.05f * totalModuleSize;
 }
 
@@ -305,6 +317,10 @@ TFinderPatternArray TFinderPatternFinder::pickThreeCentres() {
     std::sort(FPossibleCenters.begin(), FPossibleCenters.end(),
               [&](const auto &a, const auto &b) { return furthest.Compare(a, b) < 0; });
 
+    // Drop candidates whose module size strays from the average by more than
+    // the standard deviation, but never by less than a fifth of the average:
+    // sizes measured on real images spread that much even within one symbol,
+    // and a tight cluster must not be thinned out for its small spread.
     const double fifthOfAverage = 0.2 * static_cast<double>(static_cast<float>(average));
     const float limit = static_cast<float>(standardDeviation >= fifthOfAverage
                                                ? static_cast<double>(standardDeviation)

@@ -47,6 +47,17 @@ public:
   // versionBits, or nullptr.
   static const TVersion *decodeVersionInformation(int versionBits);
 
+  // Where bit k (0 = least significant) of the 18-bit version information
+  // sits in a symbol `dimension` modules wide (versions 7 and up). The block
+  // beside the top-right finder pattern is 3 modules wide and 6 tall: column
+  // dimension - 11 + k mod 3, row k div 3. The block beside the bottom-left
+  // finder pattern is its mirror image about the main diagonal.
+  struct TModule {
+    int x = 0;
+    int y = 0;
+  };
+  static TModule versionInformationModule(int dimension, int k, bool bottomLeft);
+
   int versionNumber() const { return FversionNumber; }
   const std::vector<int> &alignmentPatternCenters() const { return FalignmentPatternCenters; }
   int TotalCodewords() const { return FTotalCodewords; }

@@ -3,6 +3,7 @@
 // driven by stand-in readers.
 #include "Exceptions.h"
 #include "HybridBinarizer.h"
+#include "ImageEffects.h"
 #include "MultiFormatReader.h"
 #include "RGBLuminanceSource.h"
 #include "ScanManager.h"
@@ -369,13 +370,7 @@ TEST(ScanManager, RealReadersOnBlankFramesFindNothing) {
                                 {TDecodeHintType::ENABLE_INVERSION, std::monostate{}}}));
   TBitmap blank(120, 90);
   EXPECT_EQ(manager.Scan(blank), nullptr);
-  TBitmap noise(97, 61);
-  std::uint32_t state = 1;
-  for (int y = 0; y < noise.Height(); ++y)
-    for (int x = 0; x < noise.Width(); ++x) {
-      state = state * 1664525U + 1013904223U;
-      noise.SetPixel(x, y, state >> 8);
-    }
+  TBitmap noise = testsupport::NoiseFrame(97, 61, 1, 1);
   EXPECT_EQ(manager.Scan(noise), nullptr);
 }
 

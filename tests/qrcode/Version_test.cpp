@@ -12,6 +12,8 @@
 #include <array>
 #include <bit>
 #include <random>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -172,6 +174,38 @@ TEST(QrVersionInformation, WordsAreBchCodewordsAndTolerateThreeBitErrors) {
       break;
     }
   }
+}
+
+TEST(QrVersionInformation, ModulesAreTheTwoThreeBySixBlocksBesideTheFinders) {
+  for (int number = 7; number <= 40; ++number) {
+    const TVersion &version = TVersion::getVersionForNumber(number);
+    const int dimension = version.DimensionForVersion();
+    const TBitMatrix pattern = version.buildFunctionPattern();
+    std::set<std::pair<int, int>> seen;
+    for (const bool bottomLeft : {false, true})
+      for (int k = 0; k < 18; ++k) {
+        const TVersion::TModule m = TVersion::versionInformationModule(dimension, k, bottomLeft);
+        const TVersion::TModule mirror =
+            TVersion::versionInformationModule(dimension, k, !bottomLeft);
+        EXPECT_EQ(m.x, mirror.y);
+        EXPECT_EQ(m.y, mirror.x);
+        const int along = bottomLeft ? m.y : m.x;
+        const int across = bottomLeft ? m.x : m.y;
+        EXPECT_GE(along, dimension - 11);
+        EXPECT_LE(along, dimension - 9);
+        EXPECT_GE(across, 0);
+        EXPECT_LE(across, 5);
+        EXPECT_TRUE(pattern.getBit(m.x, m.y)) << "version " << number << " bit " << k;
+        seen.insert({m.x, m.y});
+      }
+    EXPECT_EQ(seen.size(), 36u) << "version " << number;
+  }
+  // Bit 0 of the top-right block is its top-left module, bit 17 its
+  // bottom-right one.
+  EXPECT_EQ(TVersion::versionInformationModule(45, 0, false).x, 34);
+  EXPECT_EQ(TVersion::versionInformationModule(45, 0, false).y, 0);
+  EXPECT_EQ(TVersion::versionInformationModule(45, 17, false).x, 36);
+  EXPECT_EQ(TVersion::versionInformationModule(45, 17, false).y, 5);
 }
 
 TEST(QrFormatInformation, DecodesMaskedUnmaskedAndDamagedWords) {

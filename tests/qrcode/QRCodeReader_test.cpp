@@ -1,7 +1,7 @@
 // End to end: symbols encoded by libzint, rendered, distorted and scanned
 // through TScanManager with the QR reader.
 
-#include "qr_decode_fixture.h"
+#include "QrDecodeFixture.h"
 
 #include "BinaryBitmap.h"
 #include "CameraFrame.h"
@@ -90,7 +90,10 @@ TEST_P(QrVersionLevelMask, RoundTrip) {
   EXPECT_EQ(r->resultPoints().size(), number == 1 ? 3u : 4u);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllVersions, QrVersionLevelMask, ::testing::Range(1, 41));
+INSTANTIATE_TEST_SUITE_P(AllVersions, QrVersionLevelMask, ::testing::Range(1, 41),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                           return "Version" + std::to_string(info.param);
+                         });
 
 // Content: modes, encodings, ECI, GS1, structured append, line breaks.
 struct ContentCase {

@@ -1,4 +1,4 @@
-// The window's centre-square crop and the camera-like frame.
+// The camera-like frame.
 
 #include "CameraFrame.h"
 #include "RenderTestUtil.h"
@@ -8,42 +8,6 @@
 namespace ruvqr::testsupport {
 namespace {
 
-struct TCropCase {
-  int width, height;
-  TCropRect expected;
-};
-
-class CameraFrameCrop : public testing::TestWithParam<TCropCase> {};
-
-TEST_P(CameraFrameCrop, SideIsSixTenthsOfTheShorterSideTruncatedAndCentred) {
-  const TCropCase &c = GetParam();
-  EXPECT_EQ(CentreSquare(c.width, c.height), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, CameraFrameCrop,
-    testing::Values(TCropCase{640, 480, {176, 96, 288}},   // the usual webcam frame
-                    TCropCase{1281, 721, {424, 144, 432}}, // 432.6 -> 432; 424.5 -> 424
-                    TCropCase{1920, 1080, {636, 216, 648}},
-                    TCropCase{480, 640, {96, 176, 288}}, // portrait
-                    TCropCase{5, 5, {1, 1, 3}}, TCropCase{1, 1, {0, 0, 0}},
-                    TCropCase{0, 0, {0, 0, 0}}));
-
-TEST(CameraFrameCrop, CropCopiesTheFramePixelForPixel) {
-  TBitmap frame(41, 23);
-  for (int y = 0; y < 23; ++y)
-    for (int x = 0; x < 41; ++x)
-      frame.SetPixel(x, y, static_cast<std::uint32_t>(x * 0x010000 + y * 0x000100 + (x ^ y)));
-  const TCropRect r = CentreSquare(41, 23); // side 13 at (14, 5)
-  ASSERT_EQ(r, (TCropRect{14, 5, 13}));
-  const TBitmap crop = CropCentreSquare(frame);
-  ASSERT_EQ(crop.Width(), 13);
-  ASSERT_EQ(crop.Height(), 13);
-  for (int y = 0; y < 13; ++y)
-    for (int x = 0; x < 13; ++x)
-      ASSERT_EQ(crop.GetPixel(x, y), frame.GetPixel(14 + x, 5 + y)) << x << "," << y;
-}
-
 TEST(CameraFrame, SymbolSitsCentredOnAGreyNoisyBackgroundInsideTheCrop) {
   const TRenderedSymbol f = MakeCameraFrame(TSymbology::QrCode, "camera frame", 4.0);
   ASSERT_EQ(f.image.Width(), 640);
@@ -52,7 +16,7 @@ TEST(CameraFrame, SymbolSitsCentredOnAGreyNoisyBackgroundInsideTheCrop) {
   EXPECT_NEAR(centre.x, 320.0, 1.0);
   EXPECT_NEAR(centre.y, 240.0, 1.0);
   // Corners all lie inside the crop square.
-  const TCropRect crop = CentreSquare(640, 480);
+  const TScanSquare crop = CentreSquare(640, 480);
   for (const TPointF &p : f.placement.quietZoneCorners) {
     const TPointF c = ToCrop(p, crop);
     EXPECT_GE(c.x, 0.0);

@@ -36,7 +36,8 @@ TEST_P(SymbolEncoderQrVersion, SideIs17Plus4TimesVersion) {
   EXPECT_TRUE(g.Get(8, g.Rows() - 8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, SymbolEncoderQrVersion, testing::Values(1, 2, 7, 10, 25, 40));
+INSTANTIATE_TEST_SUITE_P(Versions, SymbolEncoderQrVersion, testing::Values(1, 2, 7, 10, 25, 40),
+                         testing::PrintToStringParamName());
 
 // Format information (15 bits, BCH(15,5) masked with 101010000010010) is
 // stored twice; its data bits are the level (L 01, M 00, Q 11, H 10) and mask.
@@ -104,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TQrFormatCase{TQrEcc::L, 1, 0}, TQrFormatCase{TQrEcc::M, 0, 1},
                     TQrFormatCase{TQrEcc::Q, 3, 2}, TQrFormatCase{TQrEcc::H, 2, 3},
                     TQrFormatCase{TQrEcc::L, 1, 4}, TQrFormatCase{TQrEcc::M, 0, 5},
-                    TQrFormatCase{TQrEcc::Q, 3, 6}, TQrFormatCase{TQrEcc::H, 2, 7}));
+                    TQrFormatCase{TQrEcc::Q, 3, 6}, TQrFormatCase{TQrEcc::H, 2, 7}),
+    [](const testing::TestParamInfo<TQrFormatCase> &info) {
+      return std::string(1, "ALMQH"[static_cast<int>(info.param.ecc)]) + "Mask" +
+             std::to_string(info.param.mask);
+    });
 
 // Data Matrix ECC 200 sizes, square and rectangular.
 struct TDmSize {
@@ -130,7 +135,11 @@ TEST_P(SymbolEncoderDataMatrix, RequestedSizeIsEncoded) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SymbolEncoderDataMatrix,
                          testing::Values(TDmSize{10, 10}, TDmSize{24, 24}, TDmSize{52, 52},
-                                         TDmSize{144, 144}, TDmSize{8, 18}, TDmSize{16, 48}));
+                                         TDmSize{144, 144}, TDmSize{8, 18}, TDmSize{16, 48}),
+                         [](const testing::TestParamInfo<TDmSize> &info) {
+                           return std::to_string(info.param.rows) + "x" +
+                                  std::to_string(info.param.columns);
+                         });
 
 TEST(SymbolEncoderDataMatrix, AutomaticSizeIsSquareUnlessRectanglesAreAllowed) {
   // 30 digits = 15 codewords: 18 x 18 holds 18, 12 x 26 (a smaller area) 16.
@@ -184,7 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Mod 43: A + B + C = 10 + 11 + 12 = 33 -> 'X'.
                     TLinearCase{TSymbology::Code39, "ABC", true, 0, "*ABCX*"},
                     // Mod 10 with weights 3, 1 from the right: 8; padded to even.
-                    TLinearCase{TSymbology::Itf, "1234", true, 0, "012348"}));
+                    TLinearCase{TSymbology::Itf, "1234", true, 0, "012348"}),
+    [](const testing::TestParamInfo<TLinearCase> &info) {
+      return std::string(SymbologyName(info.param.symbology));
+    });
 
 // The add-on gap widens the symbol by exactly the extra light modules, which
 // sit between the main symbol's end guard and the add-on's start "1011".
@@ -219,7 +231,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SymbolEncoderAddOnGap,
                                          TAddOnGapCase{TSymbology::UpcA, "01234567890+12", 95, 9},
                                          TAddOnGapCase{TSymbology::UpcA, "01234567890+12", 95, 11},
                                          TAddOnGapCase{TSymbology::UpcE, "0123456+12", 51, 8},
-                                         TAddOnGapCase{TSymbology::Ean8, "9638507+12", 67, 10}));
+                                         TAddOnGapCase{TSymbology::Ean8, "9638507+12", 67, 10}),
+                         [](const testing::TestParamInfo<TAddOnGapCase> &info) {
+                           return std::string(SymbologyName(info.param.symbology)) + "Gap" +
+                                  std::to_string(info.param.gap);
+                         });
 
 TEST(SymbolEncoderLinear, BarHeightCanBeChosen) {
   TEncodeOptions o;

@@ -3,9 +3,11 @@
 // must be where the renderer put the patterns; pictures without a symbol give
 // no result.
 
-#include "qr_locate_fixture.h"
+#include "QrLocateFixture.h"
 
+#include "BitMatrixConversion.h"
 #include "CameraFrame.h"
+#include "ImageEffects.h"
 #include "QrCode/Internal/AlignmentPatternFinder.h"
 #include "QrCode/Internal/Detector.h"
 #include "QrCode/Internal/FinderPattern.h"
@@ -402,16 +404,7 @@ TEST(DetectorDegenerate, PicturesWithoutASymbolGiveNoResult) {
   };
   std::vector<TCase> cases;
   cases.push_back({"blank", qrlocate::WhiteFrame(160, 120)});
-  {
-    TBitmap noise = qrlocate::WhiteFrame(300, 300);
-    std::mt19937 random(11);
-    for (int y = 0; y < noise.Height(); ++y) {
-      for (int x = 0; x < noise.Width(); ++x) {
-        noise.SetPixel(x, y, (random() % 3) == 0 ? 0x000000 : 0xFFFFFF);
-      }
-    }
-    cases.push_back({"noise", noise});
-  }
+  cases.push_back({"noise", testsupport::NoiseFrame(300, 300, 1, 11)});
   {
     TBitmap one = qrlocate::WhiteFrame(200, 200);
     qrlocate::DrawFinderPattern(one, 6.0, 100.0, 100.0);
@@ -459,19 +452,9 @@ TEST(DetectorDegenerate, RandomPicturesNeverBreakIt) {
   for (int round = 0; round < 60; ++round) {
     const int width = 20 + static_cast<int>(random() % 200);
     const int height = 20 + static_cast<int>(random() % 200);
-    TBitMatrix bits(width, height);
     const int blob = 1 + static_cast<int>(random() % 6);
-    for (int y = 0; y < height; y += blob) {
-      for (int x = 0; x < width; x += blob) {
-        if ((random() & 1) != 0) {
-          for (int dy = 0; dy < blob; ++dy) {
-            for (int dx = 0; dx < blob; ++dx) {
-              bits.setBit(x + dx, y + dy, true);
-            }
-          }
-        }
-      }
-    }
+    const TBitMatrix bits =
+        testsupport::ThresholdBitmap(testsupport::NoiseFrame(width, height, blob, random()));
     TDecodeHints hints{{TDecodeHintType::TRY_HARDER, std::monostate{}}};
     TDetector detector(bits);
     const auto result = detector.detect(&hints);

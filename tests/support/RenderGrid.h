@@ -1,6 +1,6 @@
 #pragma once
 // Draws a module grid into a bit image through an independent double-precision
-// homography, for the sampler and detector tests of this folder.
+// homography: exact synthetic pictures for the sampler and detector tests.
 
 #include "Common/BitMatrix.h"
 #include "Homography.h"

@@ -92,7 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TExtensionCase{"a.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}},
                     TExtensionCase{"b.PNG", {0x89, 'P', 'N', 'G'}},
                     TExtensionCase{"c.pgm", {'P', '5'}}, TExtensionCase{"d.ppm", {'P', '6'}},
-                    TExtensionCase{"e.pnm", {'P', '6'}}));
+                    TExtensionCase{"e.pnm", {'P', '6'}}),
+    [](const testing::TestParamInfo<TExtensionCase> &info) {
+      std::string name = info.param.name;
+      for (char &c : name)
+        if (c == '.')
+          c = '_';
+      return name;
+    });
 
 // PNG layout: IHDR with size, 8-bit RGB; IDAT holds a zlib stream of stored
 // blocks whose payload is each row prefixed by filter byte 0.

@@ -63,7 +63,36 @@ TEST_P(ImageEffectsNoiseStrength, GreyNoiseWithTheRequestedDeviation) {
   EXPECT_NEAR(std::sqrt(sumSq / n), std::sqrt(sigma * sigma + 1.0 / 12.0), sigma * 0.03);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sigmas, ImageEffectsNoiseStrength, testing::Values(1.0, 3.0, 10.0));
+INSTANTIATE_TEST_SUITE_P(Sigmas, ImageEffectsNoiseStrength, testing::Values(1.0, 3.0, 10.0),
+                         [](const testing::TestParamInfo<double> &info) {
+                           return "Sigma" + std::to_string(static_cast<int>(info.param * 10)) +
+                                  "Tenths";
+                         });
+
+TEST(NoiseFrame, BlackAndWhiteBlocksTheSameForTheSameSeed) {
+  const TBitmap a = NoiseFrame(23, 17, 4, 7);
+  ASSERT_EQ(a.Width(), 23);
+  ASSERT_EQ(a.Height(), 17);
+  int black = 0;
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 23; ++x) {
+      const std::uint32_t p = a.GetPixel(x, y);
+      ASSERT_TRUE(p == 0x000000 || p == 0xFFFFFF) << x << "," << y;
+      EXPECT_EQ(p, a.GetPixel(x / 4 * 4, y / 4 * 4)) << x << "," << y; // one colour per block
+      black += p == 0 ? 1 : 0;
+    }
+  EXPECT_GT(black, 23 * 17 / 5);
+  EXPECT_LT(black, 23 * 17 * 4 / 5);
+  const TBitmap same = NoiseFrame(23, 17, 4, 7);
+  const TBitmap other = NoiseFrame(23, 17, 4, 8);
+  bool differs = false;
+  for (int y = 0; y < 17; ++y)
+    for (int x = 0; x < 23; ++x) {
+      ASSERT_EQ(same.GetPixel(x, y), a.GetPixel(x, y));
+      differs = differs || other.GetPixel(x, y) != a.GetPixel(x, y);
+    }
+  EXPECT_TRUE(differs);
+}
 
 TEST(ImageEffectsNoise, ZeroSigmaChangesNothing) {
   TBitmap b = Uniform(8, 8, Grey(77));
@@ -126,7 +155,11 @@ TEST_P(ImageEffectsBlur, StepEdgeBecomesASymmetricRamp) {
   EXPECT_LT(b.GetPixel(30, 1) & 0xFF, 255u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sigmas, ImageEffectsBlur, testing::Values(0.5, 1.0, 2.5));
+INSTANTIATE_TEST_SUITE_P(Sigmas, ImageEffectsBlur, testing::Values(0.5, 1.0, 2.5),
+                         [](const testing::TestParamInfo<double> &info) {
+                           return "Sigma" + std::to_string(static_cast<int>(info.param * 10)) +
+                                  "Tenths";
+                         });
 
 // Motion blur across a vertical black/white edge: movement across the edge
 // makes a ramp as wide as the movement, movement along it changes nothing.
@@ -195,7 +228,10 @@ INSTANTIATE_TEST_SUITE_P(Directions, ImageEffectsShading,
                          testing::Values(TShadingCase{0, 0, 0, 100, 50},
                                          TShadingCase{90, 0, 0, 100, 50},
                                          TShadingCase{180, 100, 50, 0, 0},
-                                         TShadingCase{270, 100, 50, 0, 0}));
+                                         TShadingCase{270, 100, 50, 0, 0}),
+                         [](const testing::TestParamInfo<TShadingCase> &info) {
+                           return "Angle" + std::to_string(static_cast<int>(info.param.angle));
+                         });
 
 TEST(ImageEffectsShading, AcrossTheDirectionTheLevelIsConstant) {
   TBitmap b = Uniform(40, 30, Grey(200));

@@ -43,7 +43,8 @@ TEST_P(BitMatrixThreshold, RenderedGridThresholdsBackToTheModules) {
   EXPECT_EQ(mismatches, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(ModuleSizes, BitMatrixThreshold, testing::Values(1, 3));
+INSTANTIATE_TEST_SUITE_P(ModuleSizes, BitMatrixThreshold, testing::Values(1, 3),
+                         testing::PrintToStringParamName());
 
 TEST(BitMatrixConversion, EmptyInputsAreRejected) {
   EXPECT_THROW(ToBitMatrix(TModuleGrid{}), std::invalid_argument);

@@ -1,7 +1,7 @@
 // The QR matrix decoder: codeword extraction, de-interleaving, version and
 // format reading with damage, the mirrored retry, and bad matrices.
 
-#include "qr_decode_fixture.h"
+#include "QrDecodeFixture.h"
 
 #include "Exceptions.h"
 #include "QrCode/Internal/DataBlock.h"

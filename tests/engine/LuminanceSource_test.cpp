@@ -5,8 +5,10 @@
 #include "InvertedLuminanceSource.h"
 #include "RGBLuminanceSource.h"
 
+#include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace ruvqr {
 namespace {
@@ -41,7 +43,13 @@ TEST_P(FromBitmap, WeightsTheChannels) {
 INSTANTIATE_TEST_SUITE_P(Colours, FromBitmap,
                          ::testing::Values(BitmapCase{0xFFFFFF, 255}, BitmapCase{0x000000, 0},
                                            BitmapCase{0xFF0000, 54}, BitmapCase{0x00FF00, 182},
-                                           BitmapCase{0x0000FF, 18}, BitmapCase{0x808080, 128}));
+                                           BitmapCase{0x0000FF, 18}, BitmapCase{0x808080, 128}),
+                         [](const ::testing::TestParamInfo<BitmapCase> &info) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "Rgb%06X",
+                                         static_cast<unsigned>(info.param.rgb));
+                           return std::string(name);
+                         });
 
 TEST(RGBLuminanceSource, FromBitmapHonoursTheRowStride) {
   // 5 pixels of 3 bytes: rows padded from 15 to 16 bytes.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -212,7 +213,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SymbolRendererOrientation,
     testing::Values(TFinderCase{0, false, BottomRight}, TFinderCase{90, false, BottomLeft},
                     TFinderCase{180, false, TopLeft}, TFinderCase{270, false, TopRight},
-                    TFinderCase{0, true, BottomLeft}, TFinderCase{90, true, TopLeft}));
+                    TFinderCase{0, true, BottomLeft}, TFinderCase{90, true, TopLeft}),
+    [](const testing::TestParamInfo<TFinderCase> &info) {
+      return "Rotation" + std::to_string(static_cast<int>(info.param.rotation)) +
+             (info.param.mirror ? "Mirrored" : "");
+    });
 
 // Every module, looked up through the reported placement, has the grid's
 // colour in the picture: the placement is usable by detector tests under any
@@ -316,7 +321,12 @@ TEST_P(SymbolRendererInk, InkAreaEqualsDarkModuleAreaAtAnyAngle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, SymbolRendererInk,
-                         testing::Values(0.0, 17.0, 45.0, 90.0, 133.5, 270.0, -61.0));
+                         testing::Values(0.0, 17.0, 45.0, 90.0, 133.5, 270.0, -61.0),
+                         [](const testing::TestParamInfo<double> &info) {
+                           const int tenths = static_cast<int>(info.param * 10);
+                           return (tenths < 0 ? "Minus" : "") + std::to_string(std::abs(tenths)) +
+                                  "TenthsDegrees";
+                         });
 
 // Colours: exactly the requested dark, light and background levels appear
 // (no anti-aliasing), in the areas the geometry gives; inversion swaps dark
@@ -432,7 +442,11 @@ TEST_P(SymbolRendererLinear, MiddleRowReadsBackAsTheModulePattern) {
   EXPECT_EQ(row, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SymbolRendererLinear, testing::ValuesIn(kLinearCases));
+INSTANTIATE_TEST_SUITE_P(Cases, SymbolRendererLinear, testing::ValuesIn(kLinearCases),
+                         [](const testing::TestParamInfo<TLinearCase> &info) {
+                           return std::string(SymbologyName(info.param.symbology)) + "_" +
+                                  std::to_string(info.index);
+                         });
 
 // Several symbols drawn into one frame: each DrawGrid touches only its own
 // quiet-zone square and leaves the earlier symbol intact.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 namespace ruvqr {
 namespace {
@@ -72,7 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NextCase{40, {31}, 0, 31, 0}, NextCase{40, {31}, 31, 31, 32},
                       NextCase{40, {0, 1, 2}, 0, 0, 3}, NextCase{40, {5}, 40, 40, 40},
                       NextCase{40, {5}, -7, 5, 0}, NextCase{64, {63}, 32, 63, 32},
-                      NextCase{100, {99}, 33, 99, 33}));
+                      NextCase{100, {99}, 33, 99, 33}),
+    [](const ::testing::TestParamInfo<NextCase> &info) {
+      const NextCase &c = info.param;
+      std::string name = "Size" + std::to_string(c.size) + "From" +
+                         (c.from < 0 ? "Minus" + std::to_string(-c.from) : std::to_string(c.from)) +
+                         "Set";
+      for (const int bit : c.set)
+        name += "_" + std::to_string(bit);
+      return name;
+    });
 
 TEST(BitArray, NextUnsetStopsAtTheSize) {
   // All 40 bits set: the unset bits of the last word beyond the size do not count.

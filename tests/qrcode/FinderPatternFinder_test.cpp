@@ -1,10 +1,11 @@
 // Finder pattern search: the ratio test, merging of sightings, the choice and
 // order of the three centres, and the search on rendered symbols.
 
-#include "qr_locate_fixture.h"
+#include "QrLocateFixture.h"
 
 #include "CameraFrame.h"
 #include "Exceptions.h"
+#include "ImageEffects.h"
 #include "QrCode/Internal/FinderPattern.h"
 #include "QrCode/Internal/FinderPatternFinder.h"
 #include "QrCode/Internal/FinderPatternInfo.h"
@@ -14,7 +15,6 @@
 
 #include <cmath>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -218,7 +218,7 @@ TEST(FinderOnCameraFrame, FindsCentresInTheFrameAndInTheWindowsCrop) {
   encode.qrVersion = 4;
   const TRenderedSymbol frame =
       MakeCameraFrame(TSymbology::QrCode, "https://example.com/camera", 3.5, std::nullopt, encode);
-  const TCropRect crop = CentreSquare(frame.image.Width(), frame.image.Height());
+  const TScanSquare crop = CentreSquare(frame.image.Width(), frame.image.Height());
 
   struct TView {
     const char *name;
@@ -269,7 +269,7 @@ TEST(FinderOnCameraFrame, TryingHarderFindsSmallBlurredPatterns) {
     TEncodeOptions encode;
     encode.qrVersion = c.version;
     const TRenderedSymbol frame = RenderSymbol(TSymbology::QrCode, "small", options, encode);
-    const TCropRect crop = CentreSquare(640, 480);
+    const TScanSquare crop = CentreSquare(640, 480);
     const TBitMatrix bits = qrlocate::BinariseHybrid(CropCentreSquare(frame.image));
     TFinderPatternFinder finder(bits);
     TDecodeHints hints{{TDecodeHintType::TRY_HARDER, std::monostate{}}};
@@ -350,16 +350,7 @@ TEST(FinderDegenerate, NoThreePatternsMeansNoResult) {
     TBitmap black(64, 64);
     cases.push_back({"all black", black});
   }
-  {
-    TBitmap noise = qrlocate::WhiteFrame(200, 150);
-    std::mt19937 random(7);
-    for (int y = 0; y < noise.Height(); ++y) {
-      for (int x = 0; x < noise.Width(); ++x) {
-        noise.SetPixel(x, y, (random() & 1) != 0 ? 0x000000 : 0xFFFFFF);
-      }
-    }
-    cases.push_back({"salt and pepper", noise});
-  }
+  cases.push_back({"salt and pepper", testsupport::NoiseFrame(200, 150, 1, 7)});
   {
     TBitmap one = qrlocate::WhiteFrame(150, 150);
     qrlocate::DrawFinderPattern(one, 5.0, 75.0, 75.0);
