@@ -443,7 +443,6 @@ TEST_F(ScanCommandTest, StandardInputIsReadForDash) {
 }
 
 TEST_F(ScanCommandTest, GoodFilesAreDecodedBesideHostileOnes) {
-  REQUIRE_READER(kQrReaderPresent);
   const std::string qr = WritePng(QrFrame("still here").image, "qr.png");
   const std::string empty = PathOf("empty.png");
   WriteBytes(empty, "");
@@ -523,6 +522,15 @@ TEST_F(ScanCommandTest, UnknownFormatIsAUsageErrorListingTheValidNames) {
   for (const char *name : {"QR_CODE", "DATA_MATRIX", "CODE_128", "CODE_39", "CODE_93", "ITF",
                            "EAN_13", "EAN_8", "UPC_A", "UPC_E"})
     EXPECT_THAT(r.Err, HasSubstr(name));
+  EXPECT_THAT(r.Err, testing::Not(HasSubstr("no barcode found"))) << "no file is scanned";
+}
+
+TEST_F(ScanCommandTest, CharsetTheEngineCannotUseIsRefusedBeforeAnyFile) {
+  const std::string blank = WritePng(BlankFrame(), "blank.png");
+  const TProcessResult r = Scan({"--charset", "UTF-8 ", blank});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_THAT(r.Err, StartsWith("ruvqr-scan: --charset: unknown character set 'UTF-8 '"));
   EXPECT_THAT(r.Err, testing::Not(HasSubstr("no barcode found"))) << "no file is scanned";
 }
 
