@@ -226,6 +226,42 @@ void QrBitStreamSeeds() {
        TBitWriter().Put(9, 4).Put(37, 8).Put(4, 4).Put(1, 16).Put(0x41, 8).Put(0, 4));
 }
 
+// --- dm_bitstream -----------------------------------------------------------
+
+void DmBitStreamSeeds() {
+  const auto ascii = [](const std::string &text) {
+    TBytes out;
+    for (const char c : text)
+      out.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(c) + 1));
+    return out;
+  };
+  // ASCII and digit pairs (130 + NN), padded (129).
+  Save("dm_bitstream", "ascii_digits", Join(ascii("Hello "), {142, 164, 186, 129}));
+  // C40 "ABC" (one triple: 1600 C1 + 40 C2 + C3 + 1 = 23017), unlatch, ASCII.
+  Save("dm_bitstream", "c40", Join({230, 89, 233, 254}, ascii("x")));
+  // Text "abc" uses the same values as C40 "ABC".
+  Save("dm_bitstream", "text", {239, 89, 233, 254, 129});
+  // ANSI X12 "AB*" (A = 14, B = 15, * = 1): 14 * 1600 + 15 * 40 + 1 + 1.
+  Save("dm_bitstream", "x12", {238, 87, 178, 254, 129});
+  // EDIFACT "ABCD" (6-bit values 1..4) then the unlatch value 31.
+  Save("dm_bitstream", "edifact", {240, 0x04, 0x20, 0xC4, 0x7C});
+  // Base 256: a length and bytes, each scrambled by its position (255-state).
+  {
+    TBytes out = {231};
+    const std::vector<int> plain = {3, 0xC3, 0xA9, 0x21};
+    for (const int value : plain) {
+      const int position = static_cast<int>(out.size()) + 1;
+      out.push_back(static_cast<std::uint8_t>((value + (149 * position) % 255 + 1) % 256));
+    }
+    Save("dm_bitstream", "base256", out);
+  }
+  // ECI 26 (UTF-8): 241, value + 1; then the UTF-8 bytes in upper shift (235).
+  Save("dm_bitstream", "eci_utf8", Join({241, 27, 235, 0xC3 - 127, 235, 0xA9 - 127}, ascii("!")));
+  // FNC1 first (GS1) and structured append (sequence, file id).
+  Save("dm_bitstream", "fnc1_gs1", Join({232}, Join({131, 139}, ascii("AB"))));
+  Save("dm_bitstream", "structured_append", Join({233, 0x12, 7, 9}, ascii("part")));
+}
+
 // --- reedsolomon ------------------------------------------------------------
 
 using ruvqr::Common::ReedSolomon::TGenericGF;
@@ -344,6 +380,7 @@ int main(int argc, char **argv) {
   gOut = argv[1];
   ScanSeeds();
   QrBitStreamSeeds();
+  DmBitStreamSeeds();
   ReedSolomonSeeds();
   IniFileSeeds();
   ImageLoaderSeeds();
