@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
 
   IniFile first(path);
-  Check(first.ReadOk());
+  if (!first.ReadOk())
+    return 0; // refused as a whole (no text, too large): nothing to write back
   // The start of the input doubles as a value, as a camera name would be.
   const QString value = QString::fromUtf8(bytes.left(48));
   first.WriteString(QStringLiteral("RuvWebcamQR"), QStringLiteral("cam"), value);
