@@ -586,12 +586,56 @@ TEST_P(SymbologyTest, DecodesInEveryOutputForm) {
   EXPECT_EQ(restricted.Out, c.text + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Symbols, SymbologyTest,
-                         testing::Values(TSymbolCase{"QrCode", TSymbology::QrCode,
-                                                     "https://example.com/ruvqr", "QR_CODE"}),
-                         [](const testing::TestParamInfo<TSymbolCase> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, SymbologyTest,
+    testing::Values(TSymbolCase{"QrCode", TSymbology::QrCode, "https://example.com/ruvqr",
+                                "QR_CODE"},
+                    TSymbolCase{"Ean13", TSymbology::Ean13, "5901234123457", "EAN_13"},
+                    TSymbolCase{"Ean8", TSymbology::Ean8, "96385074", "EAN_8"},
+                    TSymbolCase{"UpcA", TSymbology::UpcA, "036000291452", "UPC_A"},
+                    TSymbolCase{"UpcE", TSymbology::UpcE, "01234565", "UPC_E"}),
+    [](const testing::TestParamInfo<TSymbolCase> &info) { return std::string(info.param.name); });
+
+// EAN/UPC add-ons: the metadata in --json, and --ean-extensions deciding
+// whether a symbol with an add-on of that length is accepted.
+TEST_F(ScanCommandTest, EanAddOnMetadataAndAllowedLengths) {
+  TRenderOptions options;
+  options.frameWidth = 640;
+  options.frameHeight = 480;
+  options.moduleSize = 2.0;
+  const std::string path =
+      WritePng(testsupport::RenderSymbol(TSymbology::Ean13, "978054466825+52495", options).image,
+               "ean5.png");
+
+  const TProcessResult json = Scan({"--json", path});
+  EXPECT_EQ(json.ExitCode, 0) << json.Err;
+  const std::vector<std::string> lines = Lines(json.Out);
+  ASSERT_EQ(lines.size(), 1u);
+  const TJsonValue result = ParseJson(lines[0]);
+  EXPECT_EQ(result["format"].String(), "EAN_13");
+  EXPECT_EQ(result["text"].String(), "9780544668256");
+  EXPECT_EQ(result["points"].Array().size(), 4u);
+  const TJsonValue &metadata = result["metadata"];
+  EXPECT_EQ(metadata["UPC_EAN_EXTENSION"].String(), "52495");
+  EXPECT_EQ(metadata["SUGGESTED_PRICE"].String(), "$24.95");
+
+  const TProcessResult onlyTwo = Scan({"--ean-extensions", "2", path});
+  EXPECT_EQ(onlyTwo.ExitCode, 1);
+  EXPECT_EQ(onlyTwo.Out, "");
+  const TProcessResult five = Scan({"--ean-extensions", "2,5", "--raw", path});
+  EXPECT_EQ(five.ExitCode, 0);
+  EXPECT_EQ(five.Out, "9780544668256\n");
+
+  const std::string two =
+      WritePng(testsupport::RenderSymbol(TSymbology::Ean13, "590123412345+12", options).image,
+               "ean2.png");
+  const TProcessResult issue = Scan({"--json", two});
+  ASSERT_EQ(Lines(issue.Out).size(), 1u) << issue.Err;
+  const TJsonValue issueResult = ParseJson(Lines(issue.Out)[0]);
+  EXPECT_EQ(issueResult["metadata"]["ISSUE_NUMBER"].String(), "12");
+  EXPECT_EQ(issueResult["metadata"]["POSSIBLE_COUNTRY"].String(), "PL");
+  EXPECT_EQ(Scan({"--ean-extensions", "5", two}).ExitCode, 1);
+}
 
 struct TQrTextCase {
   const char *name;

@@ -1,0 +1,51 @@
+#include "OneD/EAN13Reader.h"
+
+#include <numeric>
+
+namespace ruvqr::OneD {
+
+int TEAN13Reader::DecodeMiddle(const IBitArray &row, const TGuardRange &startRange,
+                               std::string &resultString) {
+  std::vector<std::int32_t> &counters = digitCounters;
+  std::fill(counters.begin(), counters.end(), 0);
+  const int end = row.Size();
+  int rowOffset = startRange[1];
+  int lgPatternFound = 0;
+
+  for (int x = 0; x < 6 && rowOffset < end; ++x) {
+    int bestMatch = -1;
+    if (!decodeDigit(row, counters, rowOffset, SET_AB_PATTERNS(), bestMatch))
+      return -1;
+    resultString += static_cast<char>('0' + bestMatch % 10);
+    rowOffset += noteDigitWidth(counters);
+    if (bestMatch >= 10)
+      lgPatternFound |= 1 << (5 - x);
+  }
+
+  // The first digit, from the parity of the six left-hand digits.
+  int firstDigit = -1;
+  for (int d = 0; d < 10; ++d)
+    if (FIRST_DIGIT_PARITIES[static_cast<std::size_t>(d)] == lgPatternFound) {
+      firstDigit = d;
+      break;
+    }
+  if (firstDigit < 0)
+    return -1;
+  resultString.insert(resultString.begin(), static_cast<char>('0' + firstDigit));
+
+  const auto middleRange = findGuardPattern(row, rowOffset, true, MIDDLE_GUARD());
+  if (!middleRange)
+    return -1;
+  rowOffset = (*middleRange)[1];
+
+  for (int x = 0; x < 6 && rowOffset < end; ++x) {
+    int bestMatch = -1;
+    if (!decodeDigit(row, counters, rowOffset, SET_A_PATTERNS(), bestMatch))
+      return -1;
+    resultString += static_cast<char>('0' + bestMatch);
+    rowOffset += noteDigitWidth(counters);
+  }
+  return rowOffset;
+}
+
+} // namespace ruvqr::OneD

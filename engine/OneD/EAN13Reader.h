@@ -1,0 +1,23 @@
+#pragma once
+// EAN-13: twelve digits between the guards; the thirteenth (first) digit is
+// implied by which of the six left-hand digits come from number set B.
+
+#include "OneD/UPCEANReader.h"
+
+#include <array>
+
+namespace ruvqr::OneD {
+
+class TEAN13Reader : public TUPCEANReader {
+public:
+  // Entry d: the set-B mask of the six left-hand digits (bit 5 - i for digit
+  // i) when the first digit is d.
+  static constexpr std::array<int, 10> FIRST_DIGIT_PARITIES{0,  11, 13, 14, 19,
+                                                            25, 28, 21, 22, 26};
+
+  int DecodeMiddle(const IBitArray &row, const TGuardRange &startRange,
+                   std::string &resultString) override;
+  TBarcodeFormat BarcodeFormat() const override { return TBarcodeFormat::EAN_13; }
+};
+
+} // namespace ruvqr::OneD

@@ -1,0 +1,145 @@
+#include "OneD/EdgeRowBinarizer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace ruvqr::OneD {
+
+namespace {
+
+// The smallest swing taken for a bar or space, in grey levels, and the
+// smallest spread of levels for which a row is read at all.
+constexpr int MIN_SWING = 16;
+constexpr int MIN_CONTRAST = 32;
+// A swing must exceed this many times the row's typical step between
+// neighbouring pixels in flat parts (its first quartile), so that noise on a
+// flat background does not make bars of its own ...
+constexpr int NOISE_FACTOR = 8;
+// ... and a fifth of the row's whole spread of levels.
+constexpr int CONTRAST_DIVISOR = 5;
+
+} // namespace
+
+bool TEdgeRowBinarizer::binarize(const std::uint8_t *luminances, int width, int scale,
+                                 IBitArray &row) {
+  row.clear();
+  if (width < 3 || scale < 1 || row.Size() / scale < width)
+    return false;
+
+  std::array<int, 256> steps{};
+  int low = 255;
+  int high = 0;
+  for (int x = 0; x < width; ++x) {
+    low = std::min<int>(low, luminances[x]);
+    high = std::max<int>(high, luminances[x]);
+    if (x + 1 < width)
+      ++steps[static_cast<std::size_t>(std::abs(luminances[x + 1] - luminances[x]))];
+  }
+  int quartile = 0;
+  for (int seen = 0; quartile < 255; ++quartile) {
+    seen += steps[static_cast<std::size_t>(quartile)];
+    if (seen * 4 >= width - 1)
+      break;
+  }
+  const int swing = std::max({MIN_SWING, NOISE_FACTOR * quartile, (high - low) / CONTRAST_DIVISOR});
+  if (high - low < std::max(MIN_CONTRAST, swing))
+    return false;
+
+  // Alternating extremes: a candidate maximum is confirmed once the levels
+  // have fallen `swing` below it, a candidate minimum once they have risen
+  // `swing` above it.
+  FExtremes.clear();
+  int hi = 0;
+  int lo = 0;
+  int seeking = 0; // +1 a maximum, -1 a minimum, 0 either (nothing confirmed yet)
+  bool firstIsMaximum = false;
+  for (int x = 1; x < width; ++x) {
+    const int v = luminances[x];
+    if (seeking >= 0 && v > luminances[hi])
+      hi = x;
+    if (seeking <= 0 && v < luminances[lo])
+      lo = x;
+    if (seeking >= 0 && luminances[hi] - v >= swing) {
+      if (FExtremes.empty())
+        firstIsMaximum = true;
+      FExtremes.push_back(hi);
+      seeking = -1;
+      lo = x;
+    } else if (seeking <= 0 && v - luminances[lo] >= swing) {
+      FExtremes.push_back(lo);
+      seeking = 1;
+      hi = x;
+    }
+  }
+  if (seeking < 0)
+    FExtremes.push_back(lo);
+  else if (seeking > 0)
+    FExtremes.push_back(hi);
+  // Dips that stay in the upper third of the row's levels (noise on a
+  // light background) and bumps in the lower third (noise within a dark
+  // area) are no bars or spaces; dropping one leaves two extremes of a kind
+  // next to each other, of which the more extreme stays.
+  const int upperLimit = low + (high - low) * 2 / 3;
+  const int lowerLimit = low + (high - low) / 3;
+  std::size_t kept = 0;
+  bool keptFirstIsMaximum = firstIsMaximum;
+  for (std::size_t k = 0; k < FExtremes.size(); ++k) {
+    const int position = FExtremes[k];
+    const bool isMaximum = (k % 2 == 0) == firstIsMaximum;
+    const int level = luminances[position];
+    if (isMaximum ? level < lowerLimit : level > upperLimit)
+      continue;
+    if (kept > 0) {
+      const bool lastIsMaximum = ((kept - 1) % 2 == 0) == keptFirstIsMaximum;
+      if (lastIsMaximum == isMaximum) {
+        const int lastLevel = luminances[FExtremes[kept - 1]];
+        if (isMaximum ? level > lastLevel : level < lastLevel)
+          FExtremes[kept - 1] = position;
+        continue;
+      }
+    } else {
+      keptFirstIsMaximum = isMaximum;
+    }
+    FExtremes[kept++] = position;
+  }
+  FExtremes.resize(kept);
+  firstIsMaximum = keptFirstIsMaximum;
+  if (FExtremes.size() < 2)
+    return false;
+
+  // Each minimum is a bar reaching from the crossing of the middle level on
+  // its left to the one on its right. Pixel x covers [x, x + 1) with its
+  // level taken at x + 1/2; the crossing is interpolated between the two
+  // pixels on either side of it and given in 1/scale pixel units.
+  const auto crossing = [&](int from, int to) {
+    const int sum = luminances[from] + luminances[to];
+    const bool falling = luminances[from] > luminances[to];
+    int x = from + 1;
+    while (x < to && (falling ? 2 * luminances[x] >= sum : 2 * luminances[x] < sum))
+      ++x;
+    // The middle level lies between pixel x - 1 (a, centre x - 1/2) and
+    // pixel x (b, centre x + 1/2): the edge is at x - 1 + 1/2 + (a - m) / (a - b),
+    // rounded to 1/scale of a pixel.
+    const int a2 = 2 * luminances[x - 1];
+    const int b2 = 2 * luminances[x];
+    int numerator = scale * ((a2 - b2) + 2 * (a2 - sum));
+    int denominator = 2 * (a2 - b2);
+    if (denominator < 0) {
+      numerator = -numerator;
+      denominator = -denominator;
+    }
+    const int offset = denominator != 0 ? (2 * numerator + denominator) / (2 * denominator) : 0;
+    return std::clamp((x - 1) * scale + offset, 0, width * scale);
+  };
+  const std::size_t count = FExtremes.size();
+  for (std::size_t k = firstIsMaximum ? 1 : 0; k < count; k += 2) {
+    const int start = k == 0 ? 0 : crossing(FExtremes[k - 1], FExtremes[k]);
+    const int end = k + 1 == count ? width * scale : crossing(FExtremes[k], FExtremes[k + 1]);
+    if (end > start)
+      row.setRange(start, end);
+  }
+  return true;
+}
+
+} // namespace ruvqr::OneD

@@ -1,0 +1,200 @@
+#include "OneD/ITFReader.h"
+
+#include <algorithm>
+#include <span>
+
+namespace ruvqr::OneD {
+
+namespace {
+
+constexpr int MAX_AVG_VARIANCE = 107;        // 0.42 of a module
+constexpr int MAX_INDIVIDUAL_VARIANCE = 199; // 0.78 of a module
+
+constexpr int N = 1; // narrow
+constexpr int W = 3; // wide
+
+constexpr std::array<int, 4> ITF_START{N, N, N, N};
+// The end pattern as seen on the reversed row.
+constexpr std::array<int, 3> ITF_END_MIRRORED{N, N, W};
+
+constexpr std::array<std::array<int, 5>, 10> ITF_DIGITS{{
+    {N, N, W, W, N}, // 0
+    {W, N, N, N, W}, // 1
+    {N, W, N, N, W}, // 2
+    {W, W, N, N, N}, // 3
+    {N, N, W, N, W}, // 4
+    {W, N, W, N, N}, // 5
+    {N, W, W, N, N}, // 6
+    {N, N, N, W, W}, // 7
+    {W, N, N, W, N}, // 8
+    {N, W, N, W, N}, // 9
+}};
+
+// The first window of runs, first run black, that matches `pattern`: its
+// start and the end of its last run.
+std::optional<std::array<int, 2>> scanItfGuard(const IBitArray &row, int rowOffset,
+                                               std::span<const int> pattern) {
+  const int patternLength = static_cast<int>(pattern.size());
+  std::array<int, 4> storage{};
+  const std::span<int> counters(storage.data(), pattern.size());
+  const int width = row.Size();
+  bool isWhite = false;
+  int counterPosition = 0;
+  int patternStart = rowOffset;
+  for (int x = rowOffset; x < width; ++x) {
+    if (row.GetBit(x) != isWhite) {
+      ++counters[static_cast<std::size_t>(counterPosition)];
+      continue;
+    }
+    if (counterPosition == patternLength - 1) {
+      if (TOneDReader::patternVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) <
+          MAX_AVG_VARIANCE)
+        return std::array<int, 2>{patternStart, x};
+      patternStart += counters[0] + counters[1];
+      for (int k = 0; k < patternLength - 2; ++k)
+        counters[static_cast<std::size_t>(k)] = counters[static_cast<std::size_t>(k) + 2];
+      counters[static_cast<std::size_t>(patternLength) - 2] = 0;
+      counters[static_cast<std::size_t>(patternLength) - 1] = 0;
+      --counterPosition;
+    } else {
+      ++counterPosition;
+    }
+    counters[static_cast<std::size_t>(counterPosition)] = 1;
+    isWhite = !isWhite;
+  }
+  return std::nullopt;
+}
+
+// Ten narrow widths of white before `startPattern`, or white up to the row's
+// left edge when it is closer than that.
+bool quietZoneValid(const IBitArray &row, int startPattern, int narrowWidth) {
+  int quietCount = std::min(narrowWidth * 10, startPattern);
+  for (int i = startPattern - 1; quietCount > 0 && i >= 0; --i) {
+    if (row.GetBit(i))
+      break;
+    --quietCount;
+  }
+  return quietCount == 0;
+}
+
+// The digit whose pattern best matches five widths, or -1.
+int matchItfDigit(std::span<const int> counters) {
+  int bestVariance = MAX_AVG_VARIANCE;
+  int bestMatch = -1;
+  for (std::size_t d = 0; d < ITF_DIGITS.size(); ++d) {
+    const int variance =
+        TOneDReader::patternVariance(counters, ITF_DIGITS[d], MAX_INDIVIDUAL_VARIANCE);
+    if (variance < bestVariance) {
+      bestVariance = variance;
+      bestMatch = static_cast<int>(d);
+    }
+  }
+  return bestMatch;
+}
+
+} // namespace
+
+std::optional<TITFReader::TRange> TITFReader::findStartRange(const IBitArray &row,
+                                                             int &narrowWidth) const {
+  const int first = row.getNextSet(0);
+  if (first >= row.Size())
+    return std::nullopt;
+  const auto range = scanItfGuard(row, first, ITF_START);
+  if (!range)
+    return std::nullopt;
+  narrowWidth = ((*range)[1] - (*range)[0]) >> 2;
+  if (!quietZoneValid(row, (*range)[0], narrowWidth))
+    return std::nullopt;
+  return range;
+}
+
+std::optional<TITFReader::TRange> TITFReader::findEndRange(IBitArray &row, int narrowWidth) const {
+  row.Reverse();
+  std::optional<TRange> result;
+  const int first = row.getNextSet(0);
+  if (first < row.Size()) {
+    const auto range = scanItfGuard(row, first, ITF_END_MIRRORED);
+    if (range && quietZoneValid(row, (*range)[0], narrowWidth))
+      result = TRange{row.Size() - (*range)[1], row.Size() - (*range)[0]};
+  }
+  row.Reverse();
+  return result;
+}
+
+bool TITFReader::decodePairs(const IBitArray &row, int payloadStart, int payloadEnd,
+                             std::string &text) {
+  std::array<int, 10> counterDigitPair{};
+  std::array<int, 5> counterBlack{};
+  std::array<int, 5> counterWhite{};
+  while (payloadStart < payloadEnd) {
+    if (!recordPattern(row, payloadStart, counterDigitPair))
+      return false;
+    for (std::size_t k = 0; k < 5; ++k) {
+      counterBlack[k] = counterDigitPair[2 * k];
+      counterWhite[k] = counterDigitPair[2 * k + 1];
+    }
+    const int first = matchItfDigit(counterBlack);
+    if (first < 0)
+      return false;
+    text.push_back(static_cast<char>('0' + first));
+    const int second = matchItfDigit(counterWhite);
+    if (second < 0)
+      return false;
+    text.push_back(static_cast<char>('0' + second));
+    for (const int counter : counterDigitPair)
+      payloadStart += counter;
+  }
+  return true;
+}
+
+std::unique_ptr<TReadResult> TITFReader::decodeRow(int rowNumber, IBitArray &row,
+                                                   const TDecodeHints *hints) {
+  int narrowWidth = 0;
+  const auto startRange = findStartRange(row, narrowWidth);
+  if (!startRange)
+    return nullptr;
+  const auto endRange = findEndRange(row, narrowWidth);
+  if (!endRange)
+    return nullptr;
+
+  std::string text;
+  text.reserve(20);
+  if (!decodePairs(row, (*startRange)[1], (*endRange)[0], text))
+    return nullptr;
+
+  const std::vector<std::int32_t> *listed = HintInts(hints, TDecodeHintType::ALLOWED_LENGTHS);
+  std::span<const int> allowedLengths = STANDARD_LENGTHS;
+  int maxAllowedLength = LONGEST_STANDARD_LENGTH;
+  if (listed) {
+    allowedLengths = *listed;
+    maxAllowedLength = 0;
+  }
+  const int length = static_cast<int>(text.size());
+  bool lengthOK = length > LONGEST_STANDARD_LENGTH;
+  if (!lengthOK) {
+    for (const int allowedLength : allowedLengths) {
+      if (length == allowedLength) {
+        lengthOK = true;
+        break;
+      }
+      maxAllowedLength = std::max(maxAllowedLength, allowedLength);
+    }
+    if (!lengthOK && length > maxAllowedLength)
+      lengthOK = true;
+  }
+  if (!lengthOK)
+    return nullptr;
+
+  const float y = static_cast<float>(rowNumber);
+  TResultPointArray points{
+      TResultPointHelpers::CreateResultPoint(static_cast<float>((*startRange)[1]), y),
+      TResultPointHelpers::CreateResultPoint(static_cast<float>((*endRange)[0]), y)};
+  if (const TResultPointCallback callback = HintCallback(hints)) {
+    callback(points[0]);
+    callback(points[1]);
+  }
+  return std::make_unique<TReadResult>(std::move(text), TBytes{}, std::move(points),
+                                       TBarcodeFormat::ITF);
+}
+
+} // namespace ruvqr::OneD

@@ -1,0 +1,36 @@
+#pragma once
+// Interleaved 2 of 5: digit pairs, the first digit in five bars and the
+// second in the five spaces between them, between a start pattern of four
+// narrow elements and an end pattern (wide bar, narrow space, narrow bar).
+// Both guards need a quiet zone of ten narrow widths (or the row's edge), and
+// only certain text lengths are accepted: 6, 8, 10, 12, 14 and anything
+// longer than 14 by default, or those listed under ALLOWED_LENGTHS.
+
+#include "OneD/OneDReader.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace ruvqr::OneD {
+
+class TITFReader : public TOneDReader {
+public:
+  static constexpr std::array<int, 5> STANDARD_LENGTHS{6, 8, 10, 12, 14};
+  static constexpr int LONGEST_STANDARD_LENGTH = 14;
+
+  // The ITF symbol on `row`, or nullptr. Reads ALLOWED_LENGTHS and
+  // NEED_RESULT_POINT_CALLBACK. The row is reversed while the end pattern is
+  // sought and always given back in its original order.
+  std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
+                                         const TDecodeHints *hints) override;
+
+private:
+  using TRange = std::array<int, 2>;
+  std::optional<TRange> findStartRange(const IBitArray &row, int &narrowWidth) const;
+  std::optional<TRange> findEndRange(IBitArray &row, int narrowWidth) const;
+  static bool decodePairs(const IBitArray &row, int payloadStart, int payloadEnd,
+                          std::string &text);
+};
+
+} // namespace ruvqr::OneD

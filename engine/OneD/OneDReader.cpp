@@ -1,0 +1,183 @@
+#include "OneD/OneDReader.h"
+
+#include "OneD/EdgeRowBinarizer.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace ruvqr::OneD {
+
+namespace {
+
+// Turns the metadata and points of a result found on the image turned 90
+// degrees counter-clockwise back into the upright image's terms.
+void unrotateResult(TReadResult &result, int rotatedHeight) {
+  int orientation = 270;
+  if (const TResultMetaData *meta = result.ResultMetaData()) {
+    if (const auto value = std::dynamic_pointer_cast<IIntegerMetadata>(
+            meta->Get(TResultMetadataType::ORIENTATION)))
+      orientation = (value->Value() + 270) % 360;
+  }
+  result.putMetadata(TResultMetadataType::ORIENTATION,
+                     TResultMetaData::CreateIntegerMetadata(orientation));
+  TResultPointArray points = result.resultPoints();
+  for (auto &point : points) {
+    if (point)
+      point = TResultPointHelpers::CreateResultPoint(
+          static_cast<float>(rotatedHeight) - point->y() - 1.0f, point->x());
+  }
+  result.setResultPoints(std::move(points));
+}
+
+} // namespace
+
+std::unique_ptr<TReadResult> TOneDReader::decode(TBinaryBitmap &image, const TDecodeHints *hints) {
+  if (auto result = scanRows(image, hints, TRowSource::Binarizer))
+    return result;
+  std::unique_ptr<TBinaryBitmap> rotated;
+  if (HasHint(hints, TDecodeHintType::TRY_HARDER) &&
+      !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) && image.RotateSupported()) {
+    rotated = image.rotateCounterClockwise();
+    if (auto result = scanRows(*rotated, hints, TRowSource::Binarizer)) {
+      unrotateResult(*result, rotated->Height());
+      return result;
+    }
+  }
+  if (auto result = scanRows(image, hints, TRowSource::Edges))
+    return result;
+  if (rotated) {
+    if (auto result = scanRows(*rotated, hints, TRowSource::Edges)) {
+      unrotateResult(*result, rotated->Height());
+      return result;
+    }
+  }
+  return nullptr;
+}
+
+std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const TDecodeHints *hints,
+                                                   TRowSource source) {
+  const int width = image.Width();
+  const int height = image.Height();
+  if (width < 1 || height < 1)
+    return nullptr;
+  // Edge rows carry two bits per pixel (edges to half a pixel).
+  const int scale = source == TRowSource::Edges ? 2 : 1;
+  const int rowWidth = width * scale;
+  std::shared_ptr<IBitArray> row = TBitArrayHelpers::CreateBitArray(rowWidth);
+
+  // The reversed attempt must not report points in mirrored coordinates to
+  // the caller's point callback: it gets the hints without that entry.
+  std::unique_ptr<TDecodeHints> reversedHints;
+  const TDecodeHints *hintsForReversed = hints;
+  if (HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
+    reversedHints = std::make_unique<TDecodeHints>(*hints);
+    reversedHints->erase(TDecodeHintType::NEED_RESULT_POINT_CALLBACK);
+    hintsForReversed = reversedHints.get();
+  }
+
+  TEdgeRowBinarizer edgeBinarizer;
+  TBytes luminances;
+  const std::shared_ptr<TLuminanceSource> &luminanceSource = image.Binarizer()->LuminanceSource();
+
+  const int middle = height >> 1;
+  for (int x = 0; x < height; ++x) {
+    const int steps = (x + 1) >> 1;
+    const int offset = (x & 1) == 0 ? ROW_STEP * steps : -ROW_STEP * steps;
+    const int rowNumber = middle + offset;
+    if (rowNumber < 0 || rowNumber >= height)
+      break;
+    if (source == TRowSource::Binarizer) {
+      std::shared_ptr<IBitArray> blackRow = image.getBlackRow(rowNumber, row);
+      if (!blackRow)
+        continue;
+      row = std::move(blackRow);
+    } else {
+      luminanceSource->getRow(rowNumber, luminances);
+      if (!edgeBinarizer.binarize(luminances.data(), width, scale, *row))
+        continue;
+    }
+
+    std::unique_ptr<TReadResult> result = decodeRow(rowNumber, *row, hints);
+    if (!result) {
+      row->Reverse();
+      result = decodeRow(rowNumber, *row, hintsForReversed);
+      if (result) {
+        TResultPointArray points = result->resultPoints();
+        for (std::size_t i = 0; i < points.size() && i < 2; ++i) {
+          if (points[i])
+            points[i] = TResultPointHelpers::CreateResultPoint(
+                static_cast<float>(rowWidth) - points[i]->x() - 1.0f, points[i]->y());
+        }
+        result->setResultPoints(std::move(points));
+      }
+    }
+    if (result && scale != 1) {
+      TResultPointArray points = result->resultPoints();
+      for (auto &point : points) {
+        if (point)
+          point = TResultPointHelpers::CreateResultPoint(point->x() / static_cast<float>(scale),
+                                                         point->y());
+      }
+      result->setResultPoints(std::move(points));
+    }
+    if (result)
+      return result;
+  }
+  return nullptr;
+}
+
+bool TOneDReader::recordPattern(const IBitArray &row, int start, std::span<int> counters) {
+  const int numCounters = static_cast<int>(counters.size());
+  for (int &counter : counters)
+    counter = 0;
+  const int end = row.Size();
+  if (start < 0 || start >= end || numCounters == 0)
+    return false;
+  bool isWhite = !row.GetBit(start);
+  int counterPosition = 0;
+  int i = start;
+  while (i < end) {
+    if (row.GetBit(i) != isWhite) {
+      ++counters[static_cast<std::size_t>(counterPosition)];
+    } else {
+      ++counterPosition;
+      if (counterPosition == numCounters)
+        break;
+      counters[static_cast<std::size_t>(counterPosition)] = 1;
+      isWhite = !isWhite;
+    }
+    ++i;
+  }
+  // All runs complete, or the row ended during the last one.
+  return counterPosition == numCounters || (counterPosition == numCounters - 1 && i == end);
+}
+
+int TOneDReader::patternVariance(std::span<const int> counters, std::span<const int> pattern,
+                                 int maxIndividualVariance) {
+  const std::size_t numCounters = counters.size();
+  if (pattern.size() < numCounters || numCounters == 0)
+    return NO_MATCH;
+  std::int64_t total = 0;
+  std::int64_t patternLength = 0;
+  for (std::size_t i = 0; i < numCounters; ++i) {
+    total += counters[i];
+    patternLength += pattern[i];
+  }
+  if (total < patternLength || patternLength <= 0)
+    return NO_MATCH;
+  // Width of one module, scaled by VARIANCE_SCALE.
+  const std::int64_t unitBarWidth = (total << VARIANCE_SHIFT) / patternLength;
+  const std::int64_t limit = (maxIndividualVariance * unitBarWidth) >> VARIANCE_SHIFT;
+  std::int64_t totalVariance = 0;
+  for (std::size_t i = 0; i < numCounters; ++i) {
+    const std::int64_t counter = static_cast<std::int64_t>(counters[i]) << VARIANCE_SHIFT;
+    const std::int64_t scaled = pattern[i] * unitBarWidth;
+    const std::int64_t variance = counter > scaled ? counter - scaled : scaled - counter;
+    if (variance > limit)
+      return NO_MATCH;
+    totalVariance += variance;
+  }
+  return static_cast<int>(totalVariance / total);
+}
+
+} // namespace ruvqr::OneD

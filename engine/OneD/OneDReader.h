@@ -1,0 +1,69 @@
+#pragma once
+// Common base of the linear-symbology readers. It turns a whole-image decode
+// into single-row attempts (middle row first, then alternately above and
+// below in steps of ROW_STEP rows, each row also read backwards), retries on
+// the image turned 90 degrees when TRY_HARDER asks for it, and supplies the
+// two measuring tools every symbology uses: run-length recording and the
+// fixed-point comparison of runs with a reference pattern.
+
+#include "Common/BitArray.h"
+#include "Reader.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace ruvqr::OneD {
+
+class TOneDReader : public IReader {
+public:
+  using IReader::decode;
+
+  // Fraction bits of every variance value; VARIANCE_SCALE is 1.0.
+  static constexpr int VARIANCE_SHIFT = 8;
+  static constexpr int VARIANCE_SCALE = 1 << VARIANCE_SHIFT;
+  // Distance in rows between two scanned rows.
+  static constexpr int ROW_STEP = 5;
+  // What patternVariance gives for "no match".
+  static constexpr int NO_MATCH = 2147483647;
+
+  // The symbol found on the scanned rows, or nullptr. With TRY_HARDER and
+  // without TRY_HARDER_WITHOUT_ROTATION an image that gives nothing upright
+  // is scanned once more turned 90 degrees counter-clockwise; a result found
+  // there carries ORIENTATION (+270 degrees) and points mapped back into the
+  // upright image. When the binarizer's rows give nothing, the same rows are
+  // read once more binarized from their own edges (TEdgeRowBinarizer), first
+  // upright, then turned when turning is allowed.
+  std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
+  // The base keeps no state.
+  void reset() override {}
+
+  // The symbol held in `row` (black/white row `rowNumber` of the image,
+  // possibly reversed), or nullptr. Points are in the row's coordinates as
+  // passed: x along the row, y = rowNumber. A reader may change `row` while
+  // it works but must leave it as it was passed in.
+  virtual std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
+                                                 const TDecodeHints *hints) = 0;
+
+  // Fills `counters` with the lengths of counters.size() alternating runs
+  // starting at `start`, the first run having the colour of bit `start`.
+  // True when all runs were found; the last run may end at the row's end.
+  // False (and the counters so far) when the row ran out earlier or `start`
+  // is at or beyond the row's end (then all counters are 0).
+  static bool recordPattern(const IBitArray &row, int start, std::span<int> counters);
+
+  // Mean deviation per pixel of `counters` from `pattern` (module widths;
+  // only its first counters.size() elements are used), on the VARIANCE_SCALE
+  // scale: 0 for runs exactly proportional to the pattern. NO_MATCH when the
+  // runs are narrower than one pixel per module or any single run deviates by
+  // more than maxIndividualVariance (same scale) of a module.
+  static int patternVariance(std::span<const int> counters, std::span<const int> pattern,
+                             int maxIndividualVariance);
+
+private:
+  enum class TRowSource { Binarizer, Edges };
+  std::unique_ptr<TReadResult> scanRows(TBinaryBitmap &image, const TDecodeHints *hints,
+                                        TRowSource source);
+};
+
+} // namespace ruvqr::OneD

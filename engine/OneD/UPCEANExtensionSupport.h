@@ -1,0 +1,26 @@
+#pragma once
+// The 2- or 5-digit add-on printed to the right of an EAN/UPC symbol: finds
+// its start guard and reads it as five digits, else as two.
+
+#include "Common/BitArray.h"
+#include "OneD/UPCEANExtension2Support.h"
+#include "OneD/UPCEANExtension5Support.h"
+#include "ReadResult.h"
+
+#include <memory>
+
+namespace ruvqr::OneD {
+
+class TUPCEANExtensionSupport {
+public:
+  // The add-on whose guard (bar, space, double bar) is the first one found
+  // from `rowOffset`, the end of the main symbol's end guard; nullptr if
+  // there is none or it does not read.
+  std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, int rowOffset);
+
+private:
+  TUPCEANExtension5Support fiveSupport;
+  TUPCEANExtension2Support twoSupport;
+};
+
+} // namespace ruvqr::OneD

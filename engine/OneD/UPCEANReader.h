@@ -1,0 +1,110 @@
+#pragma once
+// Common ground of the EAN-13, EAN-8, UPC-A and UPC-E readers: the start
+// guard with its quiet zone, the digit patterns, the end guard, the trailing
+// quiet zone, the check digit, the add-on after the symbol and the country of
+// the number's prefix.
+
+#include "Common/BitArray.h"
+#include "OneD/EANManufacturerOrgSupport.h"
+#include "OneD/OneDReader.h"
+#include "OneD/UPCEANExtensionSupport.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ruvqr::OneD {
+
+// Start and end position (end exclusive) of a guard pattern in a row.
+using TGuardRange = std::array<int, 2>;
+// Widths in modules of one bar/space pattern.
+using TPattern = std::vector<std::int32_t>;
+using TPatternTable = std::vector<TPattern>;
+
+class TUPCEANReader : public TOneDReader {
+public:
+  // Variance limits on the 256 scale: the average deviation of a match, and
+  // the deviation of any single element.
+  static constexpr int MAX_AVG_VARIANCE = 122;        // 0.48
+  static constexpr int MAX_INDIVIDUAL_VARIANCE = 179; // 0.7
+
+  // Start and end guard (bar first), the middle guard and the UPC-E end guard
+  // (space first).
+  static const TPattern &GUARD_PATTERN();
+  static const TPattern &MIDDLE_GUARD();
+  static const TPattern &UPCE_END_GUARD();
+  // Digits 0-9 of number set A (space first; the right-hand digits have the
+  // same widths, bar first).
+  static const TPatternTable &SET_A_PATTERNS();
+  // Entries 0-9 as set A, entry 10 + d the set B pattern of digit d (the set
+  // A widths of d in reverse order).
+  static const TPatternTable &SET_AB_PATTERNS();
+
+  TUPCEANReader();
+  ~TUPCEANReader() override;
+
+  // Start and end of the first start guard (bar, space, bar) that has a white
+  // quiet zone at least as wide as itself inside the row; nullopt if none.
+  static std::optional<TGuardRange> findStartGuardPattern(const IBitArray &row);
+  // Start and end of the first run window from `rowOffset` (beginning with a
+  // white run when `whiteFirst`) that matches `pattern`; nullopt if none.
+  static std::optional<TGuardRange> findGuardPattern(const IBitArray &row, int rowOffset,
+                                                     bool whiteFirst, const TPattern &pattern);
+  // Records counters.size() runs at `rowOffset` and sets `digit` to the index
+  // of the best matching entry of `patterns`; false (digit -1) when none
+  // matches.
+  static bool decodeDigit(const IBitArray &row, std::vector<std::int32_t> &counters, int rowOffset,
+                          const TPatternTable &patterns, int &digit);
+  // The check digit test shared by EAN-13, EAN-8 and UPC-A: weights 3 and 1
+  // from the right, the check digit included; false for an empty text or a
+  // character outside 0-9.
+  static bool standardCheckDigitValid(const std::string &text);
+
+  // The symbol that starts at the first start guard of the row; when that
+  // guard does not lead to a symbol, at the next start guard, and so on
+  // (text or a frame edge left of a symbol often looks like a guard with its
+  // quiet zone).
+  std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
+                                         const TDecodeHints *hints) override;
+  // The start guard after `rowOffset` with its quiet zone, as
+  // findStartGuardPattern finds the first one.
+  static std::optional<TGuardRange> findStartGuardPatternFrom(const IBitArray &row, int rowOffset);
+  // Everything after the start guard: digits, end guard, trailing quiet zone,
+  // check digit, add-on and country.
+  virtual std::unique_ptr<TReadResult> DoDecodeRow(int rowNumber, const IBitArray &row,
+                                                   const TGuardRange &startGuardRange,
+                                                   const TDecodeHints *hints);
+  // Appends the digits between the guards to `resultString`; the row position
+  // just after the last digit, or -1.
+  virtual int DecodeMiddle(const IBitArray &row, const TGuardRange &startRange,
+                           std::string &resultString) = 0;
+  virtual TBarcodeFormat BarcodeFormat() const = 0;
+
+protected:
+  virtual std::optional<TGuardRange> readEndGuard(const IBitArray &row, int endStart);
+  virtual bool verifyCheckDigit(const std::string &s);
+
+  // The width of the digit just measured in `counters` (the sum of its runs),
+  // remembered for the width check of the whole symbol.
+  int noteDigitWidth(const std::vector<std::int32_t> &counters);
+
+  // Run lengths of one digit, reused digit after digit.
+  std::vector<std::int32_t> digitCounters = std::vector<std::int32_t>(4, 0);
+
+private:
+  // True when the digits of the row have about the same width (each is
+  // seven modules); the digit patterns alone are matched each on its own
+  // scale.
+  bool digitWidthsConsistent() const;
+
+  // Widths of the digits of the row being decoded, in reading order.
+  std::vector<int> FDigitWidths;
+  std::string decodeRowStringBuffer;
+  std::unique_ptr<TUPCEANExtensionSupport> extensionReader;
+  std::unique_ptr<TEANManufacturerOrgSupport> eanManSupport;
+};
+
+} // namespace ruvqr::OneD

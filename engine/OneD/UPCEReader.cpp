@@ -1,0 +1,82 @@
+#include "OneD/UPCEReader.h"
+
+#include <numeric>
+
+namespace ruvqr::OneD {
+
+int TUPCEReader::DecodeMiddle(const IBitArray &row, const TGuardRange &startRange,
+                              std::string &resultString) {
+  std::vector<std::int32_t> &counters = digitCounters;
+  std::fill(counters.begin(), counters.end(), 0);
+  const int end = row.Size();
+  int rowOffset = startRange[1];
+  int lgPatternFound = 0;
+
+  for (int x = 0; x < 6 && rowOffset < end; ++x) {
+    int bestMatch = -1;
+    if (!decodeDigit(row, counters, rowOffset, SET_AB_PATTERNS(), bestMatch))
+      return -1;
+    resultString += static_cast<char>('0' + bestMatch % 10);
+    rowOffset += noteDigitWidth(counters);
+    if (bestMatch >= 10)
+      lgPatternFound |= 1 << (5 - x);
+  }
+
+  // Number system and check digit from the parity of the six digits.
+  for (int numSys = 0; numSys <= 1; ++numSys)
+    for (int d = 0; d < 10; ++d)
+      if (NUMBER_SYSTEM_PARITIES[static_cast<std::size_t>(numSys)][static_cast<std::size_t>(d)] ==
+          lgPatternFound) {
+        resultString.insert(resultString.begin(), static_cast<char>('0' + numSys));
+        resultString += static_cast<char>('0' + d);
+        return rowOffset;
+      }
+  return -1;
+}
+
+std::optional<TGuardRange> TUPCEReader::readEndGuard(const IBitArray &row, int endStart) {
+  return findGuardPattern(row, endStart, true, UPCE_END_GUARD());
+}
+
+bool TUPCEReader::verifyCheckDigit(const std::string &s) {
+  return standardCheckDigitValid(convertUPCEtoUPCA(s));
+}
+
+std::string TUPCEReader::convertUPCEtoUPCA(const std::string &upce) {
+  if (upce.size() != 8)
+    return {};
+  const std::string m = upce.substr(1, 6);
+  std::string result;
+  result.reserve(12);
+  result += upce[0];
+  const char lastChar = m[5];
+  switch (lastChar) {
+  case '0':
+  case '1':
+  case '2':
+    result += m.substr(0, 2);
+    result += lastChar;
+    result += "0000";
+    result += m.substr(2, 3);
+    break;
+  case '3':
+    result += m.substr(0, 3);
+    result += "00000";
+    result += m.substr(3, 2);
+    break;
+  case '4':
+    result += m.substr(0, 4);
+    result += "00000";
+    result += m[4];
+    break;
+  default:
+    result += m.substr(0, 5);
+    result += "0000";
+    result += lastChar;
+    break;
+  }
+  result += upce[7];
+  return result;
+}
+
+} // namespace ruvqr::OneD

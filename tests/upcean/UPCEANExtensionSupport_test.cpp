@@ -1,0 +1,224 @@
+// The 2- and 5-digit add-ons: read after every main format through
+// TScanManager, their metadata, the ALLOWED_EAN_EXTENSIONS hint, and the
+// price and checksum rules of the 5-digit add-on.
+
+#include "upcean_fixture.h"
+
+#include "OneD/UPCEANExtension5Support.h"
+#include "OneD/UPCEANExtensionSupport.h"
+#include "SymbolRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace ruvqr;
+using namespace ruvqr::testsupport;
+using upcean::Scan;
+using upcean::StringMeta;
+using upcean::TScanSetup;
+
+constexpr const char *kNone = "<none>";
+
+struct TAddOnCase {
+  const char *name;
+  TSymbology symbology;
+  const char *input;
+  int gap; // light modules before the add-on, 0 = zint's default
+  const char *text;
+  const char *addOn;
+  const char *issueNumber;
+  const char *price;
+};
+
+std::ostream &operator<<(std::ostream &os, const TAddOnCase &c) { return os << c.name; }
+
+const TAddOnCase kAddOnCases[] = {
+    {"Ean13Two", TSymbology::Ean13, "590123412345+12", 0, "5901234123457", "12", "12", kNone},
+    {"Ean13TwoParity3", TSymbology::Ean13, "590123412345+07", 0, "5901234123457", "07", "07",
+     kNone},
+    {"Ean13TwoGap12", TSymbology::Ean13, "590123412345+99", 12, "5901234123457", "99", "99", kNone},
+    {"Ean13FiveDollars", TSymbology::Ean13, "978054466825+52495", 0, "9780544668256", "52495",
+     kNone, "$24.95"},
+    {"Ean13FivePounds", TSymbology::Ean13, "978054466825+00199", 0, "9780544668256", "00199",
+     kNone, "\xC2\xA3" "1.99"},
+    {"Ean13FiveNoCurrency", TSymbology::Ean13, "978054466825+12345", 0, "9780544668256", "12345",
+     kNone, "23.45"},
+    {"Ean13FiveNoPrice", TSymbology::Ean13, "978054466825+90000", 0, "9780544668256", "90000",
+     kNone, ""},
+    {"Ean13FiveComplimentary", TSymbology::Ean13, "978054466825+99991", 0, "9780544668256",
+     "99991", kNone, "0.00"},
+    {"Ean13FiveUsed", TSymbology::Ean13, "978054466825+99990", 0, "9780544668256", "99990", kNone,
+     "Used"},
+    {"Ean8Two", TSymbology::Ean8, "9638507+34", 0, "96385074", "34", "34", kNone},
+    {"UpcAFive", TSymbology::UpcA, "03600029145+51234", 0, "036000291452", "51234", kNone,
+     "$12.34"},
+    {"UpcATwoGap9", TSymbology::UpcA, "03600029145+05", 9, "036000291452", "05", "05", kNone},
+    {"UpcETwo", TSymbology::UpcE, "0123456+81", 0, "01234565", "81", "81", kNone},
+    {"UpcEFiveGap10", TSymbology::UpcE, "0123456+54321", 10, "01234565", "54321", kNone, "$43.21"},
+};
+
+class UpcEanAddOns : public ::testing::TestWithParam<TAddOnCase> {};
+
+TEST_P(UpcEanAddOns, ReadWithTheirMetadata) {
+  const TAddOnCase &c = GetParam();
+  TEncodeOptions e;
+  e.addOnGap = c.gap;
+  TRenderOptions o;
+  o.moduleSize = 3.0;
+  const auto r = Scan(RenderGrid(EncodeSymbol(c.symbology, c.input, e), o).image);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), c.text);
+  EXPECT_EQ(StringMeta(*r, TResultMetadataType::UPC_EAN_EXTENSION), c.addOn);
+  EXPECT_EQ(StringMeta(*r, TResultMetadataType::ISSUE_NUMBER), c.issueNumber);
+  EXPECT_EQ(StringMeta(*r, TResultMetadataType::SUGGESTED_PRICE), c.price);
+  // The symbol's two points, then the add-on's guard middle and end.
+  ASSERT_EQ(r->resultPoints().size(), 4u);
+  EXPECT_LT(r->resultPoints()[1]->x(), r->resultPoints()[2]->x());
+  EXPECT_LT(r->resultPoints()[2]->x(), r->resultPoints()[3]->x());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, UpcEanAddOns, ::testing::ValuesIn(kAddOnCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// An upside-down symbol with its add-on: the reversed row reads both.
+TEST(UpcEanAddOnsTurned, UpsideDownSymbolKeepsItsAddOn) {
+  TRenderOptions o;
+  o.moduleSize = 3.0;
+  o.rotation = 180;
+  const auto r = Scan(RenderSymbol(TSymbology::Ean13, "978054466825+52495", o).image);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), "9780544668256");
+  EXPECT_EQ(StringMeta(*r, TResultMetadataType::SUGGESTED_PRICE), "$24.95");
+}
+
+// ALLOWED_EAN_EXTENSIONS: a present add-on must have an allowed length; a
+// symbol without add-on is read whatever the list says.
+struct TAllowedCase {
+  const char *name;
+  const char *input;
+  std::vector<std::int32_t> allowed;
+  bool found;
+};
+
+std::ostream &operator<<(std::ostream &os, const TAllowedCase &c) { return os << c.name; }
+
+const TAllowedCase kAllowedCases[] = {
+    {"TwoWhenFiveAllowed", "590123412345+12", {5}, false},
+    {"TwoWhenTwoAllowed", "590123412345+12", {2}, true},
+    {"TwoWhenBothAllowed", "590123412345+12", {2, 5}, true},
+    {"FiveWhenTwoAllowed", "590123412345+12345", {2}, false},
+    {"FiveWhenFiveAllowed", "590123412345+12345", {5}, true},
+    {"NoAddOnWhenFiveAllowed", "590123412345", {5}, true},
+    {"NoAddOnWhenNothingAllowed", "590123412345", {}, true},
+    {"TwoWhenNothingAllowed", "590123412345+12", {}, false},
+};
+
+class UpcEanAllowedExtensions : public ::testing::TestWithParam<TAllowedCase> {};
+
+TEST_P(UpcEanAllowedExtensions, DecideWhetherTheSymbolReads) {
+  const TAllowedCase &c = GetParam();
+  TScanSetup setup;
+  setup.allowedExtensions = c.allowed;
+  TRenderOptions o;
+  o.moduleSize = 3.0;
+  const auto r = Scan(RenderSymbol(TSymbology::Ean13, c.input, o).image, setup);
+  EXPECT_EQ(r != nullptr, c.found);
+  if (r) {
+    EXPECT_EQ(r->text(), "5901234123457");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, UpcEanAllowedExtensions, ::testing::ValuesIn(kAllowedCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The same digit from the other number set: its four runs in reverse order,
+// still space first.
+std::string OtherSet(const std::string &digit) {
+  std::vector<int> runs;
+  for (std::size_t i = 0; i < digit.size();) {
+    std::size_t j = i;
+    while (j < digit.size() && digit[j] == digit[i])
+      ++j;
+    runs.push_back(static_cast<int>(j - i));
+    i = j;
+  }
+  std::string out;
+  bool dark = false;
+  for (auto it = runs.rbegin(); it != runs.rend(); ++it, dark = !dark)
+    out += std::string(static_cast<std::size_t>(*it), dark ? '#' : '.');
+  return out;
+}
+
+// Row level: a 5-digit add-on whose parity does not fit is read again from
+// the same guard as two digits.
+TEST(UpcEanAddOnRow, FiveDigitsWithWrongParityFallBackToTwo) {
+  // 20102: check value 5, digits 2 and 3 from set B. Its first two digits,
+  // both from set A, are a valid 2-digit add-on (20 mod 4 = 0).
+  std::string modules = upcean::ModuleString(TSymbology::Ean13, "590123412345+20102");
+  const std::size_t guard = modules.find("#.##", 95);
+  ASSERT_NE(guard, std::string::npos);
+  const auto row = upcean::RowFromModules(modules, 12, 12);
+  OneD::TUPCEANExtensionSupport extension;
+  const auto five = extension.decodeRow(3, *row, 12 + 95);
+  ASSERT_NE(five, nullptr);
+  EXPECT_EQ(five->text(), "20102");
+
+  // The fifth digit (after the 4-module guard and four digits with their
+  // 2-module separators) drawn from set B breaks the parity.
+  const std::size_t fifth = guard + 4 + 4 * 9;
+  modules.replace(fifth, 7, OtherSet(modules.substr(fifth, 7)));
+  const auto r = extension.decodeRow(3, *upcean::RowFromModules(modules, 12, 12), 12 + 95);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), "20");
+  EXPECT_EQ(r->BarcodeFormat(), TBarcodeFormat::UPC_EAN_EXTENSION);
+  EXPECT_EQ(StringMeta(*r, TResultMetadataType::ISSUE_NUMBER), "20");
+  ASSERT_EQ(r->resultPoints().size(), 2u);
+  EXPECT_EQ(r->resultPoints()[0]->y(), 3.0f);
+}
+
+TEST(UpcEanAddOnRow, TwoDigitsWithTheWrongParityFail) {
+  // "12" with its first digit from set B: 12 mod 4 = 0 wants both from set A.
+  std::string modules = upcean::ModuleString(TSymbology::Ean13, "590123412345+12");
+  const std::size_t guard = modules.find("#.##", 95);
+  ASSERT_NE(guard, std::string::npos);
+  const std::size_t first = guard + 4;
+  ASSERT_EQ(modules.substr(first, 7), "..##..#"); // 1 from set A: 2 2 2 1
+  modules.replace(first, 7, OtherSet(modules.substr(first, 7)));
+  OneD::TUPCEANExtensionSupport extension;
+  EXPECT_EQ(extension.decodeRow(0, *upcean::RowFromModules(modules, 12, 12), 12 + 95), nullptr);
+}
+
+// formatSuggestedPrice and fiveDigitChecksum on their own.
+struct TPriceCase {
+  const char *raw;
+  const char *price;
+};
+
+class UpcEanSuggestedPrice : public ::testing::TestWithParam<TPriceCase> {};
+
+TEST_P(UpcEanSuggestedPrice, Formats) {
+  EXPECT_EQ(OneD::TUPCEANExtension5Support::formatSuggestedPrice(GetParam().raw),
+            GetParam().price);
+}
+
+const TPriceCase kPriceCases[] = {
+    {"52495", "$24.95"}, {"00199", "\xC2\xA3" "1.99"}, {"12345", "23.45"}, {"90000", ""},
+    {"99991", "0.00"},   {"99990", "Used"},            {"91234", "12.34"}, {"50005", "$0.05"},
+    {"59999", "$99.99"}, {"30100", "1.00"},
+};
+
+INSTANTIATE_TEST_SUITE_P(All, UpcEanSuggestedPrice, ::testing::ValuesIn(kPriceCases),
+                         [](const auto &info) { return std::string("P") + info.param.raw; });
+
+TEST(UpcEanFiveDigitChecksum, WeightsThreeAndNine) {
+  // 3 (d0 + d2 + d4) + 9 (d1 + d3), mod 10.
+  EXPECT_EQ(OneD::TUPCEANExtension5Support::fiveDigitChecksum("52495"), 1);
+  EXPECT_EQ(OneD::TUPCEANExtension5Support::fiveDigitChecksum("12345"), (3 * 9 + 9 * 6) % 10);
+  EXPECT_EQ(OneD::TUPCEANExtension5Support::fiveDigitChecksum("00000"), 0);
+  EXPECT_EQ(OneD::TUPCEANExtension5Support::fiveDigitChecksum("1234x"), -1);
+}
+
+} // namespace
