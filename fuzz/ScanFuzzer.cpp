@@ -7,8 +7,8 @@
 //               grey bytes; bit 2 a 32-bit bitmap
 //   tile width: the payload is laid out as a tile this many pixels wide
 //               (0: as wide as the bitmap) and repeated over the bitmap
-//   hint flags, more hint flags, a format mask (2 bytes), the scan format,
-//   two allowed lengths
+//   hint flags, more hint flags, a format mask (2 bytes), two allowed
+//   lengths, the scan format (0: none, else one of the formats)
 //   payload: the tile's pixels
 // A short payload repeated over a large bitmap lets the fuzzer reach whole
 // camera frames of regular texture (finder-like squares, stripes).
@@ -162,8 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
       for (const auto &point : result->resultPoints())
         Check(point == nullptr || (std::isfinite(point->x()) && std::isfinite(point->y())));
     }
-  } catch (const ruvqr::Exception &) {
+  } catch (const ruvqr::Exception &e) {
     // A malformed symbol: the one error readers may pass on.
+    if (std::getenv("RUVQR_FUZZ_VERBOSE") != nullptr)
+      std::fprintf(stderr, "scan: error \"%s\"\n", e.what());
   }
   return 0;
 }

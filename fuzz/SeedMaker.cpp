@@ -49,9 +49,9 @@ TBytes ScanHeader(int width, int height, std::uint8_t mode, std::uint8_t tileWid
           more,
           static_cast<std::uint8_t>(formatMask >> 8),
           static_cast<std::uint8_t>(formatMask),
-          format,
-          6,
-          14};
+          6, // allowed lengths
+          14,
+          format};
 }
 
 TBytes GreyTile(const TBitmap &bitmap) {
