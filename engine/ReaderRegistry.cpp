@@ -1,5 +1,6 @@
 #include "ReaderRegistry.h"
 
+#include "Datamatrix/DataMatrixReader.h"
 #include "OneD/Code128Reader.h"
 #include "OneD/Code39Reader.h"
 #include "OneD/Code93Reader.h"
@@ -28,6 +29,8 @@ std::shared_ptr<IReader> CreateReader(TBarcodeFormat format, const TDecodeHints 
         HasHint(hints, TDecodeHintType::USE_CODE_39_EXTENDED_MODE));
   case TBarcodeFormat::QR_CODE:
     return std::make_shared<QrCode::TQRCodeReader>();
+  case TBarcodeFormat::DATA_MATRIX:
+    return std::make_shared<Datamatrix::TDataMatrixReader>();
   case TBarcodeFormat::EAN_13:
     return std::make_shared<OneD::TEAN13Reader>();
   case TBarcodeFormat::EAN_8:

@@ -588,12 +588,13 @@ TEST_P(SymbologyTest, DecodesInEveryOutputForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Symbols, SymbologyTest,
-    testing::Values(TSymbolCase{"QrCode", TSymbology::QrCode, "https://example.com/ruvqr",
-                                "QR_CODE"},
-                    TSymbolCase{"Ean13", TSymbology::Ean13, "5901234123457", "EAN_13"},
-                    TSymbolCase{"Ean8", TSymbology::Ean8, "96385074", "EAN_8"},
-                    TSymbolCase{"UpcA", TSymbology::UpcA, "036000291452", "UPC_A"},
-                    TSymbolCase{"UpcE", TSymbology::UpcE, "01234565", "UPC_E"}),
+    testing::Values(
+        TSymbolCase{"QrCode", TSymbology::QrCode, "https://example.com/ruvqr", "QR_CODE"},
+        TSymbolCase{"Ean13", TSymbology::Ean13, "5901234123457", "EAN_13"},
+        TSymbolCase{"Ean8", TSymbology::Ean8, "96385074", "EAN_8"},
+        TSymbolCase{"UpcA", TSymbology::UpcA, "036000291452", "UPC_A"},
+        TSymbolCase{"UpcE", TSymbology::UpcE, "01234565", "UPC_E"},
+        TSymbolCase{"DataMatrix", TSymbology::DataMatrix, "Data Matrix 0123456789", "DATA_MATRIX"}),
     [](const testing::TestParamInfo<TSymbolCase> &info) { return std::string(info.param.name); });
 
 // EAN/UPC add-ons: the metadata in --json, and --ean-extensions deciding
@@ -626,9 +627,8 @@ TEST_F(ScanCommandTest, EanAddOnMetadataAndAllowedLengths) {
   EXPECT_EQ(five.ExitCode, 0);
   EXPECT_EQ(five.Out, "9780544668256\n");
 
-  const std::string two =
-      WritePng(testsupport::RenderSymbol(TSymbology::Ean13, "590123412345+12", options).image,
-               "ean2.png");
+  const std::string two = WritePng(
+      testsupport::RenderSymbol(TSymbology::Ean13, "590123412345+12", options).image, "ean2.png");
   const TProcessResult issue = Scan({"--json", two});
   ASSERT_EQ(Lines(issue.Out).size(), 1u) << issue.Err;
   const TJsonValue issueResult = ParseJson(Lines(issue.Out)[0]);

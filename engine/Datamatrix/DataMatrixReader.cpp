@@ -1,0 +1,132 @@
+#include "Datamatrix/DataMatrixReader.h"
+
+#include "Datamatrix/Internal/ComponentDetector.h"
+#include "Datamatrix/Internal/Detector.h"
+#include "Exceptions.h"
+
+namespace ruvqr::Datamatrix {
+
+namespace {
+
+// Grids the second detection pass may hand to the decoder per image.
+constexpr std::size_t maxComponentCandidates = 24;
+
+// The length of the black run right of the top-left dark pixel; 0 when the
+// run reaches the image's right edge.
+int pureModuleSize(const std::vector<int> &leftTop, const TBitMatrix &image) {
+  const int width = image.width();
+  int x = leftTop[0];
+  const int y = leftTop[1];
+  while (x < width && image.getBit(x, y))
+    ++x;
+  if (x == width)
+    return 0;
+  return x - leftTop[0];
+}
+
+} // namespace
+
+std::unique_ptr<TBitMatrix> TDataMatrixReader::pureSymbolBits(const TBitMatrix &image) {
+  const std::vector<int> leftTopBlack = image.getTopLeftOnBit();
+  const std::vector<int> rightBottomBlack = image.getBottomRightOnBit();
+  if (leftTopBlack.size() < 2 || rightBottomBlack.size() < 2)
+    return nullptr;
+  const int moduleSize = pureModuleSize(leftTopBlack, image);
+  if (moduleSize <= 0)
+    return nullptr;
+
+  const int top = leftTopBlack[1];
+  const int bottom = rightBottomBlack[1];
+  const int left = leftTopBlack[0];
+  const int right = rightBottomBlack[0];
+  const int matrixWidth = (right - left + 1) / moduleSize;
+  const int matrixHeight = (bottom - top + 1) / moduleSize;
+  if (matrixWidth <= 0 || matrixHeight <= 0)
+    return nullptr;
+
+  const int nudge = moduleSize / 2;
+  const int sampleTop = top + nudge;
+  const int sampleLeft = left + nudge;
+  auto bits = std::make_unique<TBitMatrix>(matrixWidth, matrixHeight);
+  for (int y = 0; y < matrixHeight; ++y) {
+    const int iOffset = sampleTop + y * moduleSize;
+    for (int x = 0; x < matrixWidth; ++x)
+      if (image.getBit(sampleLeft + x * moduleSize, iOffset))
+        bits->setBit(x, y, true);
+  }
+  return bits;
+}
+
+std::unique_ptr<TDecoderResult> TDataMatrixReader::decodeComponents(const TBitMatrix &image,
+                                                                    bool lightOnDark,
+                                                                    TResultPointArray &points) {
+  const Internal::TComponentDetector componentDetector(image, lightOnDark);
+  for (const auto &candidate : componentDetector.detect(maxComponentCandidates)) {
+    std::unique_ptr<TDecoderResult> decoderResult;
+    try {
+      decoderResult = FDecoder.decode(candidate->bits());
+    } catch (const EArgumentException &) {
+      continue; // a grid whose corrected data ends inside a length
+    }
+    if (decoderResult) {
+      points = candidate->points();
+      return decoderResult;
+    }
+  }
+  return nullptr;
+}
+
+std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
+                                                       const TDecodeHints *hints) {
+  const TBitMatrix *blackMatrix = image.BlackMatrix();
+  if (blackMatrix == nullptr)
+    return nullptr;
+
+  std::unique_ptr<TDecoderResult> decoderResult;
+  TResultPointArray points;
+  if (HasHint(hints, TDecodeHintType::PURE_BARCODE)) {
+    const auto bits = pureSymbolBits(*blackMatrix);
+    if (!bits)
+      return nullptr;
+    decoderResult = FDecoder.decode(*bits);
+  } else {
+    const Internal::TDataMatrixDetector detector(*blackMatrix);
+    const auto detectorResult = detector.detect();
+    if (detectorResult) {
+      decoderResult = FDecoder.decode(detectorResult->bits());
+      points = detectorResult->points();
+    }
+    if (detectorResult && !decoderResult) {
+      // The top-right corner has no solid edge to find it by; when the
+      // chosen corner gives no symbol, the other candidates get a turn.
+      auto candidates = detector.detectCandidates(3);
+      for (std::size_t i = 1; i < candidates.size() && !decoderResult; ++i) {
+        decoderResult = FDecoder.decode(candidates[i]->bits());
+        points = candidates[i]->points();
+      }
+    }
+    if (!decoderResult) {
+      // Symbols the white rectangle from the centre does not frame:
+      // anywhere in the picture, turned near 45 degrees, ragged edges; then
+      // the same search for light symbols on a dark ground (laser marks on
+      // dark metal).
+      decoderResult = decodeComponents(*blackMatrix, false, points);
+      if (!decoderResult)
+        decoderResult = decodeComponents(*blackMatrix, true, points);
+    }
+  }
+  if (!decoderResult)
+    return nullptr;
+
+  auto result = std::make_unique<TReadResult>(decoderResult->Text, decoderResult->RawBytes,
+                                              std::move(points), TBarcodeFormat::DATA_MATRIX);
+  if (decoderResult->ByteSegments)
+    result->putMetadata(TResultMetadataType::BYTE_SEGMENTS,
+                        TResultMetaData::CreateByteSegmentsMetadata(decoderResult->ByteSegments));
+  if (!decoderResult->ECLevel.empty())
+    result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
+                        TResultMetaData::CreateStringMetadata(decoderResult->ECLevel));
+  return result;
+}
+
+} // namespace ruvqr::Datamatrix

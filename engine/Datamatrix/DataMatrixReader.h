@@ -1,0 +1,38 @@
+#pragma once
+// The Data Matrix (ECC 200) reader: finds the symbol (or cuts a pure
+// symbol image straight into modules), decodes it and wraps the outcome
+// into a read result with its points and byte segments.
+
+#include "Datamatrix/Internal/Decoder.h"
+#include "Reader.h"
+
+#include <memory>
+
+namespace ruvqr::Datamatrix {
+
+class TDataMatrixReader : public IReader {
+public:
+  using IReader::decode;
+
+  // A new result, or nullptr when no symbol was read. With PURE_BARCODE the
+  // image is taken as one unrotated symbol. The bit-stream parser's errors
+  // pass to the caller.
+  std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
+  // The reader keeps no state between images.
+  void reset() override {}
+
+  // The module matrix of an image holding one unrotated symbol and nothing
+  // else: the module size is the run of black from the top-left dark pixel
+  // (the corner of the solid L); nullptr when that does not fit.
+  static std::unique_ptr<TBitMatrix> pureSymbolBits(const TBitMatrix &image);
+
+private:
+  // The first grid of the connected-area search (for dark or for light
+  // symbols) that decodes, with its points; nullptr when none does.
+  std::unique_ptr<TDecoderResult> decodeComponents(const TBitMatrix &image, bool lightOnDark,
+                                                   TResultPointArray &points);
+
+  Internal::TDataMatrixDecoder FDecoder;
+};
+
+} // namespace ruvqr::Datamatrix

@@ -1,0 +1,574 @@
+#include "Datamatrix/Internal/ComponentDetector.h"
+
+#include "Common/GridSampler.h"
+#include "Common/PerspectiveTransform.h"
+#include "Datamatrix/Internal/Version.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+namespace ruvqr::Datamatrix::Internal {
+
+namespace {
+
+// Smallest dark area worth a look: a 10x10 symbol of 1.5-pixel modules.
+constexpr int minExtent = 14;
+constexpr int minPixels = 60;
+// Areas looked at in detail, at most (the nearest to the centre).
+constexpr std::size_t maxAreas = 64;
+// Sizes tried per area, at most.
+constexpr std::size_t maxSizesPerArea = 3;
+// Share of clock-track modules that must match (chance gives a half; a
+// symbol seen in perspective through four rough corners gives less than all).
+constexpr double minBorderMatch = 0.6;
+
+struct TPointD {
+  double x;
+  double y;
+};
+
+double cross(const TPointD &o, const TPointD &a, const TPointD &b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// A horizontal run of dark pixels x0 .. x1 (inclusive) in row y.
+struct TRun {
+  int y;
+  int x0;
+  int x1;
+};
+
+int findRoot(std::vector<int> &parent, int i) {
+  while (parent[static_cast<std::size_t>(i)] != i) {
+    const int grand = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
+    parent[static_cast<std::size_t>(i)] = grand;
+    i = grand;
+  }
+  return i;
+}
+
+void unite(std::vector<int> &parent, int a, int b) {
+  a = findRoot(parent, a);
+  b = findRoot(parent, b);
+  if (a != b)
+    parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+}
+
+// One connected dark area: pixel count, bounding box, and per row the
+// outermost dark pixels (enough for the convex hull).
+struct TArea {
+  int pixels = 0;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  std::vector<TRun> rowExtents;
+};
+
+// The image as this search sees it: dark is a set bit, or a clear one for
+// light symbols on a dark ground. Outside the image nothing is dark.
+struct TView {
+  const TBitMatrix *image;
+  bool invert;
+  bool dark(int x, int y) const {
+    if (x < 0 || y < 0 || x >= image->width() || y >= image->height())
+      return false;
+    return image->getBit(x, y) != invert;
+  }
+};
+
+std::vector<TRun> darkRuns(const TView &view) {
+  std::vector<TRun> runs;
+  const TBitMatrix &image = *view.image;
+  const int width = image.width();
+  const int height = image.height();
+  const int rowSize = image.rowSize();
+  const std::vector<std::uint32_t> &bits = image.Bits();
+  const std::uint32_t flip = view.invert ? 0xFFFFFFFFU : 0U;
+  for (int y = 0; y < height; ++y) {
+    int runStart = -1;
+    for (int w = 0; w < rowSize; ++w) {
+      const std::uint32_t word =
+          bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowSize) +
+               static_cast<std::size_t>(w)] ^
+          flip;
+      // Whole words without a change are skipped.
+      if ((runStart < 0 && word == 0U) || (runStart >= 0 && word == 0xFFFFFFFFU))
+        continue;
+      for (int bit = 0; bit < 32; ++bit) {
+        const int x = w * 32 + bit;
+        if (x >= width)
+          break;
+        const bool dark = ((word >> bit) & 1U) != 0U;
+        if (dark && runStart < 0) {
+          runStart = x;
+        } else if (!dark && runStart >= 0) {
+          runs.push_back({y, runStart, x - 1});
+          runStart = -1;
+        }
+      }
+    }
+    if (runStart >= 0)
+      runs.push_back({y, runStart, width - 1});
+  }
+  return runs;
+}
+
+std::vector<TArea> darkAreas(const TView &view) {
+  const std::vector<TRun> runs = darkRuns(view);
+  const int count = static_cast<int>(runs.size());
+  std::vector<int> parent(runs.size());
+  std::iota(parent.begin(), parent.end(), 0);
+  // Runs of consecutive rows touching each other (diagonally too) join.
+  int previousStart = 0;
+  int previousEnd = 0; // runs of the previous row: [previousStart, previousEnd)
+  int i = 0;
+  while (i < count) {
+    const int y = runs[static_cast<std::size_t>(i)].y;
+    int rowEnd = i;
+    while (rowEnd < count && runs[static_cast<std::size_t>(rowEnd)].y == y)
+      ++rowEnd;
+    const bool previousIsAdjacent =
+        previousEnd > previousStart && runs[static_cast<std::size_t>(previousStart)].y == y - 1;
+    if (previousIsAdjacent) {
+      int j = previousStart;
+      for (int k = i; k < rowEnd; ++k) {
+        const TRun &run = runs[static_cast<std::size_t>(k)];
+        while (j < previousEnd && runs[static_cast<std::size_t>(j)].x1 < run.x0 - 1)
+          ++j;
+        for (int m = j; m < previousEnd && runs[static_cast<std::size_t>(m)].x0 <= run.x1 + 1; ++m)
+          unite(parent, k, m);
+      }
+    }
+    previousStart = i;
+    previousEnd = rowEnd;
+    i = rowEnd;
+  }
+
+  std::vector<int> areaOfRoot(runs.size(), -1);
+  std::vector<TArea> areas;
+  for (int k = 0; k < count; ++k) {
+    const int root = findRoot(parent, k);
+    const TRun &run = runs[static_cast<std::size_t>(k)];
+    int &index = areaOfRoot[static_cast<std::size_t>(root)];
+    if (index < 0) {
+      index = static_cast<int>(areas.size());
+      TArea area;
+      area.left = run.x0;
+      area.right = run.x1;
+      area.top = run.y;
+      area.bottom = run.y;
+      areas.push_back(std::move(area));
+    }
+    TArea &area = areas[static_cast<std::size_t>(index)];
+    area.pixels += run.x1 - run.x0 + 1;
+    area.left = std::min(area.left, run.x0);
+    area.right = std::max(area.right, run.x1);
+    area.bottom = std::max(area.bottom, run.y);
+    if (!area.rowExtents.empty() && area.rowExtents.back().y == run.y) {
+      area.rowExtents.back().x0 = std::min(area.rowExtents.back().x0, run.x0);
+      area.rowExtents.back().x1 = std::max(area.rowExtents.back().x1, run.x1);
+    } else {
+      area.rowExtents.push_back(run);
+    }
+  }
+  return areas;
+}
+
+// Convex hull (counter-clockwise in a y-up sense) of the area's pixel
+// squares.
+std::vector<TPointD> convexHull(const TArea &area) {
+  std::vector<TPointD> points;
+  points.reserve(area.rowExtents.size() * 4);
+  for (const TRun &run : area.rowExtents) {
+    points.push_back({static_cast<double>(run.x0), static_cast<double>(run.y)});
+    points.push_back({static_cast<double>(run.x1) + 1.0, static_cast<double>(run.y)});
+    points.push_back({static_cast<double>(run.x0), static_cast<double>(run.y) + 1.0});
+    points.push_back({static_cast<double>(run.x1) + 1.0, static_cast<double>(run.y) + 1.0});
+  }
+  std::sort(points.begin(), points.end(), [](const TPointD &a, const TPointD &b) {
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+  });
+  std::vector<TPointD> hull(2 * points.size());
+  std::size_t k = 0;
+  for (const TPointD &p : points) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
+      --k;
+    hull[k++] = p;
+  }
+  for (std::size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
+    const TPointD &p = points[i - 1];
+    while (k >= lower && cross(hull[k - 2], hull[k - 1], p) <= 0)
+      --k;
+    hull[k++] = p;
+  }
+  hull.resize(k > 1 ? k - 1 : k);
+  return hull;
+}
+
+// The rectangle around the hull with sides along (ux, uy) and across it.
+std::array<TPointD, 4> alignedRectangle(const std::vector<TPointD> &hull, double ux, double uy,
+                                        double &area) {
+  const TPointD &a = hull[0];
+  double minU = 1e300;
+  double maxU = -1e300;
+  double minV = 1e300;
+  double maxV = -1e300;
+  for (const TPointD &p : hull) {
+    const double u = (p.x - a.x) * ux + (p.y - a.y) * uy;
+    const double v = -(p.x - a.x) * uy + (p.y - a.y) * ux;
+    minU = std::min(minU, u);
+    maxU = std::max(maxU, u);
+    minV = std::min(minV, v);
+    maxV = std::max(maxV, v);
+  }
+  area = (maxU - minU) * (maxV - minV);
+  const auto at = [&](double u, double v) {
+    return TPointD{a.x + u * ux - v * uy, a.y + u * uy + v * ux};
+  };
+  return {at(minU, minV), at(maxU, minV), at(maxU, maxV), at(minU, maxV)};
+}
+
+// The smallest-area rectangle around the hull (one of its sides lies along
+// a hull edge); its corners in order around the rectangle.
+std::array<TPointD, 4> minimumRectangle(const std::vector<TPointD> &hull, double &area) {
+  std::array<TPointD, 4> best{};
+  area = -1.0;
+  const std::size_t n = hull.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const TPointD &a = hull[i];
+    const TPointD &b = hull[(i + 1) % n];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (length <= 0.0)
+      continue;
+    double candidateArea = 0.0;
+    const std::array<TPointD, 4> candidate =
+        alignedRectangle(hull, (b.x - a.x) / length, (b.y - a.y) / length, candidateArea);
+    if (area < 0.0 || candidateArea < area) {
+      area = candidateArea;
+      best = candidate;
+    }
+  }
+  return best;
+}
+
+// The hull points furthest out towards each corner of a rectangle around
+// it: the corners of a symbol seen in perspective, which a rectangle does
+// not fit.
+std::array<TPointD, 4> extremeCorners(const std::vector<TPointD> &hull,
+                                      const std::array<TPointD, 4> &rectangle) {
+  const TPointD centre{(rectangle[0].x + rectangle[2].x) / 2.0,
+                       (rectangle[0].y + rectangle[2].y) / 2.0};
+  std::array<TPointD, 4> result{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    // Direction towards corner k, scaled so that every corner of the
+    // rectangle itself would score 1.
+    const double ax = rectangle[(k + 1) % 4].x - rectangle[k].x;
+    const double ay = rectangle[(k + 1) % 4].y - rectangle[k].y;
+    const double bx = rectangle[(k + 3) % 4].x - rectangle[k].x;
+    const double by = rectangle[(k + 3) % 4].y - rectangle[k].y;
+    const double a2 = ax * ax + ay * ay;
+    const double b2 = bx * bx + by * by;
+    if (a2 <= 0.0 || b2 <= 0.0)
+      return rectangle;
+    double best = -1e300;
+    for (const TPointD &p : hull) {
+      // Coordinates of p measured from the centre against the two sides
+      // that meet at corner k; both grow towards the corner.
+      const double dx = p.x - centre.x;
+      const double dy = p.y - centre.y;
+      const double score = -(dx * ax + dy * ay) / a2 - (dx * bx + dy * by) / b2;
+      if (score > best) {
+        best = score;
+        result[k] = p;
+      }
+    }
+  }
+  return result;
+}
+
+// Directions of the hull's long straight stretches: consecutive edges that
+// keep within a few degrees of one direction count as one stretch (a
+// straight edge at an angle shows as a staircase of pixel corners).
+std::vector<TPointD> longSideDirections(const std::vector<TPointD> &hull, double minLength) {
+  std::vector<TPointD> directions;
+  const std::size_t n = hull.size();
+  if (n < 3)
+    return directions;
+  constexpr double maxTurn = 0.07; // radians
+  // Start the walk at a corner where the direction changes a lot.
+  std::size_t start = 0;
+  double sharpest = -1.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const TPointD &p = hull[(i + n - 1) % n];
+    const TPointD &q = hull[i];
+    const TPointD &r = hull[(i + 1) % n];
+    const double turn = std::fabs(std::remainder(
+        std::atan2(r.y - q.y, r.x - q.x) - std::atan2(q.y - p.y, q.x - p.x), 2.0 * M_PI));
+    if (turn > sharpest) {
+      sharpest = turn;
+      start = i;
+    }
+  }
+  std::size_t i = 0;
+  while (i < n) {
+    const TPointD &first = hull[(start + i) % n];
+    const TPointD &second = hull[(start + i + 1) % n];
+    const double angle = std::atan2(second.y - first.y, second.x - first.x);
+    std::size_t j = i + 1;
+    while (j < n) {
+      const TPointD &p = hull[(start + j) % n];
+      const TPointD &q = hull[(start + j + 1) % n];
+      if (std::fabs(std::remainder(std::atan2(q.y - p.y, q.x - p.x) - angle, 2.0 * M_PI)) > maxTurn)
+        break;
+      ++j;
+    }
+    const TPointD &last = hull[(start + j) % n];
+    const double length = std::hypot(last.x - first.x, last.y - first.y);
+    if (length >= minLength)
+      directions.push_back({(last.x - first.x) / length, (last.y - first.y) / length});
+    i = j;
+  }
+  return directions;
+}
+
+// Share of dark samples on the segment from a to b, moved `inset` pixels
+// towards `inside`.
+double darkShare(const TView &image, const TPointD &a, const TPointD &b, const TPointD &inside,
+                 double inset) {
+  const double mx = (a.x + b.x) / 2.0;
+  const double my = (a.y + b.y) / 2.0;
+  const double dx = inside.x - mx;
+  const double dy = inside.y - my;
+  const double d = std::hypot(dx, dy);
+  if (d <= 0.0)
+    return 0.0;
+  const double ox = dx / d * inset;
+  const double oy = dy / d * inset;
+  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  const int samples = std::max(8, static_cast<int>(length));
+  int dark = 0;
+  int total = 0;
+  // Leave out the ends, where the neighbouring sides cross.
+  for (int s = 1; s < samples; ++s) {
+    const double t = 0.05 + 0.9 * static_cast<double>(s) / samples;
+    const double x = a.x + (b.x - a.x) * t + ox;
+    const double y = a.y + (b.y - a.y) * t + oy;
+    ++total;
+    if (image.dark(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))))
+      ++dark;
+  }
+  return total > 0 ? static_cast<double>(dark) / total : 0.0;
+}
+
+struct TSizeScore {
+  const TVersion *version;
+  double score;
+  std::size_t topRightOption;
+};
+
+// Share of clock-track modules (top row and right column) that match,
+// sampled through the transform from module space to the image. The solid
+// L is left out: it matches for every size tried.
+double borderMatch(const TView &image, const Common::TPerspectiveTransform &transform, int columns,
+                   int rows) {
+  std::vector<float> points;
+  std::vector<bool> expected;
+  const auto add = [&](int column, int row, bool dark) {
+    points.push_back(static_cast<float>(column) + 0.5f);
+    points.push_back(static_cast<float>(row) + 0.5f);
+    expected.push_back(dark);
+  };
+  for (int c = 0; c < columns - 1; ++c)
+    add(c, 0, (c & 1) == 0); // top: dark first
+  for (int r = 0; r < rows - 1; ++r)
+    add(columns - 1, r, ((rows - 1 - r) & 1) == 0); // right: dark at the bottom
+  transform.transformPoints(points);
+  int matches = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const float x = points[2 * i];
+    const float y = points[2 * i + 1];
+    bool dark = false;
+    if (std::isfinite(x) && std::isfinite(y) && x >= 0.0f && y >= 0.0f &&
+        x < static_cast<float>(image.image->width()) &&
+        y < static_cast<float>(image.image->height()))
+      dark = image.dark(static_cast<int>(x), static_cast<int>(y));
+    if (dark == expected[i])
+      ++matches;
+  }
+  return expected.empty() ? 0.0 : static_cast<double>(matches) / expected.size();
+}
+
+} // namespace
+
+std::vector<std::unique_ptr<TDetectorResult>>
+TComponentDetector::detect(std::size_t maxCount) const {
+  std::vector<std::unique_ptr<TDetectorResult>> results;
+  const TView image{Fimage, FlightOnDark};
+  std::vector<TArea> areas = darkAreas(image);
+
+  // Plausible areas, nearest to the image centre first.
+  const double centreX = Fimage->width() / 2.0;
+  const double centreY = Fimage->height() / 2.0;
+  std::vector<std::pair<double, std::size_t>> order;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const TArea &a = areas[i];
+    const int w = a.right - a.left + 1;
+    const int h = a.bottom - a.top + 1;
+    if (w < minExtent || h < minExtent || a.pixels < minPixels)
+      continue;
+    // Dark modules cover roughly half of a symbol.
+    const double fill = static_cast<double>(a.pixels) / (static_cast<double>(w) * h);
+    if (fill < 0.15)
+      continue;
+    const double dx = (a.left + a.right) / 2.0 - centreX;
+    const double dy = (a.top + a.bottom) / 2.0 - centreY;
+    order.emplace_back(dx * dx + dy * dy, i);
+  }
+  std::sort(order.begin(), order.end());
+  if (order.size() > maxAreas)
+    order.resize(maxAreas);
+
+  for (const auto &entry : order) {
+    if (results.size() >= maxCount)
+      break;
+    const TArea &area = areas[entry.second];
+    const std::vector<TPointD> hull = convexHull(area);
+    if (hull.size() < 3)
+      continue;
+    // Outline candidates: the smallest enclosing rectangle, and rectangles
+    // along each long straight side of the area (the solid L gives two;
+    // when clock modules stand apart from the rest, the smallest rectangle
+    // may lie along the diagonal instead).
+    std::vector<std::pair<std::array<TPointD, 4>, double>> outlines;
+    {
+      double rectangleArea = 0.0;
+      const std::array<TPointD, 4> rectangle = minimumRectangle(hull, rectangleArea);
+      outlines.emplace_back(rectangle, rectangleArea);
+      outlines.emplace_back(extremeCorners(hull, rectangle), rectangleArea);
+      const double extent = std::max(area.right - area.left, area.bottom - area.top) + 1.0;
+      for (const TPointD &direction : longSideDirections(hull, 0.3 * extent)) {
+        double alignedArea = 0.0;
+        const std::array<TPointD, 4> aligned =
+            alignedRectangle(hull, direction.x, direction.y, alignedArea);
+        outlines.emplace_back(aligned, alignedArea);
+        outlines.emplace_back(extremeCorners(hull, aligned), alignedArea);
+      }
+    }
+
+    // The solid L: two neighbouring sides that are dark all along. The
+    // outline with the darkest such pair wins.
+    std::array<TPointD, 4> corner{};
+    int bestCorner = -1;
+    double bestSum = 0.0;
+    for (const auto &[candidate, candidateArea] : outlines) {
+      if (candidateArea <= 0.0)
+        continue;
+      const double fill = area.pixels / candidateArea;
+      if (fill < 0.25 || fill > 0.9)
+        continue;
+      const TPointD middle{(candidate[0].x + candidate[2].x) / 2.0,
+                           (candidate[0].y + candidate[2].y) / 2.0};
+      std::array<double, 4> share{};
+      for (int s = 0; s < 4; ++s)
+        share[static_cast<std::size_t>(s)] =
+            darkShare(image, candidate[static_cast<std::size_t>(s)],
+                      candidate[static_cast<std::size_t>((s + 1) % 4)], middle, 1.5);
+      for (int k = 0; k < 4; ++k) {
+        // Corner k joins side k-1 (from corner k-1) and side k (to corner k+1).
+        const double before = share[static_cast<std::size_t>((k + 3) % 4)];
+        const double after = share[static_cast<std::size_t>(k)];
+        if (before < 0.8 || after < 0.8)
+          continue;
+        if (before + after > bestSum + 1e-9) {
+          bestSum = before + after;
+          bestCorner = k;
+          corner = candidate;
+        }
+      }
+    }
+    if (bestCorner < 0)
+      continue;
+    // Name the corners: bottom-left joins the L; going on from it,
+    // bottom-right then top-right then top-left must turn as an unmirrored
+    // symbol does.
+    TPointD bottomLeft = corner[static_cast<std::size_t>(bestCorner)];
+    TPointD next = corner[static_cast<std::size_t>((bestCorner + 1) % 4)];
+    TPointD previous = corner[static_cast<std::size_t>((bestCorner + 3) % 4)];
+    const TPointD opposite = corner[static_cast<std::size_t>((bestCorner + 2) % 4)];
+    TPointD topLeft = previous;
+    TPointD bottomRight = next;
+    if (cross(topLeft, bottomLeft, bottomRight) > 0.0)
+      std::swap(topLeft, bottomRight);
+    // The top-right corner has no solid edge: take the outline's corner or
+    // the one that completes a parallelogram, whichever fits better.
+    const std::array<TPointD, 2> topRightOptions{opposite,
+                                                 TPointD{topLeft.x + bottomRight.x - bottomLeft.x,
+                                                         topLeft.y + bottomRight.y - bottomLeft.y}};
+
+    const double widthPixels =
+        std::hypot(bottomRight.x - bottomLeft.x, bottomRight.y - bottomLeft.y);
+    const double heightPixels = std::hypot(topLeft.x - bottomLeft.x, topLeft.y - bottomLeft.y);
+    if (widthPixels <= 0.0 || heightPixels <= 0.0)
+      continue;
+
+    const auto transformFor = [&](const TVersion &version, const TPointD &topRight) {
+      const auto columns = static_cast<float>(version.symbolSizeColumns());
+      const auto rows = static_cast<float>(version.symbolSizeRows());
+      return Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
+          0.0f, 0.0f, columns, 0.0f, columns, rows, 0.0f, rows, static_cast<float>(topLeft.x),
+          static_cast<float>(topLeft.y), static_cast<float>(topRight.x),
+          static_cast<float>(topRight.y), static_cast<float>(bottomRight.x),
+          static_cast<float>(bottomRight.y), static_cast<float>(bottomLeft.x),
+          static_cast<float>(bottomLeft.y));
+    };
+
+    std::vector<TSizeScore> sizes;
+    for (const TVersion &version : TVersion::versions()) {
+      const int columns = version.symbolSizeColumns();
+      const int rows = version.symbolSizeRows();
+      const double ratio = (widthPixels / columns) / (heightPixels / rows);
+      if (ratio < 0.7 || ratio > 1.4)
+        continue;
+      if (widthPixels / columns < 1.2)
+        continue;
+      for (std::size_t option = 0; option < topRightOptions.size(); ++option) {
+        const double score =
+            borderMatch(image, *transformFor(version, topRightOptions[option]), columns, rows);
+        if (score >= minBorderMatch)
+          sizes.push_back({&version, score, option});
+      }
+    }
+    std::stable_sort(sizes.begin(), sizes.end(),
+                     [](const TSizeScore &a, const TSizeScore &b) { return a.score > b.score; });
+    if (sizes.size() > maxSizesPerArea)
+      sizes.resize(maxSizesPerArea);
+    for (const TSizeScore &size : sizes) {
+      if (results.size() >= maxCount)
+        break;
+      const TPointD &topRight = topRightOptions[size.topRightOption];
+      auto bits = Common::sampleGrid(*Fimage, size.version->symbolSizeColumns(),
+                                     size.version->symbolSizeRows(),
+                                     *transformFor(*size.version, topRight));
+      if (!bits)
+        continue;
+      if (FlightOnDark)
+        for (int y = 0; y < bits->height(); ++y)
+          for (int x = 0; x < bits->width(); ++x)
+            bits->flip(x, y);
+      const auto point = [](const TPointD &p) {
+        return TResultPointHelpers::CreateResultPoint(static_cast<float>(p.x),
+                                                      static_cast<float>(p.y));
+      };
+      results.push_back(std::make_unique<TDetectorResult>(
+          std::move(bits), TResultPointArray{point(topLeft), point(bottomLeft), point(bottomRight),
+                                             point(topRight)}));
+    }
+  }
+  return results;
+}
+
+} // namespace ruvqr::Datamatrix::Internal

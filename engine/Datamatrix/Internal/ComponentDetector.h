@@ -1,0 +1,40 @@
+#pragma once
+// A second way of finding ECC 200 symbols, for pictures in which the white
+// rectangle grown from the image centre does not frame one: symbols away
+// from the centre, several symbols in one picture, symbols turned near 45
+// degrees, noisy edges.
+//
+// A symbol's dark modules form one connected dark area, whose smallest
+// enclosing rectangle is the symbol's outline. Of its four sides, the two
+// next to each other that are dark all along are the solid L. The size is
+// the one of the standard's sizes whose clock tracks and L, sampled through
+// that outline, match best.
+
+#include "Common/BitMatrix.h"
+#include "Common/DetectorResult.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace ruvqr::Datamatrix::Internal {
+
+class TComponentDetector {
+public:
+  // The image is borrowed and must outlive the detector. With lightOnDark
+  // the search looks for light symbols on a dark ground (the sampled grids
+  // are turned back into dark-module grids).
+  explicit TComponentDetector(const TBitMatrix &image, bool lightOnDark = false)
+      : Fimage(&image), FlightOnDark(lightOnDark) {}
+
+  // Up to maxCount sampled grids, the most likely first: dark areas nearer
+  // the image centre first, and for each area its best-matching sizes.
+  // Points are top-left, bottom-left, bottom-right and top-right.
+  std::vector<std::unique_ptr<TDetectorResult>> detect(std::size_t maxCount) const;
+
+private:
+  const TBitMatrix *Fimage;
+  bool FlightOnDark;
+};
+
+} // namespace ruvqr::Datamatrix::Internal
