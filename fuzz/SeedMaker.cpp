@@ -86,7 +86,7 @@ void ScanSeeds() {
   };
   const Symbol symbols[] = {
       {"qr", TSymbology::QrCode, "HELLO 123", 2},
-      {"datamatrix", TSymbology::DataMatrix, "Hello", 2},
+      {"datamatrix", TSymbology::DataMatrix, "Hello", 4},
       {"code128", TSymbology::Code128, "AB-12", 1},
       {"code39", TSymbology::Code39, "AB12", 1},
       {"code93", TSymbology::Code93, "AB12", 1},
