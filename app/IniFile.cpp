@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -19,85 +21,119 @@ const QByteArray kBom("\xEF\xBB\xBF", 3);
 
 } // namespace
 
-IniFile::IniFile(QString path) : FFileName(std::move(path)) {
+TIniFile::TIniFile(QString path) : FFileName(std::move(path)) {
   QFile file(FFileName);
   if (!file.exists())
     return;
   if (!file.open(QIODevice::ReadOnly)) {
-    FReadOk = false;
+    FStatus = TReadStatus::Unreadable;
     return;
   }
-  QByteArray bytes = file.readAll();
+  // Read one byte more than allowed, so a file that grows while it is read
+  // (or a device that never ends) is still caught.
+  QByteArray bytes = file.read(kMaxFileSize + 1);
   if (file.error() != QFileDevice::NoError) {
-    FReadOk = false;
+    FStatus = TReadStatus::Unreadable;
+    return;
+  }
+  if (bytes.size() > kMaxFileSize) {
+    FStatus = TReadStatus::TooLarge;
     return;
   }
   if (bytes.startsWith(kBom))
     bytes.remove(0, kBom.size());
-  Parse(QString::fromUtf8(bytes));
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = decoder.decode(bytes);
+  if (decoder.hasError() || bytes.contains('\0')) {
+    FStatus = TReadStatus::NotText;
+    return;
+  }
+  FStatus = TReadStatus::Ok;
+  Parse(text);
 }
 
-void IniFile::Parse(const QString &text) {
+void TIniFile::Parse(const QString &text) {
   static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
   QStringList lines = text.split(lineBreak);
   // A final line end does not start another (empty) line.
   if (!lines.isEmpty() && lines.back().isEmpty())
     lines.removeLast();
 
-  FSections.push_back(Section{});
+  FSections.push_back(TSection{});
   for (const QString &raw : std::as_const(lines)) {
     const QString trimmed = raw.trimmed();
     if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-      FSections.push_back(Section{trimmed.mid(1, trimmed.size() - 2).trimmed(), true, {}});
+      FSections.push_back(TSection{trimmed.mid(1, trimmed.size() - 2).trimmed(), true, {}});
       continue;
     }
     const qsizetype eq = raw.indexOf(u'=');
     const bool comment = trimmed.startsWith(u';') || trimmed.startsWith(u'#');
     if (!comment && eq > 0 && !raw.left(eq).trimmed().isEmpty()) {
-      FSections.back().lines.push_back(Line{raw.left(eq).trimmed(), raw.mid(eq + 1).trimmed()});
+      FSections.back().lines.push_back(TLine{raw.left(eq).trimmed(), raw.mid(eq + 1).trimmed()});
     } else {
-      FSections.back().lines.push_back(Line{QString(), raw});
+      FSections.back().lines.push_back(TLine{QString(), raw});
     }
   }
   if (FSections.front().lines.empty())
     FSections.erase(FSections.begin());
 }
 
-const IniFile::Section *IniFile::FindSection(const QString &name) const {
-  for (const Section &s : FSections)
+const TIniFile::TSection *TIniFile::FindSection(const QString &name) const {
+  for (const TSection &s : FSections)
     if (s.hasHeader && SameName(s.name, name))
       return &s;
   return nullptr;
 }
 
-IniFile::Section *IniFile::FindSection(const QString &name) {
-  return const_cast<Section *>(std::as_const(*this).FindSection(name));
+TIniFile::TSection *TIniFile::FindSection(const QString &name) {
+  return const_cast<TSection *>(std::as_const(*this).FindSection(name));
 }
 
-const IniFile::Line *IniFile::FindKey(const Section &section, const QString &key) {
-  for (const Line &l : section.lines)
+const TIniFile::TLine *TIniFile::FindKey(const TSection &section, const QString &key) {
+  for (const TLine &l : section.lines)
     if (!l.key.isEmpty() && SameName(l.key, key))
       return &l;
   return nullptr;
 }
 
-bool IniFile::SectionExists(const QString &section) const {
+bool TIniFile::SectionExists(const QString &section) const {
   return FindSection(section) != nullptr;
 }
 
-bool IniFile::ValueExists(const QString &section, const QString &key) const {
-  const Section *s = FindSection(section);
+bool TIniFile::ValueExists(const QString &section, const QString &key) const {
+  const TSection *s = FindSection(section);
   return s != nullptr && FindKey(*s, key) != nullptr;
 }
 
-QString IniFile::ReadString(const QString &section, const QString &key,
-                            const QString &defaultValue) const {
-  const Section *s = FindSection(section);
-  const Line *l = s != nullptr ? FindKey(*s, key) : nullptr;
+int TIniFile::ValueCount(const QString &section, const QString &key) const {
+  const TSection *s = FindSection(section);
+  if (s == nullptr)
+    return 0;
+  return static_cast<int>(std::count_if(s->lines.begin(), s->lines.end(), [&](const TLine &l) {
+    return !l.key.isEmpty() && SameName(l.key, key);
+  }));
+}
+
+void TIniFile::RemoveRepeats(const QString &section, const QString &key) {
+  TSection *s = FindSection(section);
+  if (s == nullptr)
+    return;
+  bool seen = false;
+  std::erase_if(s->lines, [&](const TLine &l) {
+    if (l.key.isEmpty() || !SameName(l.key, key))
+      return false;
+    return std::exchange(seen, true);
+  });
+}
+
+QString TIniFile::ReadString(const QString &section, const QString &key,
+                             const QString &defaultValue) const {
+  const TSection *s = FindSection(section);
+  const TLine *l = s != nullptr ? FindKey(*s, key) : nullptr;
   return l != nullptr ? l->value : defaultValue;
 }
 
-std::optional<int> IniFile::ParseInteger(const QString &text) {
+std::optional<int> TIniFile::ParseInteger(const QString &text) {
   const QString t = text.trimmed();
   bool ok = false;
   if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
@@ -112,25 +148,25 @@ std::optional<int> IniFile::ParseInteger(const QString &text) {
   return ok ? std::optional<int>(v) : std::nullopt;
 }
 
-int IniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const {
+int TIniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const {
   return ParseInteger(ReadString(section, key, QString())).value_or(defaultValue);
 }
 
-bool IniFile::ReadBool(const QString &section, const QString &key, bool defaultValue) const {
+bool TIniFile::ReadBool(const QString &section, const QString &key, bool defaultValue) const {
   const std::optional<int> v = ParseInteger(ReadString(section, key, QString()));
   return v ? *v != 0 : defaultValue;
 }
 
-void IniFile::WriteString(const QString &section, const QString &key, const QString &text) {
+void TIniFile::WriteString(const QString &section, const QString &key, const QString &text) {
   // A line break in a value would end the line and could start a section.
   QString value = text;
   value.replace(u'\r', u' ').replace(u'\n', u' ');
-  Section *s = FindSection(section);
+  TSection *s = FindSection(section);
   if (s == nullptr) {
-    FSections.push_back(Section{section, true, {}});
+    FSections.push_back(TSection{section, true, {}});
     s = &FSections.back();
   }
-  for (Line &l : s->lines) {
+  for (TLine &l : s->lines) {
     if (!l.key.isEmpty() && SameName(l.key, key)) {
       l.value = value;
       return;
@@ -141,23 +177,23 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
   while (at != s->lines.begin() && std::prev(at)->key.isEmpty() &&
          std::prev(at)->value.trimmed().isEmpty())
     --at;
-  s->lines.insert(at, Line{key, value});
+  s->lines.insert(at, TLine{key, value});
 }
 
-void IniFile::WriteInteger(const QString &section, const QString &key, int value) {
+void TIniFile::WriteInteger(const QString &section, const QString &key, int value) {
   WriteString(section, key, QString::number(value));
 }
 
-void IniFile::WriteBool(const QString &section, const QString &key, bool value) {
+void TIniFile::WriteBool(const QString &section, const QString &key, bool value) {
   WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QByteArray IniFile::Serialize() const {
+QByteArray TIniFile::Serialize() const {
   QString text;
-  for (const Section &s : FSections) {
+  for (const TSection &s : FSections) {
     if (s.hasHeader)
       text += u'[' + s.name + QStringLiteral("]\r\n");
-    for (const Line &l : s.lines) {
+    for (const TLine &l : s.lines) {
       if (l.key.isEmpty())
         text += l.value + QStringLiteral("\r\n");
       else
@@ -167,6 +203,6 @@ QByteArray IniFile::Serialize() const {
   return kBom + text.toUtf8();
 }
 
-QString IniFile::UpdateFile() const {
+QString TIniFile::UpdateFile() const {
   return ruvqr::app::WriteFileAtomically(FFileName, Serialize());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// IniFile: a small INI file held in memory, read once and written back whole.
+// TIniFile: a small INI file held in memory, read once and written back whole.
 //
 // Reading accepts UTF-8 with or without a byte-order mark and any line ends
 // (LF, CR LF, CR). Section and key names compare case-insensitively. Lines the
@@ -14,17 +14,29 @@
 #include <optional>
 #include <vector>
 
-class IniFile {
+class TIniFile {
 public:
+  // How reading the file went. Whenever it is not Ok or Missing the contents
+  // are left empty: a file that is no text or far too large for a settings
+  // file is not taken apart.
+  enum class TReadStatus { Ok, Missing, Unreadable, TooLarge, NotText };
+  // Files above this size are not read.
+  static constexpr qint64 kMaxFileSize = 1024 * 1024;
+
   // Loads `path` when it exists and can be read; otherwise starts empty.
-  explicit IniFile(QString path);
+  explicit TIniFile(QString path);
 
   const QString &FileName() const { return FFileName; }
   // False when the file existed but could not be read (the contents are empty then).
-  bool ReadOk() const { return FReadOk; }
+  bool ReadOk() const { return FStatus == TReadStatus::Ok || FStatus == TReadStatus::Missing; }
+  TReadStatus ReadStatus() const { return FStatus; }
 
   bool SectionExists(const QString &section) const;
   bool ValueExists(const QString &section, const QString &key) const;
+  // How many times `key` is set in `section` (a hand-edited file may repeat it).
+  int ValueCount(const QString &section, const QString &key) const;
+  // Removes every repeat of `key` in `section` after its first pair.
+  void RemoveRepeats(const QString &section, const QString &key);
 
   // The value of `key`, or `defaultValue` when the key is missing.
   QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
@@ -50,22 +62,22 @@ public:
   static std::optional<int> ParseInteger(const QString &text);
 
 private:
-  struct Line {
+  struct TLine {
     QString key;   // empty for a line that is no key=value pair
     QString value; // the value of a pair, or the line's whole text otherwise
   };
-  struct Section {
+  struct TSection {
     QString name; // empty (and no header line) for lines before the first header
     bool hasHeader = false;
-    std::vector<Line> lines;
+    std::vector<TLine> lines;
   };
 
   void Parse(const QString &text);
-  const Section *FindSection(const QString &name) const;
-  Section *FindSection(const QString &name);
-  static const Line *FindKey(const Section &section, const QString &key);
+  const TSection *FindSection(const QString &name) const;
+  TSection *FindSection(const QString &name);
+  static const TLine *FindKey(const TSection &section, const QString &key);
 
   QString FFileName;
-  bool FReadOk = true;
-  std::vector<Section> FSections;
+  TReadStatus FStatus = TReadStatus::Missing;
+  std::vector<TSection> FSections;
 };

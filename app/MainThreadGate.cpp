@@ -4,12 +4,12 @@
 
 namespace ruvqr::app {
 
-std::shared_ptr<MainThreadGate> MainThreadGate::Create(QObject *context) {
-  return std::shared_ptr<MainThreadGate>(new MainThreadGate(context));
+std::shared_ptr<TMainThreadGate> TMainThreadGate::Create(QObject *context) {
+  return std::shared_ptr<TMainThreadGate>(new TMainThreadGate(context));
 }
 
-bool MainThreadGate::Call(std::function<void()> step) {
-  auto pending = std::make_shared<Pending>();
+bool TMainThreadGate::Call(std::function<void()> step) {
+  auto pending = std::make_shared<TPending>();
   std::unique_lock lock(FMutex);
   if (!FOpen)
     return false;
@@ -43,7 +43,7 @@ bool MainThreadGate::Call(std::function<void()> step) {
   return pending->ran;
 }
 
-void MainThreadGate::Close() {
+void TMainThreadGate::Close() {
   {
     const std::lock_guard guard(FMutex);
     FOpen = false;
@@ -51,7 +51,7 @@ void MainThreadGate::Close() {
   FChanged.notify_all();
 }
 
-bool MainThreadGate::IsOpen() const {
+bool TMainThreadGate::IsOpen() const {
   const std::lock_guard guard(FMutex);
   return FOpen;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// MainThreadGate: how a scan worker runs a step on the main thread and waits
+// TMainThreadGate: how a scan worker runs a step on the main thread and waits
 // for it, without ever outliving the window it reaches.
 //
 // Call() posts the step to the main thread and blocks until it has run. Close()
@@ -17,11 +17,11 @@
 
 namespace ruvqr::app {
 
-class MainThreadGate : public std::enable_shared_from_this<MainThreadGate> {
+class TMainThreadGate : public std::enable_shared_from_this<TMainThreadGate> {
 public:
   // `context` lives on the main thread and must outlive every Call() made
   // before Close().
-  static std::shared_ptr<MainThreadGate> Create(QObject *context);
+  static std::shared_ptr<TMainThreadGate> Create(QObject *context);
 
   // Runs `step` on the main thread and waits for it. Returns true when the step
   // ran, false when the gate was closed first (the step then never runs).
@@ -33,9 +33,9 @@ public:
   bool IsOpen() const;
 
 private:
-  explicit MainThreadGate(QObject *context) : FContext(context) {}
+  explicit TMainThreadGate(QObject *context) : FContext(context) {}
 
-  struct Pending {
+  struct TPending {
     bool done = false;
     bool ran = false;
   };

@@ -12,11 +12,11 @@ QImage WrapBitmap(TBitmap &bitmap) {
                 QImage::Format_BGR888);
 }
 
-PreviewImage::PreviewImage(QWidget *parent) : QWidget(parent) {
+TPreviewImage::TPreviewImage(QWidget *parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void PreviewImage::SetFrame(TBitmap &&frame) {
+void TPreviewImage::SetFrame(TBitmap &&frame) {
   if (frame.Empty())
     return;
   if (frame.PixelFormat() != TPixelFormat::pf24bit)
@@ -26,21 +26,39 @@ void PreviewImage::SetFrame(TBitmap &&frame) {
   update();
 }
 
-void PreviewImage::SetMirrored(bool mirrored) {
+void TPreviewImage::SetMirrored(bool mirrored) {
   if (mirrored == FMirrored)
     return;
   FMirrored = mirrored;
   update();
 }
 
-QImage PreviewImage::Picture() const {
+void TPreviewImage::Clear() {
+  FImage = QImage();
+  FFrame = TBitmap();
+  update();
+}
+
+void TPreviewImage::SetHint(const QString &hint) {
+  if (hint == FHint)
+    return;
+  FHint = hint;
+  update();
+}
+
+QImage TPreviewImage::Picture() const {
   return FMirrored ? FImage.mirrored(true, false) : FImage.copy();
 }
 
-void PreviewImage::paintEvent(QPaintEvent *) {
-  if (FImage.isNull())
-    return;
+void TPreviewImage::paintEvent(QPaintEvent *) {
   QPainter painter(this);
+  if (FImage.isNull()) {
+    if (!FHint.isEmpty()) {
+      painter.setPen(palette().color(QPalette::WindowText));
+      painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, FHint);
+    }
+    return;
+  }
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   // Stretched proportionally into the widget, from its top-left corner.
   const QSize fitted = FImage.size().scaled(size(), Qt::KeepAspectRatio);

@@ -1,5 +1,5 @@
 #pragma once
-// PreviewImage: the preview picture (Image1). It keeps the newest frame and
+// TPreviewImage: the preview picture (Image1). It keeps the newest frame and
 // draws it scaled proportionally into its own size, mirrored left to right on
 // request. The frame's pixels are wrapped, not copied: the only copy of a
 // preview frame is the one the grabber makes.
@@ -11,16 +11,22 @@
 
 namespace ruvqr::app {
 
-class PreviewImage : public QWidget {
+class TPreviewImage : public QWidget {
   Q_OBJECT
 public:
-  explicit PreviewImage(QWidget *parent = nullptr);
+  explicit TPreviewImage(QWidget *parent = nullptr);
 
   // Takes the frame over (24-bit B, G, R rows); an empty frame keeps the
   // previous picture.
   void SetFrame(TBitmap &&frame);
   void SetMirrored(bool mirrored);
   bool Mirrored() const { return FMirrored; }
+  // Drops the frame: the hint (if any) shows instead.
+  void Clear();
+  // A text shown centred while there is no frame (for example why there is
+  // none); empty for none.
+  void SetHint(const QString &hint);
+  const QString &Hint() const { return FHint; }
 
   // The frame as it is shown (mirrored when switched on), at frame size.
   QImage Picture() const;
@@ -34,6 +40,7 @@ private:
   TBitmap FFrame;
   QImage FImage; // wraps FFrame's pixels
   bool FMirrored = false;
+  QString FHint;
 };
 
 // A QImage sharing `bitmap`'s pixels (no copy); valid while `bitmap` lives

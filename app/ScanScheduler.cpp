@@ -2,24 +2,24 @@
 
 namespace ruvqr::app {
 
-ScanScheduler::ScanScheduler(unsigned maxRunning)
+TScanScheduler::TScanScheduler(unsigned maxRunning)
     : FMaxRunning(maxRunning == 0 ? 1 : maxRunning),
       FRunning(std::make_shared<std::atomic<unsigned>>(0)) {}
 
-ScanScheduler::~ScanScheduler() {
+TScanScheduler::~TScanScheduler() {
   JoinAll();
 }
 
-unsigned ScanScheduler::DefaultLimit() {
+unsigned TScanScheduler::DefaultLimit() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : cores;
 }
 
-unsigned ScanScheduler::Running() const {
+unsigned TScanScheduler::Running() const {
   return FRunning->load();
 }
 
-void ScanScheduler::ReapFinished() {
+void TScanScheduler::ReapFinished() {
   for (auto it = FWorkers.begin(); it != FWorkers.end();) {
     if (it->finished->load()) {
       it->thread.join();
@@ -30,7 +30,7 @@ void ScanScheduler::ReapFinished() {
   }
 }
 
-bool ScanScheduler::TryStart(std::function<void()> job) {
+bool TScanScheduler::TryStart(std::function<void()> job) {
   ReapFinished();
   if (FRunning->load() >= FMaxRunning)
     return false;
@@ -46,7 +46,7 @@ bool ScanScheduler::TryStart(std::function<void()> job) {
       running->fetch_sub(1);
       finished->store(true);
     });
-    FWorkers.push_back(Worker{std::move(thread), std::move(finished)});
+    FWorkers.push_back(TWorker{std::move(thread), std::move(finished)});
   } catch (const std::system_error &) {
     // No thread could be made: skip this tick.
     FRunning->fetch_sub(1);
@@ -55,8 +55,8 @@ bool ScanScheduler::TryStart(std::function<void()> job) {
   return true;
 }
 
-void ScanScheduler::JoinAll() {
-  for (Worker &w : FWorkers)
+void TScanScheduler::JoinAll() {
+  for (TWorker &w : FWorkers)
     w.thread.join();
   FWorkers.clear();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// ScanScheduler: starts scan workers, at most a fixed number at a time, and
+// TScanScheduler: starts scan workers, at most a fixed number at a time, and
 // joins them. Finished workers are reaped on the next start; the destructor
-// waits for the rest (close the MainThreadGate first so none is left waiting
+// waits for the rest (close the TMainThreadGate first so none is left waiting
 // for the main thread).
 
 #include <atomic>
@@ -12,13 +12,13 @@
 
 namespace ruvqr::app {
 
-class ScanScheduler {
+class TScanScheduler {
 public:
   // `maxRunning` 0 counts as 1.
-  explicit ScanScheduler(unsigned maxRunning);
-  ~ScanScheduler();
-  ScanScheduler(const ScanScheduler &) = delete;
-  ScanScheduler &operator=(const ScanScheduler &) = delete;
+  explicit TScanScheduler(unsigned maxRunning);
+  ~TScanScheduler();
+  TScanScheduler(const TScanScheduler &) = delete;
+  TScanScheduler &operator=(const TScanScheduler &) = delete;
 
   // Starts `job` on a new thread unless `MaxRunning()` jobs are still running.
   // An exception leaving `job` ends its thread quietly.
@@ -34,7 +34,7 @@ public:
   static unsigned DefaultLimit();
 
 private:
-  struct Worker {
+  struct TWorker {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> finished;
   };
@@ -42,7 +42,7 @@ private:
 
   const unsigned FMaxRunning;
   std::shared_ptr<std::atomic<unsigned>> FRunning;
-  std::list<Worker> FWorkers;
+  std::list<TWorker> FWorkers;
 };
 
 } // namespace ruvqr::app

@@ -6,6 +6,7 @@
 #include "ScanSquare.h"
 
 #include <memory>
+#include <utility>
 
 namespace ruvqr::app {
 
@@ -19,6 +20,26 @@ std::string ScanCentreSquare(const TBitmap &frame) {
   TScanManager manager(TBarcodeFormat::NONE, std::move(hints));
   const std::unique_ptr<TReadResult> result = manager.Scan(crop);
   return result ? result->text() : std::string();
+}
+
+TScanWorker::TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record)
+    : FGate(std::move(gate)), FGrab(std::move(grab)), FRecord(std::move(record)) {}
+
+void TScanWorker::operator()() const {
+  TBitmap bmp;
+  std::chrono::steady_clock::time_point grabbedAt;
+  if (!FGate->Call([&] {
+        bmp = FGrab();
+        grabbedAt = std::chrono::steady_clock::now();
+      }))
+    return;
+  if (bmp.Empty())
+    return;
+  const std::string text = ScanCentreSquare(bmp);
+  if (text.empty())
+    return;
+  const QString result = QString::fromStdString(text);
+  FGate->Call([&] { FRecord(result, grabbedAt); });
 }
 
 } // namespace ruvqr::app

@@ -31,12 +31,12 @@ constexpr int kSignals[] = {SIGINT, SIGTERM};
 
 } // namespace
 
-SignalCloser::SignalCloser(QObject *parent) : QObject(parent) {
+TSignalCloser::TSignalCloser(QObject *parent) : QObject(parent) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, FFds) != 0)
     return;
   gWriteFd = FFds[0];
   FNotifier = std::make_unique<QSocketNotifier>(FFds[1], QSocketNotifier::Read);
-  connect(FNotifier.get(), &QSocketNotifier::activated, this, &SignalCloser::OnReadable);
+  connect(FNotifier.get(), &QSocketNotifier::activated, this, &TSignalCloser::OnReadable);
 
   struct sigaction action {};
   action.sa_handler = OnSignal;
@@ -47,7 +47,7 @@ SignalCloser::SignalCloser(QObject *parent) : QObject(parent) {
     FInstalled = ::sigaction(s, &action, nullptr) == 0 && FInstalled;
 }
 
-SignalCloser::~SignalCloser() {
+TSignalCloser::~TSignalCloser() {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -60,7 +60,7 @@ SignalCloser::~SignalCloser() {
       ::close(fd);
 }
 
-void SignalCloser::OnReadable() {
+void TSignalCloser::OnReadable() {
   unsigned char bytes[16];
   const ssize_t n = ::read(FFds[1], bytes, sizeof bytes);
   if (n > 0)

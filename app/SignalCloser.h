@@ -1,5 +1,5 @@
 #pragma once
-// SignalCloser: turns SIGINT and SIGTERM into a Qt signal on the main thread.
+// TSignalCloser: turns SIGINT and SIGTERM into a Qt signal on the main thread.
 //
 // The handler only writes one byte to a socket pair (async-signal-safe); a
 // QSocketNotifier on the other end emits Requested() from the event loop,
@@ -13,12 +13,12 @@ class QSocketNotifier;
 
 namespace ruvqr::app {
 
-class SignalCloser : public QObject {
+class TSignalCloser : public QObject {
   Q_OBJECT
 public:
-  // Installs the handlers; only one SignalCloser may exist at a time.
-  explicit SignalCloser(QObject *parent = nullptr);
-  ~SignalCloser() override;
+  // Installs the handlers; only one TSignalCloser may exist at a time.
+  explicit TSignalCloser(QObject *parent = nullptr);
+  ~TSignalCloser() override;
 
   bool Installed() const { return FInstalled; }
 

@@ -1,9 +1,10 @@
 #include "U_RuvWebCamPhoto_Main.h"
 
-#include "IniFile.h"
 #include "ResultListFile.h"
 #include "ScanGeometry.h"
+#include "ScanSquareOutline.h"
 #include "ScanWorker.h"
+#include "WindowTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -68,8 +70,11 @@ QFont Tahoma(int lineHeight) {
   return font;
 }
 
-const QString kSection = QStringLiteral("RuvWebcamQR");
+using texts::Text;
+
 constexpr int kRowPitch = 22;
+// How often the device monitor's and the beep's messages are read.
+constexpr int kBusPollInterval = 100;
 constexpr int kDesignWidth = 784;
 constexpr int kDesignHeight = 562;
 
@@ -78,33 +83,99 @@ double MillisecondsBetween(std::chrono::steady_clock::time_point from,
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// The program writes only its settings file, the lists the user saves and
+// the clipboard. Qt's own settings (the file dialog keeps its history and
+// view in QtProject.conf) are sent to a place that can never hold a file, so
+// they are read as empty and never written. The program itself uses no
+// QSettings.
+void KeepQtSettingsOffDisk() {
+  const QString nowhere = QStringLiteral("/dev/null");
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+}
+
+QString DocumentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QString SettingsProblemText(const TSettingsLoad &load) {
+  const QString file = QDir::toNativeSeparators(SettingsFileName());
+  switch (load.problem) {
+  case TSettingsProblem::None:
+    return QString();
+  case TSettingsProblem::Unreadable:
+    return Text(texts::kSettingsUnreadable).arg(file);
+  case TSettingsProblem::TooLarge:
+    return Text(texts::kSettingsTooLarge).arg(file);
+  case TSettingsProblem::NotText:
+    return Text(texts::kSettingsNotText).arg(file);
+  case TSettingsProblem::NoSection:
+    return Text(texts::kSettingsNoSection).arg(file);
+  case TSettingsProblem::RepeatedKey:
+    return Text(texts::kSettingsRepeatedKey).arg(file, load.key);
+  case TSettingsProblem::FolderNotWritable:
+    return Text(texts::kSettingsFolderNotWritable).arg(QDir::toNativeSeparators(AppDataFolder()));
+  }
+  return QString();
+}
+
+QString CaptureFailureText(const capture::TCaptureFailure &failure) {
+  using capture::TCaptureErrorKind;
+  const QString camera = QString::fromStdString(failure.Device);
+  switch (failure.Kind) {
+  case TCaptureErrorKind::None:
+    return QString();
+  case TCaptureErrorKind::GStreamerUnusable:
+    return Text(texts::kGStreamerUnusable);
+  case TCaptureErrorKind::NothingSelected:
+    return Text(texts::kNothingSelected);
+  case TCaptureErrorKind::MissingElement:
+    if (failure.Element.empty())
+      return Text(texts::kMissingPlugin).arg(camera);
+    return Text(texts::kMissingElement)
+        .arg(QString::fromStdString(failure.Element),
+             QString::fromStdString(failure.Package.empty() ? "gstreamer1.0-plugins-base"
+                                                            : failure.Package));
+  case TCaptureErrorKind::CannotOpen:
+    return Text(texts::kCannotOpen).arg(camera);
+  case TCaptureErrorKind::MediaTypeRefused:
+    return Text(texts::kMediaTypeRefused).arg(camera);
+  case TCaptureErrorKind::DeviceBusy:
+    return Text(texts::kDeviceBusy).arg(camera);
+  case TCaptureErrorKind::DeviceFailed:
+    return Text(texts::kDeviceFailed).arg(camera);
+  case TCaptureErrorKind::StreamEnded:
+    return Text(texts::kStreamEnded).arg(camera);
+  }
+  return QString();
+}
+
 } // namespace
 
-const QString TF_WebCamPhoto::kAlreadyRead = QString::fromUtf8("既に読み込み済み");
-const QString TF_WebCamPhoto::kSavedToClipboard = QString::fromUtf8("クリップボードへ保存しました");
-const QString TF_WebCamPhoto::kCopiedAll = QString::fromUtf8("クリップボードにコピーしました。");
-
 TF_WebCamPhoto::TF_WebCamPhoto(QWidget *parent)
-    : QMainWindow(parent), FGate(MainThreadGate::Create(this)),
-      FScans(ScanScheduler::DefaultLimit()) {
+    : QMainWindow(parent), FGate(TMainThreadGate::Create(this)),
+      FScans(TScanScheduler::DefaultLimit()) {
+  KeepQtSettingsOffDisk();
   BuildForm();
 
-  FilterGraph1.SetOnError([this](const std::string &reason) {
+  FilterGraph1.SetOnError([this](const std::string &) {
     // The graph has stopped; choosing the camera again restarts it.
-    StatusBar1->showMessage(QString::fromStdString(reason));
+    CaptureFailed(FilterGraph1.LastFailure());
   });
 
-  // FormCreate
-  w = 640;
-  h = 480;
+  // Start-up: the settings, then the controls they set.
   LoadSettings();
   C_Reverse->setChecked(IniData.reverse);
   ScrollBar1->setValue(std::clamp(IniData.pre, 30, 100));
   Image1->SetMirrored(IniData.reverse);
+  FRememberedCam = IniData.cam;
+  FRememberedMedia = IniData.media;
 
   Timer_First->start();
   Timer_CheckBarcode->start();
   Timer_Grabber->start();
+  FBusPoll->start();
 }
 
 TF_WebCamPhoto::~TF_WebCamPhoto() {
@@ -113,7 +184,7 @@ TF_WebCamPhoto::~TF_WebCamPhoto() {
 
 void TF_WebCamPhoto::BuildForm() {
   setObjectName(QStringLiteral("F_WebCamPhoto"));
-  setWindowTitle(QStringLiteral("Ruv WebCam QR Code Reader"));
+  setWindowTitle(Text(texts::kWindowTitle));
   setFont(Tahoma(15));
   resize(kDesignWidth, kDesignHeight);
 
@@ -148,13 +219,10 @@ void TF_WebCamPhoto::BuildForm() {
     layout->addWidget(list);
     return panel;
   };
-  Panel1 = listPanel("Panel1", 10, 8, "Label1", QString::fromUtf8("WebCamの選択："), "lb_video",
-                     Label1, lb_video);
+  Panel1 = listPanel("Panel1", 10, 8, "Label1", Text(texts::kLabel1), "lb_video", Label1, lb_video);
   Panel1->setFixedWidth(183);
   topLayout->addWidget(Panel1);
-  Panel2 = listPanel("Panel2", 10, 6, "Label2",
-                     QString::fromUtf8("メディアタイプの選択（幅、高さ等）："), "lb_media", Label2,
-                     lb_media);
+  Panel2 = listPanel("Panel2", 10, 6, "Label2", Text(texts::kLabel2), "lb_media", Label2, lb_media);
   lb_media->setFont(Tahoma(13));
   topLayout->addWidget(Panel2, 1);
 
@@ -169,9 +237,9 @@ void TF_WebCamPhoto::BuildForm() {
   Panel3->setFixedHeight(35);
   Panel3->installEventFilter(this); // keeps the buttons anchored to the right
   bottomLayout->addWidget(Panel3);
-  Label5 = Named(MakeChild<QLabel>(Panel3, QString::fromUtf8("プレビュー")), "Label5");
+  Label5 = Named(MakeChild<QLabel>(Panel3, Text(texts::kLabel5)), "Label5");
   Label5->move(10, 5);
-  Label3 = Named(MakeChild<QLabel>(Panel3, QStringLiteral("30%")), "Label3");
+  Label3 = Named(MakeChild<QLabel>(Panel3, Text(texts::kLabel3)), "Label3");
   Label3->move(71, 5);
   ScrollBar1 = Named(MakeChild<QScrollBar>(Panel3, Qt::Horizontal), "ScrollBar1");
   ScrollBar1->setGeometry(108, 5, 146, 24);
@@ -179,16 +247,16 @@ void TF_WebCamPhoto::BuildForm() {
   ScrollBar1->setValue(60);
   ScrollBar1->setSingleStep(5);
   ScrollBar1->setPageStep(10);
-  Label4 = Named(MakeChild<QLabel>(Panel3, QStringLiteral("100%")), "Label4");
+  Label4 = Named(MakeChild<QLabel>(Panel3, Text(texts::kLabel4)), "Label4");
   Label4->move(260, 5);
-  C_Reverse = Named(MakeChild<QCheckBox>(Panel3, QString::fromUtf8("反転")), "C_Reverse");
+  C_Reverse = Named(MakeChild<QCheckBox>(Panel3, Text(texts::kReverse)), "C_Reverse");
   C_Reverse->move(312, 5);
   C_Reverse->adjustSize();
-  B_Save = Named(MakeChild<QPushButton>(Panel3, QString::fromUtf8("ファイルに保存(&S)")), "B_Save");
+  B_Save = Named(MakeChild<QPushButton>(Panel3, Text(texts::kSave)), "B_Save");
   B_Save->setGeometry(501, 4, 124, 25);
-  B_Copy = Named(MakeChild<QPushButton>(Panel3, QString::fromUtf8("全コピー(&C)")), "B_Copy");
+  B_Copy = Named(MakeChild<QPushButton>(Panel3, Text(texts::kCopy)), "B_Copy");
   B_Copy->setGeometry(631, 5, 75, 25);
-  B_Clear = Named(MakeChild<QPushButton>(Panel3, QString::fromUtf8("クリア")), "B_Clear");
+  B_Clear = Named(MakeChild<QPushButton>(Panel3, Text(texts::kClear)), "B_Clear");
   B_Clear->setGeometry(712, 5, 51, 25);
   for (QPushButton *b : {B_Save, B_Copy, B_Clear})
     b->setProperty("anchorRight", kDesignWidth - b->x() - b->width());
@@ -202,7 +270,7 @@ void TF_WebCamPhoto::BuildForm() {
 
   ScrollBox1 = Named(MakeChild<QScrollArea>(Splitter1), "ScrollBox1");
   FImageHost = MakeChild<QWidget>(ScrollBox1);
-  Image1 = Named(MakeChild<PreviewImage>(FImageHost), "Image1");
+  Image1 = Named(MakeChild<TPreviewImage>(FImageHost), "Image1");
   Image1->setGeometry(0, 0, 384, 288);
   VideoWindow1 = Named(MakeChild<QWidget>(FImageHost), "VideoWindow1");
   VideoWindow1->setGeometry(0, 0, 1, 1);
@@ -238,6 +306,9 @@ void TF_WebCamPhoto::BuildForm() {
   Timer_Grabber = timer("Timer_Grabber", 50, &TF_WebCamPhoto::Timer_GrabberTimer);
   Timer_Grabber->setTimerType(Qt::PreciseTimer);
   Timer_statusbar = timer("Timer_statusbar", 2000, &TF_WebCamPhoto::Timer_statusbarTimer);
+  FBusPoll = MakeChild<QTimer>(this);
+  FBusPoll->setInterval(kBusPollInterval);
+  connect(FBusPoll, &QTimer::timeout, this, &TF_WebCamPhoto::PollBuses);
 
   SaveDialog1 = Named(MakeChild<QFileDialog>(this), "SaveDialog1");
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -245,6 +316,9 @@ void TF_WebCamPhoto::BuildForm() {
   SaveDialog1->setDefaultSuffix(QStringLiteral("txt"));
   SaveDialog1->setNameFilter(QStringLiteral("*.txt"));
   SaveDialog1->setSizeGripEnabled(true);
+  // Qt's own dialog: its texts follow the Japanese translation, and it
+  // writes nothing (a desktop's native dialog may keep a recent-files list).
+  SaveDialog1->setOption(QFileDialog::DontUseNativeDialog, true);
 
   connect(lb_video, &QListWidget::currentRowChanged, this, [this] {
     if (!FFillingLists)
@@ -263,8 +337,17 @@ void TF_WebCamPhoto::BuildForm() {
     if (!FFillingLists && lb_media->currentRow() == FMediaRowAtPress)
       lb_mediaClick();
   });
+  // The chosen row always shows as chosen (Ctrl+click or Ctrl+Space would
+  // otherwise unselect it while it stays the current row).
+  for (QListWidget *list : {lb_video, lb_media}) {
+    connect(list, &QListWidget::itemSelectionChanged, list, [list] {
+      if (QListWidgetItem *current = list->currentItem();
+          current != nullptr && !current->isSelected())
+        current->setSelected(true);
+    });
+  }
   connect(ScrollBar1, &QScrollBar::valueChanged, this, &TF_WebCamPhoto::ScrollBar1Change);
-  connect(C_Reverse, &QCheckBox::toggled, Image1, &PreviewImage::SetMirrored);
+  connect(C_Reverse, &QCheckBox::toggled, Image1, &TPreviewImage::SetMirrored);
   connect(B_Copy, &QPushButton::clicked, this, &TF_WebCamPhoto::B_CopyClick);
   connect(B_Save, &QPushButton::clicked, this, &TF_WebCamPhoto::B_SaveClick);
   connect(B_Clear, &QPushButton::clicked, this, &TF_WebCamPhoto::B_ClearClick);
@@ -274,37 +357,47 @@ bool TF_WebCamPhoto::eventFilter(QObject *watched, QEvent *event) {
   if (watched == Panel3 && event->type() == QEvent::Resize) {
     for (QPushButton *b : {B_Save, B_Copy, B_Clear})
       b->move(Panel3->width() - b->property("anchorRight").toInt() - b->width(), b->y());
-  } else if (event->type() == QEvent::MouseButtonPress) {
-    // Remember the chosen row before the press changes it (see the itemClicked handlers).
-    if (watched == lb_video->viewport())
-      FVideoRowAtPress = lb_video->currentRow();
-    else if (watched == lb_media->viewport())
-      FMediaRowAtPress = lb_media->currentRow();
+  } else if (watched == lb_video->viewport() || watched == lb_media->viewport()) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      // Only the left button chooses a camera or a media type.
+      const auto *mouse = static_cast<QMouseEvent *>(event);
+      const bool left =
+          event->type() == QEvent::MouseMove
+              ? (mouse->buttons() & Qt::LeftButton) != 0 || mouse->buttons() == Qt::NoButton
+              : mouse->button() == Qt::LeftButton;
+      if (!left)
+        return true;
+      // Remember the chosen row before the press changes it (see the itemClicked handlers).
+      if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == lb_video->viewport())
+          FVideoRowAtPress = lb_video->currentRow();
+        else
+          FMediaRowAtPress = lb_media->currentRow();
+      }
+      break;
+    }
+    case QEvent::ContextMenu:
+      return true;
+    default:
+      break;
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- settings
 
-QString TF_WebCamPhoto::AppDataFolder() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  if (folder.isEmpty())
-    folder = QDir::homePath() + QStringLiteral("/.config");
-  while (folder.size() > 1 && folder.endsWith(u'/'))
-    folder.chop(1);
-  return folder;
-}
-
-QString TF_WebCamPhoto::SettingsFileName() {
-  return AppDataFolder() + QStringLiteral("/RuvWebCamQR.ini");
-}
-
 void TF_WebCamPhoto::LoadSettings() {
-  const IniFile ini(SettingsFileName());
-  IniData.cam = ini.ReadString(kSection, QStringLiteral("cam"), QString());
-  IniData.media = ini.ReadString(kSection, QStringLiteral("media"), QString());
-  IniData.pre = ini.ReadInteger(kSection, QStringLiteral("pre"), 60);
-  IniData.reverse = ini.ReadBool(kSection, QStringLiteral("reverse"), false);
+  const TSettingsLoad load = ruvqr::app::LoadSettings(SettingsFileName());
+  IniData = load.data;
+  FDiscardSettings = load.discard;
+  FSettingsNotice = SettingsProblemText(load);
+  if (!FSettingsNotice.isEmpty())
+    qWarning("ruvwebcamqr: %s", qUtf8Printable(FSettingsNotice));
 }
 
 void TF_WebCamPhoto::SaveSettings() {
@@ -314,29 +407,28 @@ void TF_WebCamPhoto::SaveSettings() {
   IniData.media = media != nullptr ? media->text() : QString();
   IniData.pre = ScrollBar1->value();
   IniData.reverse = C_Reverse->isChecked();
-
-  QDir().mkpath(AppDataFolder());
-  IniFile ini(SettingsFileName());
-  ini.WriteString(kSection, QStringLiteral("cam"), IniData.cam);
-  ini.WriteString(kSection, QStringLiteral("media"), IniData.media);
-  ini.WriteInteger(kSection, QStringLiteral("pre"), IniData.pre);
-  ini.WriteBool(kSection, QStringLiteral("reverse"), IniData.reverse);
-  const QString error = ini.UpdateFile();
-  if (!error.isEmpty())
+  FSettingsSaveError = ruvqr::app::SaveSettings(SettingsFileName(), IniData, FDiscardSettings);
+  if (!FSettingsSaveError.isEmpty())
     qWarning("ruvwebcamqr: the settings could not be written to %s: %s",
-             qUtf8Printable(SettingsFileName()), qUtf8Printable(error));
+             qUtf8Printable(SettingsFileName()), qUtf8Printable(FSettingsSaveError));
 }
 
 // ------------------------------------------------------- cameras and media
 
 void TF_WebCamPhoto::Timer_FirstTimer() {
   Timer_First->stop();
+  // Cameras plugged in or out from now on are reported by the device monitor.
+  if (!VideoDevices.StartWatching())
+    qWarning("ruvwebcamqr: cameras plugged in later will not be noticed: %s",
+             VideoDevices.LastError().c_str());
   ListCameras();
+  if (!FSettingsNotice.isEmpty())
+    ShowStayingNotice(FSettingsNotice, false);
 }
 
-void TF_WebCamPhoto::ListCameras() {
+void TF_WebCamPhoto::FillCameraList() {
   if (!VideoDevices.Refresh())
-    StatusBar1->showMessage(QString::fromStdString(VideoDevices.LastError()));
+    ShowStayingNotice(Text(texts::kGStreamerUnusable), true);
   FFillingLists = true;
   lb_video->clear();
   lb_video2.clear();
@@ -348,19 +440,103 @@ void TF_WebCamPhoto::ListCameras() {
     lb_video->item(lb_video->count() - 1)->setSizeHint(QSize(0, 18)); // item height 18
     lb_video2.append(QString::number(i));
   }
+  lb_video->setCurrentRow(-1);
+  FFillingLists = false;
+}
+
+void TF_WebCamPhoto::ListCameras() {
+  FillCameraList();
   if (lb_video->count() == 0) {
-    lb_video->setCurrentRow(-1);
-    FFillingLists = false;
+    ShowCameraHint();
+    if (VideoDevices.LastError().empty())
+      ShowStayingNotice(Text(texts::kNoCamera), true);
     return;
   }
   const QList<QListWidgetItem *> same = lb_video->findItems(IniData.cam, Qt::MatchExactly);
+  FFillingLists = true;
   lb_video->setCurrentRow(same.isEmpty() ? 0 : lb_video->row(same.front()));
   FFillingLists = false;
   ListMediaTypes();
   StartCapture();
 }
 
+void TF_WebCamPhoto::CamerasChanged() {
+  QStringList before;
+  for (int row = 0; row < lb_video->count(); ++row)
+    before.append(lb_video->item(row)->text());
+  const QListWidgetItem *chosenItem = lb_video->currentItem();
+  const QString chosen = chosenItem != nullptr ? chosenItem->text() : QString();
+  const bool capturing = FilterGraph1.State() == capture::TGraphState::gsPlaying;
+
+  FillCameraList();
+  const auto rowOf = [this](const QString &name) {
+    const QList<QListWidgetItem *> same = lb_video->findItems(name, Qt::MatchExactly);
+    return same.isEmpty() ? -1 : lb_video->row(same.front());
+  };
+  const auto choose = [this](int row) {
+    FFillingLists = true;
+    lb_video->setCurrentRow(row);
+    FFillingLists = false;
+  };
+
+  // The camera the graph was started on: still there, or unplugged?
+  if (FCaptureDevice.Valid()) {
+    int inUse = -1;
+    for (int row = 0; row < lb_video->count() && inUse < 0; ++row)
+      if (VideoDevices.Device(lb_video2.value(row).toInt()).Moniker() == FCaptureDevice.Moniker())
+        inUse = row;
+    if (inUse >= 0) {
+      choose(inUse);
+      return;
+    }
+    const QString gone = QString::fromStdString(FCaptureDevice.FriendlyName());
+    FCaptureDevice = capture::TVideoDevice();
+    FilterGraph1.Clear();
+    FFillingLists = true;
+    lb_media->clear();
+    FFillingLists = false;
+    VideoMediaTypes.Clear();
+    Image1->Clear();
+    Image1->SetHint(Text(texts::kCameraUnpluggedHint).arg(gone));
+    ShowStayingNotice(Text(texts::kCameraUnplugged).arg(gone), true);
+    return;
+  }
+
+  // Nothing captures: the remembered camera, newly plugged in, starts.
+  const int remembered = FRememberedCam.isEmpty() ? -1 : rowOf(FRememberedCam);
+  if (!capturing && remembered >= 0 && !before.contains(FRememberedCam)) {
+    choose(remembered);
+    ListMediaTypesPreferring(FRememberedMedia);
+    StartCapture();
+    return;
+  }
+  // Otherwise the chosen row stays chosen while its camera is there.
+  const int still = chosen.isEmpty() ? -1 : rowOf(chosen);
+  choose(still);
+  if (still < 0 && !chosen.isEmpty()) {
+    FFillingLists = true;
+    lb_media->clear();
+    FFillingLists = false;
+    VideoMediaTypes.Clear();
+  }
+  if (!capturing)
+    ShowCameraHint();
+}
+
+void TF_WebCamPhoto::ShowCameraHint() {
+  if (lb_video->count() == 0) {
+    Image1->Clear();
+    Image1->SetHint(Text(texts::kNoCameraHint));
+  } else if (Image1->Hint() == Text(texts::kNoCameraHint)) {
+    Image1->SetHint(QString());
+  }
+}
+
 void TF_WebCamPhoto::ListMediaTypes() {
+  ListMediaTypesPreferring(IniData.media);
+}
+
+void TF_WebCamPhoto::ListMediaTypesPreferring(const QString &media) {
   const int row = lb_video->currentRow();
   FFillingLists = true;
   if (row < 0) {
@@ -378,7 +554,7 @@ void TF_WebCamPhoto::ListMediaTypes() {
   if (lb_media->count() == 0) {
     lb_media->setCurrentRow(-1);
   } else {
-    const QList<QListWidgetItem *> same = lb_media->findItems(IniData.media, Qt::MatchExactly);
+    const QList<QListWidgetItem *> same = lb_media->findItems(media, Qt::MatchExactly);
     lb_media->setCurrentRow(same.isEmpty() ? 0 : lb_media->row(same.front()));
   }
   FFillingLists = false;
@@ -386,6 +562,7 @@ void TF_WebCamPhoto::ListMediaTypes() {
 
 void TF_WebCamPhoto::StartCapture() {
   FilterGraph1.Clear();
+  FCaptureDevice = capture::TVideoDevice();
   const int cam = lb_video->currentRow();
   const int media = lb_media->currentRow();
   if (cam < 0 || media < 0)
@@ -394,7 +571,16 @@ void TF_WebCamPhoto::StartCapture() {
   w = type.Width;
   h = type.Height;
   ScrollBar1Change();
-  FilterGraph1.Start(VideoDevices.Device(lb_video2.value(cam).toInt()), type);
+  const capture::TVideoDevice &device = VideoDevices.Device(lb_video2.value(cam).toInt());
+  FCaptureDevice = device;
+  FRememberedCam = lb_video->item(cam)->text();
+  FRememberedMedia = lb_media->item(media)->text();
+  if (Image1->Hint() != QString())
+    Image1->SetHint(QString());
+  // A preview stopped by an error starts again with the new capture.
+  if (!FShutDown && !Timer_Grabber->isActive())
+    Timer_Grabber->start();
+  FilterGraph1.Start(device, type);
 }
 
 void TF_WebCamPhoto::lb_videoClick() {
@@ -404,6 +590,21 @@ void TF_WebCamPhoto::lb_videoClick() {
 
 void TF_WebCamPhoto::lb_mediaClick() {
   StartCapture();
+}
+
+void TF_WebCamPhoto::PollBuses() {
+  if (VideoDevices.PollChanges())
+    CamerasChanged();
+  if (FBeep.Poll()) {
+    // The tone failed: the fallback beep instead.
+    ++FFallbackBeeps;
+    QApplication::beep();
+  }
+}
+
+void TF_WebCamPhoto::CaptureFailed(const capture::TCaptureFailure &failure) {
+  qWarning("ruvwebcamqr: %s", FilterGraph1.LastError().c_str());
+  ShowStayingNotice(CaptureFailureText(failure), true);
 }
 
 // ------------------------------------------------------------------ preview
@@ -436,28 +637,19 @@ void TF_WebCamPhoto::Timer_GrabberTimer() {
     TBitmap frame;
     FilterGraph1.Grab(frame, std::chrono::milliseconds(0));
     if (!frame.Empty()) {
-      if (frame.PixelFormat() != TPixelFormat::pf24bit)
-        frame.SetPixelFormat(TPixelFormat::pf24bit);
-      const TScanSquare square = CentreSquare(frame.Width(), frame.Height());
-      {
-        // The square goes straight onto the grabbed pixels: no further copy.
-        QImage view = WrapBitmap(frame);
-        QPainter painter(&view);
-        QPen pen(Qt::red);
-        pen.setWidth(4);
-        pen.setStyle(Qt::SolidLine);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(
-            QRect(QPoint(square.left, square.top),
-                  QPoint(square.left + square.side - 1, square.top + square.side - 1)));
-      }
+      DrawScanSquare(frame);
       Image1->SetMirrored(C_Reverse->isChecked());
       Image1->SetFrame(std::move(frame));
+      // Frames come again: a capture problem's notice has had its day.
+      if (FNoticeUntilCapture) {
+        FNoticeUntilCapture = false;
+        StatusBar1->clearMessage();
+      }
     }
   } catch (const std::exception &e) {
-    // The preview stops until the program is restarted; say why.
-    StatusBar1->showMessage(QString::fromUtf8(e.what()));
+    // The preview stops until a camera or media type is chosen again.
+    qWarning("ruvwebcamqr: the preview stopped: %s", e.what());
+    ShowStayingNotice(Text(texts::kPreviewFailed), false);
     return;
   }
   Timer_Grabber->start();
@@ -469,25 +661,13 @@ void TF_WebCamPhoto::Timer_CheckBarcodeTimer() {
   if (FShutDown || FilterGraph1.State() != capture::TGraphState::gsPlaying)
     return;
   // At most one worker per core at a time: a slow machine skips ticks instead
-  // of piling up threads.
-  FScans.TryStart([gate = FGate, window = this] {
-    // `window` is used only inside steps the gate runs on the main thread
-    // while the window is alive.
-    TBitmap bmp;
-    std::chrono::steady_clock::time_point grabbedAt;
-    if (!gate->Call([&] {
-          bmp = window->GrabFrame();
-          grabbedAt = std::chrono::steady_clock::now();
-        }))
-      return;
-    if (bmp.Empty())
-      return;
-    const std::string text = ScanCentreSquare(bmp);
-    if (text.empty())
-      return;
-    const QString result = QString::fromStdString(text);
-    gate->Call([&] { window->RecordResult(result, grabbedAt); });
-  });
+  // of piling up threads. The window is reached only in steps the gate runs
+  // on the main thread while the window is alive.
+  FScans.TryStart(TScanWorker(
+      FGate, [this] { return GrabFrame(); },
+      [this](const QString &text, std::chrono::steady_clock::time_point grabbedAt) {
+        RecordResult(text, grabbedAt);
+      }));
 }
 
 void TF_WebCamPhoto::RecordResult(const QString &text,
@@ -504,13 +684,29 @@ void TF_WebCamPhoto::RecordResult(const QString &text,
 }
 
 void TF_WebCamPhoto::ShowNotice(const QString &text) {
+  FNoticeUntilCapture = false;
   StatusBar1->showMessage(text);
   Timer_statusbar->stop();
   Timer_statusbar->start();
 }
 
+void TF_WebCamPhoto::ShowStayingNotice(const QString &text, bool untilCaptureWorks) {
+  Timer_statusbar->stop();
+  FNoticeUntilCapture = untilCaptureWorks;
+  StatusBar1->showMessage(text);
+}
+
 void TF_WebCamPhoto::ShowAlreadyRead() {
-  ShowNotice(kAlreadyRead);
+  ShowNotice(Text(texts::kAlreadyRead));
+}
+
+void TF_WebCamPhoto::Beep() {
+  // A tone through the sound output sounds on every desktop;
+  // QApplication::beep() is often silent, so it is only the fallback.
+  if (!FBeep.Play()) {
+    ++FFallbackBeeps;
+    QApplication::beep();
+  }
 }
 
 void TF_WebCamPhoto::AddResultRow(const QString &text) {
@@ -518,7 +714,7 @@ void TF_WebCamPhoto::AddResultRow(const QString &text) {
   const int row = static_cast<int>(qr_list.size()) - 1;
   const int top = kRowPitch * row; // content coordinates of SB_Data
 
-  auto button = std::make_unique<QPushButton>(QString::fromUtf8("コピー"), FRowsHost);
+  auto button = std::make_unique<QPushButton>(Text(texts::kRowCopy), FRowsHost);
   button->setGeometry(0, top, 40, 20);
   button->setProperty("tag", row);
   connect(button.get(), &QPushButton::clicked, this, &TF_WebCamPhoto::RowButtonClick);
@@ -539,8 +735,8 @@ void TF_WebCamPhoto::AddResultRow(const QString &text) {
   QScrollBar *bar = SB_Data->verticalScrollBar();
   bar->setMaximum(std::max(0, FRowsHost->height() - SB_Data->viewport()->height()));
   bar->setValue(bar->value() + kRowPitch);
-  ShowNotice(kSavedToClipboard);
-  QApplication::beep();
+  ShowNotice(Text(texts::kSavedToClipboard));
+  Beep();
 }
 
 void TF_WebCamPhoto::Timer_statusbarTimer() {
@@ -554,7 +750,9 @@ void TF_WebCamPhoto::B_CopyClick() {
   if (qr_list.isEmpty())
     return;
   QGuiApplication::clipboard()->setText(ResultListText(qr_list));
-  StatusBar1->showMessage(kCopiedAll);
+  // Not timed: stays until the next notice.
+  FNoticeUntilCapture = false;
+  StatusBar1->showMessage(Text(texts::kCopiedAll));
 }
 
 void TF_WebCamPhoto::B_SaveClick() {
@@ -564,6 +762,9 @@ void TF_WebCamPhoto::B_SaveClick() {
     const QFileInfo last(FSaveFileName);
     SaveDialog1->setDirectory(last.absolutePath());
     SaveDialog1->selectFile(last.fileName());
+  } else {
+    // The first save opens in the user's documents folder.
+    SaveDialog1->setDirectory(DocumentsFolder());
   }
   if (SaveDialog1->exec() != QDialog::Accepted)
     return;
@@ -572,10 +773,12 @@ void TF_WebCamPhoto::B_SaveClick() {
     return;
   FSaveFileName = chosen.front();
   const QString error = SaveResultList(FSaveFileName, qr_list);
-  if (!error.isEmpty())
+  if (!error.isEmpty()) {
+    qWarning("ruvwebcamqr: the list could not be saved to %s: %s", qUtf8Printable(FSaveFileName),
+             qUtf8Printable(error));
     QMessageBox::critical(this, windowTitle(),
-                          QString::fromUtf8("ファイルに保存できませんでした。\n%1\n%2")
-                              .arg(QDir::toNativeSeparators(FSaveFileName), error));
+                          Text(texts::kListNotSaved).arg(QDir::toNativeSeparators(FSaveFileName)));
+  }
 }
 
 void TF_WebCamPhoto::B_ClearClick() {
@@ -597,6 +800,8 @@ void TF_WebCamPhoto::RowButtonClick() {
 // ---------------------------------------------------------------- shutdown
 
 void TF_WebCamPhoto::CloseRequested() {
+  // Nobody may be there to answer a message box.
+  FClosingOnSignal = true;
   for (QWidget *modal = QApplication::activeModalWidget(); modal != nullptr && modal != this;
        modal = QApplication::activeModalWidget()) {
     if (!modal->close())
@@ -607,7 +812,17 @@ void TF_WebCamPhoto::CloseRequested() {
 }
 
 void TF_WebCamPhoto::closeEvent(QCloseEvent *event) {
+  const bool first = !FShutDown;
   ShutDown();
+  if (first && !FSettingsSaveError.isEmpty() && !FClosingOnSignal) {
+    // The program still exits once the user has read why.
+    QMessageBox box(
+        QMessageBox::Warning, windowTitle(),
+        Text(texts::kSettingsNotSaved).arg(QDir::toNativeSeparators(SettingsFileName())),
+        QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("SettingsNotSavedBox"));
+    box.exec();
+  }
   event->accept();
 }
 
@@ -615,7 +830,7 @@ void TF_WebCamPhoto::ShutDown() {
   if (FShutDown)
     return;
   FShutDown = true;
-  for (QTimer *t : {Timer_First, Timer_CheckBarcode, Timer_Grabber, Timer_statusbar})
+  for (QTimer *t : {Timer_First, Timer_CheckBarcode, Timer_Grabber, Timer_statusbar, FBusPoll})
     t->stop();
   // Release workers waiting for the main thread, then wait for the rest: they
   // can no longer reach the window, so this cannot deadlock.
@@ -623,6 +838,7 @@ void TF_WebCamPhoto::ShutDown() {
   FScans.JoinAll();
   SaveSettings();
   FilterGraph1.Clear();
+  VideoDevices.StopWatching();
 }
 
 } // namespace ruvqr::app

@@ -6,6 +6,11 @@
 // at once). The list can be copied whole, saved and cleared. Camera, media
 // type, preview scale and mirror switch are remembered in RuvWebCamQR.ini.
 //
+// The window speaks Japanese only (WindowTexts.h). A capture problem is a
+// status-bar notice that stays until the next notice or until frames come
+// again, and says what to do. The camera list follows cameras being plugged
+// in and out while the window runs.
+//
 // Threads: the main thread owns the controls, qr_list, the clipboard and the
 // capture graph. Scan workers reach them only through FGate (blocking calls
 // run on the main thread); at shutdown the gate closes first, so a late worker
@@ -14,6 +19,8 @@
 #include "MainThreadGate.h"
 #include "PreviewImage.h"
 #include "ScanScheduler.h"
+#include "SettingsFile.h"
+#include "capture/Beep.h"
 #include "capture/CaptureGraph.h"
 #include "capture/DeviceEnumerator.h"
 #include "capture/MediaTypeList.h"
@@ -39,28 +46,11 @@ class QTimer;
 
 namespace ruvqr::app {
 
-// The remembered choices.
-struct TIniData {
-  QString cam;   // the camera's friendly name
-  QString media; // the media type's description
-  int pre = 60;  // preview scale in percent
-  bool reverse = false;
-};
-
 class TF_WebCamPhoto : public QMainWindow {
   Q_OBJECT
 public:
   explicit TF_WebCamPhoto(QWidget *parent = nullptr);
   ~TF_WebCamPhoto() override;
-
-  // Texts of the status bar notices.
-  static const QString kAlreadyRead;      // "既に読み込み済み"
-  static const QString kSavedToClipboard; // "クリップボードへ保存しました"
-  static const QString kCopiedAll;        // "クリップボードにコピーしました。"
-
-  // The settings file: <XDG config folder>/RuvWebCamQR.ini.
-  static QString AppDataFolder();
-  static QString SettingsFileName();
 
   // The newest frame as the scan takes it (unmirrored, no square drawn);
   // empty when the graph is not playing or has no frame yet. Main thread.
@@ -72,6 +62,12 @@ public:
   int CaptureHeight() const { return h; }
   // Scan workers running now.
   unsigned RunningScans() const { return FScans.Running(); }
+  // Beeps: tones played to their end through the sound output, and fallback
+  // beeps (QApplication::beep) when the sound output failed.
+  unsigned BeepsPlayed() const { return FBeep.Played(); }
+  unsigned FallbackBeeps() const { return FFallbackBeeps; }
+  // The reason the settings could not be written at close; empty when they were.
+  const QString &SettingsSaveError() const { return FSettingsSaveError; }
 
   // Controls, named as on the form (each also its objectName). Owned by the
   // window through Qt's parent-child ownership.
@@ -95,7 +91,7 @@ public:
   QFrame *Panel5 = nullptr;
   QSplitter *Splitter1 = nullptr;
   QScrollArea *ScrollBox1 = nullptr;
-  PreviewImage *Image1 = nullptr;
+  TPreviewImage *Image1 = nullptr;
   QWidget *VideoWindow1 = nullptr;
   QScrollArea *SB_Data = nullptr;
   QStatusBar *StatusBar1 = nullptr;
@@ -131,7 +127,17 @@ private:
   void BuildForm();
   void ListCameras();
   void ListMediaTypes();
+  // ListMediaTypes choosing the media type described `media` when it is listed.
+  void ListMediaTypesPreferring(const QString &media);
   void StartCapture();
+  // Fills lb_video and lb_video2 from a fresh enumeration (no row chosen).
+  void FillCameraList();
+  // The device monitor reported cameras plugged in or out.
+  void CamerasChanged();
+  // Shows the no-camera hint in the preview area while the list is empty,
+  // and takes it away once a camera is listed.
+  void ShowCameraHint();
+  void PollBuses();
   void LoadSettings();
   void SaveSettings();
   // Stops the timers and workers, writes the settings and tears the capture
@@ -143,6 +149,11 @@ private:
   void AddResultRow(const QString &text);
   void ShowAlreadyRead();
   void ShowNotice(const QString &text);
+  // A notice without the 2-s timer: it stays until the next notice, and with
+  // `untilCaptureWorks` also until the preview shows a frame again.
+  void ShowStayingNotice(const QString &text, bool untilCaptureWorks);
+  void CaptureFailed(const capture::TCaptureFailure &failure);
+  void Beep();
 
   capture::TDeviceEnumerator VideoDevices;
   capture::TMediaTypeList VideoMediaTypes;
@@ -153,6 +164,19 @@ private:
   TIniData IniData;
 
   capture::TCaptureGraph FilterGraph1;
+  capture::TBeep FBeep;
+  unsigned FFallbackBeeps = 0;
+  // The device the graph was last started on (kept after an error, so that
+  // unplugging it is noticed), and the choice to restore when it comes back.
+  capture::TVideoDevice FCaptureDevice;
+  QString FRememberedCam;
+  QString FRememberedMedia;
+  QTimer *FBusPoll = nullptr; // device monitor and beep messages
+  bool FNoticeUntilCapture = false;
+  bool FDiscardSettings = false; // the settings file's contents were unusable
+  QString FSettingsNotice;       // why the settings were not (all) used
+  QString FSettingsSaveError;
+  bool FClosingOnSignal = false;
   QWidget *FRowsHost = nullptr;  // SB_Data's content
   QWidget *FImageHost = nullptr; // ScrollBox1's content
   // The rows' buttons and labels in creation order (button, label, ...).
@@ -164,8 +188,8 @@ private:
   bool FShutDown = false;
   std::chrono::steady_clock::time_point FLastPreviewTick{};
 
-  std::shared_ptr<MainThreadGate> FGate;
-  ScanScheduler FScans;
+  std::shared_ptr<TMainThreadGate> FGate;
+  TScanScheduler FScans;
 };
 
 } // namespace ruvqr::app

@@ -7,6 +7,7 @@
 // its close button does: the settings are written, the capture is torn down
 // and the program exits with status 0.
 
+#include "QtTranslation.h"
 #include "SignalCloser.h"
 #include "U_RuvWebCamPhoto_Main.h"
 #include "capture/FileSources.h"
@@ -27,6 +28,9 @@ int main(int argc, char *argv[]) {
   QApplication::setApplicationDisplayName(QStringLiteral("Ruv WebCam QR Code Reader"));
   QApplication::setDesktopFileName(QStringLiteral("ruvwebcamqr"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ruvwebcamqr")));
+  if (!ruvqr::app::InstallQtJapanese(app))
+    std::fprintf(stderr, "ruvwebcamqr: Qt's Japanese texts are not installed "
+                         "(package qt6-translations-l10n); Qt's own texts stay English\n");
 
   QCommandLineParser parser;
   parser.setApplicationDescription(
@@ -52,8 +56,8 @@ int main(int argc, char *argv[]) {
   }
 
   ruvqr::app::TF_WebCamPhoto window;
-  ruvqr::app::SignalCloser closer;
-  QObject::connect(&closer, &ruvqr::app::SignalCloser::Requested, &window,
+  ruvqr::app::TSignalCloser closer;
+  QObject::connect(&closer, &ruvqr::app::TSignalCloser::Requested, &window,
                    &ruvqr::app::TF_WebCamPhoto::CloseRequested);
   window.show();
   return QApplication::exec();

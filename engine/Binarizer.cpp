@@ -9,4 +9,15 @@ TBinarizer::TBinarizer(std::shared_ptr<TLuminanceSource> source) : FSource(std::
     throw EArgumentException("Source must be non-null.");
 }
 
+const TBytes *TBinarizer::wholeImage(int minimumDimension) const {
+  const int width = FSource->Width();
+  const int height = FSource->Height();
+  if (width < minimumDimension || height < minimumDimension)
+    return nullptr;
+  const TBytes &luminances = FSource->Matrix();
+  if (luminances.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return nullptr;
+  return &luminances;
+}
+
 } // namespace ruvqr

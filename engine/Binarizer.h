@@ -33,6 +33,11 @@ public:
   virtual std::shared_ptr<TBinarizer>
   createBinarizer(std::shared_ptr<TLuminanceSource> source) const = 0;
 
+protected:
+  // The source's grey levels when both sides have at least
+  // `minimumDimension` pixels and the array is complete; nullptr otherwise.
+  const TBytes *wholeImage(int minimumDimension) const;
+
 private:
   std::shared_ptr<TLuminanceSource> FSource;
 };

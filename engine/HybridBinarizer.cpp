@@ -121,15 +121,13 @@ THybridBinarizer::THybridBinarizer(std::shared_ptr<TLuminanceSource> source)
 const TBitMatrix *THybridBinarizer::BlackMatrix() {
   if (matrix)
     return matrix.get();
-  const TLuminanceSource &source = *LuminanceSource();
-  const int width = source.Width();
-  const int height = source.Height();
-  if (width < MINIMUM_DIMENSION || height < MINIMUM_DIMENSION)
+  const TBytes *image = wholeImage(MINIMUM_DIMENSION);
+  if (image == nullptr)
     return nullptr;
+  const TBytes &luminances = *image;
+  const int width = LuminanceSource()->Width();
+  const int height = LuminanceSource()->Height();
 
-  const TBytes &luminances = source.Matrix();
-  if (luminances.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
-    return nullptr;
   const int subWidth = (width >> BLOCK_SIZE_POWER) + ((width & BLOCK_SIZE_MASK) != 0 ? 1 : 0);
   const int subHeight = (height >> BLOCK_SIZE_POWER) + ((height & BLOCK_SIZE_MASK) != 0 ? 1 : 0);
   const std::vector<int> blackPoints =

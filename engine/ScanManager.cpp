@@ -1,7 +1,11 @@
 #include "ScanManager.h"
 
+#include "DownscaledLuminanceSource.h"
 #include "HybridBinarizer.h"
+#include "LocalAverageBinarizer.h"
 #include "RGBLuminanceSource.h"
+
+#include <algorithm>
 
 namespace ruvqr {
 
@@ -10,7 +14,7 @@ TScanManager::TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> 
 
 TScanManager::TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> hints,
                            TReaderFactory factory)
-    : FHints(std::move(hints)),
+    : FHints(std::move(hints)), FFactory(factory),
       FMultiFormatReader(std::make_unique<TMultiFormatReader>(std::move(factory))) {
   if (!FHints)
     FHints = std::make_unique<TDecodeHints>();
@@ -34,16 +38,95 @@ std::unique_ptr<TReadResult> TScanManager::Scan(TBitmap &pBitmapForScan) {
     return nullptr;
   const std::shared_ptr<TLuminanceSource> source = TRGBLuminanceSource::CreateFromBitmap(
       pBitmapForScan, pBitmapForScan.Width(), pBitmapForScan.Height());
-  {
-    TBinaryBitmap image(std::make_shared<THybridBinarizer>(source));
-    if (auto result = FMultiFormatReader->decode(image, true))
+  if (auto result = decodeSource(source, 1, TPassBinarizer::Hybrid))
+    return result;
+  if (!retriesEnabled())
+    return nullptr;
+  // Each reduction halves the previous one.
+  std::shared_ptr<TLuminanceSource> reduced = source;
+  for (int factor = 2; std::min(reduced->Width(), reduced->Height()) / 2 >= MINIMUM_RETRY_SIDE;
+       factor *= 2) {
+    reduced = std::make_shared<TDownscaledLuminanceSource>(*reduced, 2);
+    if (auto result = decodeSource(reduced, factor, TPassBinarizer::Hybrid))
       return result;
   }
-  if (!FEnableInversion)
-    return nullptr;
-  // Light symbols on a dark ground: once more with black and white exchanged.
-  TBinaryBitmap inverted(std::make_shared<THybridBinarizer>(source->invert()));
-  return FMultiFormatReader->decode(inverted, true);
+  // Pale or unevenly lit symbols: the full-size image once more with
+  // thresholds that follow the local mean.
+  return decodeSource(source, 1, TPassBinarizer::LocalAverage);
+}
+
+bool TScanManager::retriesEnabled() const {
+  return HasHint(FHints.get(), TDecodeHintType::TRY_HARDER) &&
+         !HasHint(FHints.get(), TDecodeHintType::PURE_BARCODE);
+}
+
+std::unique_ptr<TReadResult>
+TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
+                           TPassBinarizer binarizer) {
+  const auto scale = [factor](const std::shared_ptr<IResultPoint> &point) {
+    return TResultPointHelpers::CreateResultPoint(point->x() * static_cast<float>(factor),
+                                                  point->y() * static_cast<float>(factor));
+  };
+  // While a reduced image is read, the callback gets its points in the
+  // bitmap's coordinates too; the plain callback is put back afterwards,
+  // also when a reader raises.
+  struct TCallbackRestorer {
+    TScanManager *manager;
+    ~TCallbackRestorer() {
+      if (manager != nullptr)
+        manager->setOnResultPoint(manager->FResultPointEvent);
+    }
+  } restorer{nullptr};
+  if (factor != 1 && FResultPointEvent) {
+    restorer.manager = this;
+    (*FHints)[TDecodeHintType::NEED_RESULT_POINT_CALLBACK] =
+        std::make_shared<TResultPointEventObject>(
+            [callback = FResultPointEvent, scale](const std::shared_ptr<IResultPoint> &point) {
+              if (point)
+                callback(scale(point));
+            });
+  }
+
+  auto result = decodeOnce(source, binarizer);
+  if (!result && FEnableInversion)
+    // Light symbols on a dark ground: once more with black and white
+    // exchanged.
+    result = decodeOnce(source->invert(), binarizer);
+  if (result && factor != 1) {
+    TResultPointArray points;
+    points.reserve(result->resultPoints().size());
+    for (const auto &point : result->resultPoints())
+      points.push_back(point ? scale(point) : point);
+    result->setResultPoints(std::move(points));
+  }
+  return result;
+}
+
+std::unique_ptr<TReadResult>
+TScanManager::decodeOnce(const std::shared_ptr<TLuminanceSource> &source,
+                         TPassBinarizer binarizer) {
+  if (binarizer == TPassBinarizer::LocalAverage) {
+    // Only the readers of the black matrix see anything new here: rows for
+    // the linear readers come from the same histogram method as before.
+    std::vector<TBarcodeFormat> matrixFormats;
+    const auto *listed = HintFormats(FHints.get());
+    for (const TBarcodeFormat format : {TBarcodeFormat::QR_CODE, TBarcodeFormat::DATA_MATRIX})
+      if (listed == nullptr || listed->empty() ||
+          std::find(listed->begin(), listed->end(), format) != listed->end())
+        matrixFormats.push_back(format);
+    if (matrixFormats.empty())
+      return nullptr;
+    TDecodeHints hints = *FHints;
+    hints[TDecodeHintType::POSSIBLE_FORMATS] = std::move(matrixFormats);
+    TMultiFormatReader reader(FFactory);
+    reader.setHints(&hints);
+    TBinaryBitmap image(std::make_shared<TLocalAverageBinarizer>(source));
+    return reader.decode(image, true);
+  }
+  TBinaryBitmap image(binarizer == TPassBinarizer::Hybrid
+                          ? std::shared_ptr<TBinarizer>(std::make_shared<THybridBinarizer>(source))
+                          : std::make_shared<TLocalAverageBinarizer>(source));
+  return FMultiFormatReader->decode(image, true);
 }
 
 void TScanManager::setOnResultPoint(TResultPointCallback callback) {

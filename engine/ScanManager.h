@@ -25,7 +25,23 @@ public:
   // Decodes one bitmap: a new result owned by the caller, or nullptr. The
   // bitmap is switched to 24 bits per pixel. An empty bitmap gives nullptr.
   // Decoding errors that readers raise pass through.
+  //
+  // With TRY_HARDER (and without PURE_BARCODE), when the full-size pass
+  // finds nothing:
+  //  - the image is tried again reduced to 1/2, 1/4, ... of its size (each
+  //    pixel the mean of a block), as long as the reduced image keeps
+  //    MINIMUM_RETRY_SIDE pixels on its shorter side: symbols held close to
+  //    the camera have modules larger than the binarizer's neighbourhood;
+  //  - then the full-size image once more through TLocalAverageBinarizer,
+  //    for pale, over-exposed or unevenly lit symbols; only the QR Code and
+  //    Data Matrix readers (of those the hints allow) take part, since the
+  //    linear readers' rows do not depend on the matrix binarizer.
+  // Each retry includes the inverted pass when inversion is on. A result
+  // found at a reduced scale carries its points in the bitmap's
+  // coordinates, and so do the points handed to the result-point callback.
   std::unique_ptr<TReadResult> Scan(TBitmap &pBitmapForScan);
+
+  static constexpr int MINIMUM_RETRY_SIDE = 64;
 
   // Sets (or, with an empty callback, clears) the callback that readers call
   // for each point they locate; it reaches every later scan.
@@ -37,9 +53,19 @@ public:
   const TMultiFormatReader &multiFormatReader() const { return *FMultiFormatReader; }
 
 private:
+  enum class TPassBinarizer { Hybrid, LocalAverage };
+  // One pass over a source (and its inverted view when inversion is on);
+  // `factor` scales the points found back to the bitmap's coordinates.
+  std::unique_ptr<TReadResult> decodeSource(const std::shared_ptr<TLuminanceSource> &source,
+                                            int factor, TPassBinarizer binarizer);
+  std::unique_ptr<TReadResult> decodeOnce(const std::shared_ptr<TLuminanceSource> &source,
+                                          TPassBinarizer binarizer);
+  bool retriesEnabled() const;
+
   bool FEnableInversion = false;
   std::unique_ptr<TDecodeHints> FHints;
   TResultPointCallback FResultPointEvent;
+  TReaderFactory FFactory;
   std::unique_ptr<TMultiFormatReader> FMultiFormatReader;
 };
 

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Check(file.write(bytes) == bytes.size());
   }
 
-  IniFile first(path);
+  TIniFile first(path);
   if (!first.ReadOk())
     return 0; // refused as a whole (no text, too large): nothing to write back
   // The start of the input doubles as a value, as a camera name would be.
@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   first.WriteString(QStringLiteral("RuvWebcamQR"), QStringLiteral("cam"), value);
   Check(first.UpdateFile().isEmpty());
 
-  const IniFile second(path);
+  const TIniFile second(path);
   Check(second.ReadOk());
   const QByteArray written = second.Serialize();
   Check(second.UpdateFile().isEmpty());
-  const IniFile third(path);
+  const TIniFile third(path);
   Check(third.ReadOk());
   Check(third.Serialize() == written);
   QString expected = value;

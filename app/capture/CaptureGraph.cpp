@@ -15,12 +15,35 @@ namespace {
 // The readable part of a bus error: its message, plus the last line of the
 // debug text when that line is plain words (e.g. "No such file or directory"
 // or "streaming stopped, reason not-negotiated (-4)") rather than a code path.
-std::string ErrorText(GstMessage *message) {
+struct TBusError {
+  TCaptureErrorKind Kind = TCaptureErrorKind::DeviceFailed;
+  std::string Text;
+};
+
+// What kind of trouble a bus error stands for: a missing plugin, a format
+// the device refuses, a device held by another program, or anything else the
+// device reports.
+TCaptureErrorKind KindOf(const GError *error, std::string_view debug) {
+  if (error == nullptr)
+    return TCaptureErrorKind::DeviceFailed;
+  if ((error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN) ||
+      (error->domain == GST_STREAM_ERROR && error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND))
+    return TCaptureErrorKind::MissingElement;
+  if ((error->domain == GST_STREAM_ERROR && error->code == GST_STREAM_ERROR_FORMAT) ||
+      debug.find("not-negotiated") != std::string_view::npos)
+    return TCaptureErrorKind::MediaTypeRefused;
+  if (error->domain == GST_RESOURCE_ERROR && error->code == GST_RESOURCE_ERROR_BUSY)
+    return TCaptureErrorKind::DeviceBusy;
+  return TCaptureErrorKind::DeviceFailed;
+}
+
+TBusError ErrorText(GstMessage *message) {
   GError *rawError = nullptr;
   gchar *rawDebug = nullptr;
   gst_message_parse_error(message, &rawError, &rawDebug);
   const TErrorPtr error(rawError);
   const TGCharPtr debug(rawDebug);
+  const TCaptureErrorKind kind = KindOf(error.get(), debug ? debug.get() : "");
   std::string text = error && error->message != nullptr ? error->message : "Unknown error.";
   if (debug) {
     std::string_view detail(debug.get());
@@ -30,7 +53,15 @@ std::string ErrorText(GstMessage *message) {
         text.find(detail) == std::string::npos)
       text += " (" + std::string(detail) + ")";
   }
-  return text;
+  return TBusError{kind, text};
+}
+
+// The error waiting on `bus`, if any (empty text when none).
+TBusError PendingBusError(GstBus *bus) {
+  if (bus == nullptr)
+    return {};
+  const TMessagePtr message(gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR));
+  return message ? ErrorText(message.get()) : TBusError{};
 }
 
 TGstRef<GstElement> MakeElement(const char *factory, const char *name, std::string &missing) {
@@ -42,29 +73,53 @@ TGstRef<GstElement> MakeElement(const char *factory, const char *name, std::stri
 
 } // namespace
 
+std::string PackageOfElement(const std::string &factory) {
+  static const struct {
+    const char *Factory;
+    const char *Package;
+  } packages[] = {
+      {"capsfilter", "libgstreamer1.0-0"},
+      {"videoconvert", "gstreamer1.0-plugins-base"},
+      {"appsink", "gstreamer1.0-plugins-base"},
+      {"decodebin", "gstreamer1.0-plugins-base"},
+      {"audiotestsrc", "gstreamer1.0-plugins-base"},
+      {"audioconvert", "gstreamer1.0-plugins-base"},
+      {"jpegdec", "gstreamer1.0-plugins-good"},
+      {"imagefreeze", "gstreamer1.0-plugins-good"},
+      {"autoaudiosink", "gstreamer1.0-plugins-good"},
+  };
+  for (const auto &p : packages)
+    if (factory == p.Factory)
+      return p.Package;
+  return {};
+}
+
 TCaptureGraph::~TCaptureGraph() {
   Clear();
 }
 
 bool TCaptureGraph::Start(const TVideoDevice &device, const TMediaType &type) {
   Clear();
-  FLastError.clear();
+  ClearError();
   FType = type;
   FDeviceName = device.FriendlyName();
   std::string reason;
   if (!InitGStreamer(&reason)) {
-    Fail(reason);
+    Fail(TCaptureErrorKind::GStreamerUnusable, reason);
     return false;
   }
   if (!device.Valid() || type.Width <= 0 || type.Height <= 0) {
-    Fail("No camera or media type is selected.");
+    Fail(TCaptureErrorKind::NothingSelected, "No camera or media type is selected.");
     return false;
   }
   if (!Build(device, type))
     return false;
   if (gst_element_set_state(FPipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-    reason = PendingBusError();
-    Fail(reason.empty() ? "The camera could not be started." : reason);
+    const TBusError pending = PendingBusError(FBus.get());
+    if (pending.Text.empty())
+      Fail(TCaptureErrorKind::DeviceFailed, "The camera could not be started.");
+    else
+      Fail(pending.Kind, pending.Text);
     return false;
   }
   return true;
@@ -74,7 +129,7 @@ bool TCaptureGraph::Build(const TVideoDevice &device, const TMediaType &type) {
   auto pipeline = TGstRef<GstElement>::Adopt(gst_pipeline_new("ruvqr-capture"));
   auto source = TGstRef<GstElement>::Adopt(gst_device_create_element(device.Moniker(), "camera"));
   if (!pipeline || !source) {
-    Fail("The camera cannot be opened.");
+    Fail(TCaptureErrorKind::CannotOpen, "The camera cannot be opened.");
     return false;
   }
   std::string missing;
@@ -86,7 +141,8 @@ bool TCaptureGraph::Build(const TVideoDevice &device, const TMediaType &type) {
   auto bgrFilter = MakeElement("capsfilter", "bgr", missing);
   auto sink = MakeElement("appsink", "grabber", missing);
   if (!missing.empty()) {
-    Fail("The GStreamer element \"" + missing + "\" is not installed.");
+    Fail(TCaptureErrorKind::MissingElement,
+         "The GStreamer element \"" + missing + "\" is not installed.", missing);
     return false;
   }
 
@@ -108,7 +164,8 @@ bool TCaptureGraph::Build(const TVideoDevice &device, const TMediaType &type) {
     gst_bin_add(GST_BIN(pipeline.get()), element); // the bin takes its own reference
   for (std::size_t i = 0; i + 1 < chain.size(); ++i)
     if (!gst_element_link(chain[i], chain[i + 1])) {
-      Fail("The camera cannot deliver the media type " + type.Description() + ".");
+      Fail(TCaptureErrorKind::MediaTypeRefused,
+           "The camera cannot deliver the media type " + type.Description() + ".");
       return false;
     }
 
@@ -140,17 +197,17 @@ TGraphState TCaptureGraph::State() {
 bool TCaptureGraph::Poll() {
   if (!FBus)
     return false;
-  const auto wanted = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS);
   while (FBus) {
-    const TMessagePtr message(gst_bus_pop_filtered(FBus.get(), wanted));
+    const TMessagePtr message = PopErrorOrEndOfStream(FBus.get());
     if (!message)
       return false;
     if (GST_MESSAGE_TYPE(message.get()) == GST_MESSAGE_ERROR) {
-      Fail(ErrorText(message.get()));
+      const TBusError error = ErrorText(message.get());
+      Fail(error.Kind, error.Text);
       return true;
     }
     // A camera does not end on its own: an end of stream means it went away.
-    Fail("The camera stopped delivering frames.");
+    Fail(TCaptureErrorKind::StreamEnded, "The camera stopped delivering frames.");
     return true;
   }
   return false;
@@ -164,16 +221,11 @@ bool TCaptureGraph::Grab(TBitmap &bitmap, std::chrono::milliseconds timeout) {
   return FGrabber.Grab(bitmap, timeout);
 }
 
-std::string TCaptureGraph::PendingBusError() {
-  if (!FBus)
-    return {};
-  const TMessagePtr message(gst_bus_pop_filtered(FBus.get(), GST_MESSAGE_ERROR));
-  return message ? ErrorText(message.get()) : std::string();
-}
-
-void TCaptureGraph::Fail(const std::string &reason) {
+void TCaptureGraph::Fail(TCaptureErrorKind kind, const std::string &reason,
+                         const std::string &element) {
   Clear();
   FLastError = FDeviceName.empty() ? reason : FDeviceName + ": " + reason;
+  FLastFailure = TCaptureFailure{kind, FDeviceName, element, PackageOfElement(element), reason};
   if (FOnError) {
     const std::string text = FLastError; // the callback may start the graph again
     FOnError(text);

@@ -19,6 +19,31 @@ namespace ruvqr::capture {
 
 enum class TGraphState { gsStopped, gsPlaying };
 
+// What went wrong, so that the window can say what to do about it.
+enum class TCaptureErrorKind {
+  None,
+  GStreamerUnusable, // GStreamer itself cannot be initialised
+  NothingSelected,   // no device or no media type given
+  MissingElement,    // a GStreamer element (plugin) is not installed
+  CannotOpen,        // the device's element cannot be made
+  MediaTypeRefused,  // the device does not deliver the chosen media type
+  DeviceBusy,        // another program holds the device
+  DeviceFailed,      // the device reported an error while starting or playing
+  StreamEnded,       // the device stopped delivering frames
+};
+
+struct TCaptureFailure {
+  TCaptureErrorKind Kind = TCaptureErrorKind::None;
+  std::string Device;  // friendly name of the device, empty when none
+  std::string Element; // the missing element, for MissingElement (may be empty)
+  std::string Package; // the Debian package that holds it (may be empty)
+  std::string Detail;  // GStreamer's own (English) text, for the log
+};
+
+// The Debian package that installs the GStreamer element `factory`; empty
+// when it is not one the capture layer uses.
+std::string PackageOfElement(const std::string &factory);
+
 class TCaptureGraph {
 public:
   using TErrorCallback = std::function<void(const std::string &reason)>;
@@ -54,15 +79,19 @@ public:
   // Reason of the last error ("<device name>: <message>"); empty when none
   // happened since the last ClearError() or successful Start().
   const std::string &LastError() const { return FLastError; }
-  void ClearError() { FLastError.clear(); }
+  // The last error as a kind and its particulars; Kind None when none.
+  const TCaptureFailure &LastFailure() const { return FLastFailure; }
+  void ClearError() {
+    FLastError.clear();
+    FLastFailure = TCaptureFailure{};
+  }
   // Called on the thread that calls Start/State/Poll/Grab, after the graph
   // has been stopped, with the same text as LastError().
   void SetOnError(TErrorCallback callback) { FOnError = std::move(callback); }
 
 private:
   bool Build(const TVideoDevice &device, const TMediaType &type);
-  void Fail(const std::string &reason);
-  std::string PendingBusError();
+  void Fail(TCaptureErrorKind kind, const std::string &reason, const std::string &element = {});
 
   TGstRef<GstElement> FPipeline;
   TGstRef<GstBus> FBus;
@@ -70,6 +99,7 @@ private:
   TMediaType FType;
   std::string FDeviceName;
   std::string FLastError;
+  TCaptureFailure FLastFailure;
   TErrorCallback FOnError;
 };
 

@@ -1,5 +1,6 @@
 #include "capture/DeviceEnumerator.h"
 
+#include "capture/FileSources.h"
 #include "capture/GStreamerInit.h"
 
 namespace ruvqr::capture {
@@ -16,13 +17,66 @@ bool TDeviceEnumerator::Refresh() {
   if (!InitGStreamer(&FLastError))
     return false;
 
-  const auto monitor = TGstRef<GstDeviceMonitor>::Adopt(gst_device_monitor_new());
-  gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
-  // Without starting the monitor, every provider is probed once, here.
+  // A running monitor lists what its providers have announced; a new one,
+  // not started, probes every provider once, here.
+  TGstRef<GstDeviceMonitor> monitor = FMonitor;
+  if (!monitor) {
+    monitor = TGstRef<GstDeviceMonitor>::Adopt(gst_device_monitor_new());
+    gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
+  }
   const std::unique_ptr<GList, TDeviceListFree> list(gst_device_monitor_get_devices(monitor.get()));
   for (const GList *item = list.get(); item != nullptr; item = item->next)
     FDevices.emplace_back(GST_DEVICE(item->data));
   return true;
+}
+
+TDeviceEnumerator::~TDeviceEnumerator() {
+  StopWatching();
+}
+
+bool TDeviceEnumerator::StartWatching() {
+  if (FMonitor)
+    return true;
+  FLastError.clear();
+  if (!InitGStreamer(&FLastError))
+    return false;
+  // The file-source provider must exist before the monitor starts: a
+  // monitor only watches the providers there are when it starts, and files
+  // may be offered later.
+  if (!RegisterFileSources({}, &FLastError))
+    return false;
+  auto monitor = TGstRef<GstDeviceMonitor>::Adopt(gst_device_monitor_new());
+  gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
+  if (!gst_device_monitor_start(monitor.get())) {
+    FLastError = "The device monitor cannot be started.";
+    return false;
+  }
+  FBus = TGstRef<GstBus>::Adopt(gst_device_monitor_get_bus(monitor.get()));
+  FMonitor = std::move(monitor);
+  // What was there at the start is not a change.
+  PollChanges();
+  return true;
+}
+
+void TDeviceEnumerator::StopWatching() {
+  if (!FMonitor)
+    return;
+  gst_device_monitor_stop(FMonitor.get());
+  if (FBus)
+    gst_bus_set_flushing(FBus.get(), TRUE);
+  FBus.reset();
+  FMonitor.reset();
+}
+
+bool TDeviceEnumerator::PollChanges() {
+  if (!FBus)
+    return false;
+  bool changed = false;
+  const auto wanted =
+      static_cast<GstMessageType>(GST_MESSAGE_DEVICE_ADDED | GST_MESSAGE_DEVICE_REMOVED);
+  while (const TMessagePtr message{gst_bus_pop_filtered(FBus.get(), wanted)})
+    changed = true;
+  return changed;
 }
 
 const TVideoDevice &TDeviceEnumerator::Device(int i) const {

@@ -2,6 +2,14 @@
 // Enumerates the video-input devices ("Video/Source"): real cameras and the
 // file sources registered with RegisterFileSources. The order is the device
 // monitor's order and does not change within one enumeration.
+//
+// Watching: after StartWatching the enumerator keeps a device monitor running,
+// and PollChanges tells whether a device was plugged in or unplugged since the
+// last call (Refresh then gives the new list). Messages are read from the
+// monitor's bus on the caller's thread; no GLib main loop is needed.
+// While one enumerator watches, no other may Refresh without watching: when
+// GStreamer 1.22 disposes of a monitor that was never started, it stops the
+// providers all the same, and the watching monitor then misses removals.
 
 #include "capture/VideoDevice.h"
 
@@ -34,9 +42,24 @@ public:
 
   const std::string &LastError() const { return FLastError; }
 
+  // Starts a device monitor for video sources. False (reason in LastError())
+  // when GStreamer is not usable or no provider can be started.
+  bool StartWatching();
+  void StopWatching();
+  bool Watching() const { return static_cast<bool>(FMonitor); }
+  // True when devices were added or removed since the last call.
+  bool PollChanges();
+
+  TDeviceEnumerator() = default;
+  ~TDeviceEnumerator();
+  TDeviceEnumerator(const TDeviceEnumerator &) = delete;
+  TDeviceEnumerator &operator=(const TDeviceEnumerator &) = delete;
+
 private:
   std::vector<TVideoDevice> FDevices;
   std::string FLastError;
+  TGstRef<GstDeviceMonitor> FMonitor; // running while watching
+  TGstRef<GstBus> FBus;
 };
 
 } // namespace ruvqr::capture

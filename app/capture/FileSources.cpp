@@ -4,6 +4,7 @@
 #include "capture/GStreamerInit.h"
 #include "capture/GstRef.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -66,6 +67,33 @@ void DeletePaths(gpointer data) {
   std::unique_ptr<TPathList>(static_cast<TPathList *>(data));
 }
 
+struct TFactoryUnref {
+  void operator()(GstDeviceProviderFactory *factory) const { gst_object_unref(factory); }
+};
+using TFactoryPtr = std::unique_ptr<GstDeviceProviderFactory, TFactoryUnref>;
+
+TPathList *PathsOf(GstDeviceProviderFactory *factory) {
+  return static_cast<TPathList *>(g_object_get_qdata(G_OBJECT(factory), PathsQuark()));
+}
+
+// The provider when a device monitor has started it (null otherwise): only a
+// started provider announces devices coming and going.
+TGstRef<GstDeviceProvider> StartedProvider() {
+  auto provider =
+      TGstRef<GstDeviceProvider>::Adopt(gst_device_provider_factory_get_by_name(ProviderName));
+  if (provider && !gst_device_provider_is_started(provider.get()))
+    provider.reset();
+  return provider;
+}
+
+std::string PathOf(GstDevice *device) {
+  const std::unique_ptr<GstStructure, decltype(&gst_structure_free)> properties(
+      gst_device_get_properties(device), gst_structure_free);
+  const gchar *path =
+      properties ? gst_structure_get_string(properties.get(), "device.path") : nullptr;
+  return path != nullptr ? path : std::string();
+}
+
 } // namespace
 
 bool RegisterFileSources(const std::vector<std::string> &paths, std::string *error) {
@@ -88,7 +116,7 @@ bool RegisterFileSources(const std::vector<std::string> &paths, std::string *err
     return false;
   }
   GST_OBJECT_LOCK(factory);
-  auto *list = static_cast<TPathList *>(g_object_get_qdata(G_OBJECT(factory), PathsQuark()));
+  auto *list = PathsOf(factory);
   if (list == nullptr) {
     list = std::make_unique<TPathList>().release();
     g_object_set_qdata_full(G_OBJECT(factory), PathsQuark(), list, DeletePaths);
@@ -99,7 +127,35 @@ bool RegisterFileSources(const std::vector<std::string> &paths, std::string *err
     list->Paths.insert(list->Paths.end(), paths.begin(), paths.end());
   }
   gst_object_unref(factory);
+  if (const auto provider = StartedProvider()) {
+    for (const std::string &path : paths)
+      gst_device_provider_device_add(provider.get(), NewFileSourceDevice(path));
+  }
   return true;
+}
+
+void RemoveFileSources(const std::vector<std::string> &paths) {
+  if (!InitGStreamer(nullptr))
+    return;
+  const TFactoryPtr factory(gst_device_provider_factory_find(ProviderName));
+  TPathList *list = factory ? PathsOf(factory.get()) : nullptr;
+  if (list == nullptr)
+    return;
+  {
+    const std::lock_guard lock(list->Lock);
+    for (const std::string &path : paths)
+      std::erase(list->Paths, path);
+  }
+  const auto provider = StartedProvider();
+  if (!provider)
+    return;
+  GList *devices = gst_device_provider_get_devices(provider.get());
+  for (GList *item = devices; item != nullptr; item = item->next) {
+    auto *device = GST_DEVICE(item->data);
+    if (std::find(paths.begin(), paths.end(), PathOf(device)) != paths.end())
+      gst_device_provider_device_remove(provider.get(), device);
+  }
+  g_list_free_full(devices, gst_object_unref);
 }
 
 } // namespace ruvqr::capture

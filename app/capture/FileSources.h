@@ -20,6 +20,12 @@ namespace ruvqr::capture {
 // be called more than once; every call appends its files after those of the
 // earlier calls. Returns false with a
 // reason in `error` when GStreamer cannot register the provider.
+// While a device monitor watches (TDeviceEnumerator::StartWatching), the new
+// devices are announced to it as plugged in.
 bool RegisterFileSources(const std::vector<std::string> &paths, std::string *error = nullptr);
+
+// Withdraws the devices of `paths` (every registration of each path), as if
+// they were unplugged: a watching device monitor is told they were removed.
+void RemoveFileSources(const std::vector<std::string> &paths);
 
 } // namespace ruvqr::capture

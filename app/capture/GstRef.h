@@ -74,4 +74,11 @@ using TMessagePtr = std::unique_ptr<GstMessage, TMessageUnref>;
 using TErrorPtr = std::unique_ptr<GError, TErrorFree>;
 using TGCharPtr = std::unique_ptr<gchar, TGFree>;
 
+// The next error or end-of-stream message waiting on `bus`, without waiting;
+// null when there is none.
+inline TMessagePtr PopErrorOrEndOfStream(GstBus *bus) {
+  const auto wanted = static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_EOS);
+  return TMessagePtr(gst_bus_pop_filtered(bus, wanted));
+}
+
 } // namespace ruvqr::capture

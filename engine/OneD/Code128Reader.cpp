@@ -73,47 +73,30 @@ const std::array<std::array<int, 7>, 107> &TCode128Reader::SYMBOL_PATTERNS() {
 }
 
 std::optional<TCode128Reader::TStartCode> TCode128Reader::locateStartCode(const IBitArray &row) {
-  const int width = row.Size();
-  int patternStart = row.getNextSet(0);
-  if (patternStart >= width)
+  const int patternStart = row.getNextSet(0);
+  if (patternStart >= row.Size())
     return std::nullopt;
   const auto &patterns = SYMBOL_PATTERNS();
   std::array<int, 6> counters{};
-  int counterPosition = 0;
-  bool isWhite = false;
-  for (int i = patternStart; i < width; ++i) {
-    if (row.GetBit(i) != isWhite) {
-      ++counters[static_cast<std::size_t>(counterPosition)];
-      continue;
-    }
-    if (counterPosition == 5) {
-      int bestVariance = MAX_AVG_VARIANCE;
-      int bestMatch = -1;
-      for (int startCode = CODE_START_A; startCode <= CODE_START_C; ++startCode) {
-        const int variance = patternVariance(
-            counters, patterns[static_cast<std::size_t>(startCode)], MAX_INDIVIDUAL_VARIANCE);
-        if (variance < bestVariance) {
-          bestVariance = variance;
-          bestMatch = startCode;
+  int bestMatch = -1;
+  const auto range =
+      findGuard(row, patternStart, counters, [&](std::span<const int> runs, int start, int end) {
+        int bestVariance = MAX_AVG_VARIANCE;
+        bestMatch = -1;
+        for (int code = CODE_START_A; code <= CODE_START_C; ++code) {
+          const int variance = patternVariance(runs, patterns[static_cast<std::size_t>(code)],
+                                               MAX_INDIVIDUAL_VARIANCE);
+          if (variance < bestVariance) {
+            bestVariance = variance;
+            bestMatch = code;
+          }
         }
-      }
-      // The quiet zone before the start: half the start pattern's width.
-      if (bestMatch >= 0 &&
-          row.isRange(std::max(0, patternStart - (i - patternStart) / 2), patternStart, false))
-        return TStartCode{patternStart, i, bestMatch};
-      patternStart += counters[0] + counters[1];
-      for (std::size_t k = 0; k < 4; ++k)
-        counters[k] = counters[k + 2];
-      counters[4] = 0;
-      counters[5] = 0;
-      counterPosition = 4;
-    } else {
-      ++counterPosition;
-    }
-    counters[static_cast<std::size_t>(counterPosition)] = 1;
-    isWhite = !isWhite;
-  }
-  return std::nullopt;
+        // The quiet zone before the start: half its width.
+        return bestMatch >= 0 && row.isRange(std::max(0, start - (end - start) / 2), start, false);
+      });
+  if (!range)
+    return std::nullopt;
+  return TStartCode{(*range)[0], (*range)[1], bestMatch};
 }
 
 int TCode128Reader::matchCharacter(const IBitArray &row, std::array<int, 6> &counters,

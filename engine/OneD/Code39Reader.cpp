@@ -54,35 +54,16 @@ int TCode39Reader::classifyElements(const std::array<int, 9> &counters) {
 }
 
 std::optional<std::pair<int, int>> TCode39Reader::findStartCharacter(const IBitArray &row) {
-  FCounters.fill(0);
-  const int width = row.Size();
-  int patternStart = row.getNextSet(0);
-  if (patternStart >= width)
+  const int patternStart = row.getNextSet(0);
+  if (patternStart >= row.Size())
     return std::nullopt;
-  const int patternLength = static_cast<int>(FCounters.size());
-  int counterPosition = 0;
-  bool isWhite = false;
-  for (int i = patternStart; i < width; ++i) {
-    if (row.GetBit(i) != isWhite) {
-      ++FCounters[static_cast<std::size_t>(counterPosition)];
-      continue;
-    }
-    if (counterPosition == patternLength - 1) {
-      if (classifyElements(FCounters) == CODE39_ASTERISK)
-        return std::make_pair(patternStart, i);
-      patternStart += FCounters[0] + FCounters[1];
-      for (int k = 0; k < patternLength - 2; ++k)
-        FCounters[static_cast<std::size_t>(k)] = FCounters[static_cast<std::size_t>(k) + 2];
-      FCounters[static_cast<std::size_t>(patternLength) - 2] = 0;
-      FCounters[static_cast<std::size_t>(patternLength) - 1] = 0;
-      --counterPosition;
-    } else {
-      ++counterPosition;
-    }
-    FCounters[static_cast<std::size_t>(counterPosition)] = 1;
-    isWhite = !isWhite;
-  }
-  return std::nullopt;
+  // No quiet zone is asked for before the start character.
+  const auto range = findGuard(row, patternStart, FCounters, [this](auto, int, int) {
+    return classifyElements(FCounters) == CODE39_ASTERISK;
+  });
+  if (!range)
+    return std::nullopt;
+  return std::make_pair((*range)[0], (*range)[1]);
 }
 
 std::string TCode39Reader::expandFullAscii(std::string_view encoded, std::string_view shifts) {

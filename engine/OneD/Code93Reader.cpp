@@ -55,35 +55,15 @@ std::string TCode93Reader::expandFullAscii(std::string_view encoded) {
 }
 
 std::optional<std::pair<int, int>> TCode93Reader::findStartCharacter(const IBitArray &row) {
-  FCounters.fill(0);
-  const int width = row.Size();
-  int patternStart = row.getNextSet(0);
-  if (patternStart >= width)
+  const int patternStart = row.getNextSet(0);
+  if (patternStart >= row.Size())
     return std::nullopt;
-  const int patternLength = static_cast<int>(FCounters.size());
-  int counterPosition = 0;
-  bool isWhite = false;
-  for (int i = patternStart; i < width; ++i) {
-    if (row.GetBit(i) != isWhite) {
-      ++FCounters[static_cast<std::size_t>(counterPosition)];
-      continue;
-    }
-    if (counterPosition == patternLength - 1) {
-      if (measureModules(FCounters) == CODE93_ASTERISK)
-        return std::make_pair(patternStart, i);
-      patternStart += FCounters[0] + FCounters[1];
-      for (int k = 0; k < patternLength - 2; ++k)
-        FCounters[static_cast<std::size_t>(k)] = FCounters[static_cast<std::size_t>(k) + 2];
-      FCounters[static_cast<std::size_t>(patternLength) - 2] = 0;
-      FCounters[static_cast<std::size_t>(patternLength) - 1] = 0;
-      --counterPosition;
-    } else {
-      ++counterPosition;
-    }
-    FCounters[static_cast<std::size_t>(counterPosition)] = 1;
-    isWhite = !isWhite;
-  }
-  return std::nullopt;
+  const auto range = findGuard(row, patternStart, FCounters, [this](auto, int, int) {
+    return measureModules(FCounters) == CODE93_ASTERISK;
+  });
+  if (!range)
+    return std::nullopt;
+  return std::make_pair((*range)[0], (*range)[1]);
 }
 
 std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int rowNumber, IBitArray &row,

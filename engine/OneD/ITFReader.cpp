@@ -34,35 +34,13 @@ constexpr std::array<std::array<int, 5>, 10> ITF_DIGITS{{
 // start and the end of its last run.
 std::optional<std::array<int, 2>> scanItfGuard(const IBitArray &row, int rowOffset,
                                                std::span<const int> pattern) {
-  const int patternLength = static_cast<int>(pattern.size());
   std::array<int, 4> storage{};
-  const std::span<int> counters(storage.data(), pattern.size());
-  const int width = row.Size();
-  bool isWhite = false;
-  int counterPosition = 0;
-  int patternStart = rowOffset;
-  for (int x = rowOffset; x < width; ++x) {
-    if (row.GetBit(x) != isWhite) {
-      ++counters[static_cast<std::size_t>(counterPosition)];
-      continue;
-    }
-    if (counterPosition == patternLength - 1) {
-      if (TOneDReader::patternVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) <
-          MAX_AVG_VARIANCE)
-        return std::array<int, 2>{patternStart, x};
-      patternStart += counters[0] + counters[1];
-      for (int k = 0; k < patternLength - 2; ++k)
-        counters[static_cast<std::size_t>(k)] = counters[static_cast<std::size_t>(k) + 2];
-      counters[static_cast<std::size_t>(patternLength) - 2] = 0;
-      counters[static_cast<std::size_t>(patternLength) - 1] = 0;
-      --counterPosition;
-    } else {
-      ++counterPosition;
-    }
-    counters[static_cast<std::size_t>(counterPosition)] = 1;
-    isWhite = !isWhite;
-  }
-  return std::nullopt;
+  return TOneDReader::findGuard(row, rowOffset, std::span<int>(storage.data(), pattern.size()),
+                                [pattern](std::span<const int> runs, int, int) {
+                                  return TOneDReader::patternVariance(runs, pattern,
+                                                                      MAX_INDIVIDUAL_VARIANCE) <
+                                         MAX_AVG_VARIANCE;
+                                });
 }
 
 // Ten narrow widths of white before `startPattern`, or white up to the row's

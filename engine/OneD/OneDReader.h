@@ -9,8 +9,10 @@
 #include "Common/BitArray.h"
 #include "Reader.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace ruvqr::OneD {
@@ -60,10 +62,55 @@ public:
   static int patternVariance(std::span<const int> counters, std::span<const int> pattern,
                              int maxIndividualVariance);
 
+  // Slides a window of counters.size() runs along `row` from `start` (the
+  // first run black): at each complete window `matches(counters,
+  // windowStart, windowEnd)` decides; a match gives {windowStart, windowEnd},
+  // otherwise the window moves on by one bar and one space. Nothing when the
+  // row ends first.
+  template <class TMatches>
+  static std::optional<std::array<int, 2>> findGuard(const IBitArray &row, int start,
+                                                     std::span<int> counters, TMatches &&matches);
+
 private:
   enum class TRowSource { Binarizer, Edges };
   std::unique_ptr<TReadResult> scanRows(TBinaryBitmap &image, const TDecodeHints *hints,
                                         TRowSource source);
 };
+
+template <class TMatches>
+std::optional<std::array<int, 2>> TOneDReader::findGuard(const IBitArray &row, int start,
+                                                         std::span<int> counters,
+                                                         TMatches &&matches) {
+  const std::size_t length = counters.size();
+  if (length < 2)
+    return std::nullopt;
+  for (int &counter : counters)
+    counter = 0;
+  const int width = row.Size();
+  int patternStart = start;
+  std::size_t position = 0;
+  bool isWhite = false;
+  for (int i = start; i < width; ++i) {
+    if (row.GetBit(i) != isWhite) {
+      ++counters[position];
+      continue;
+    }
+    if (position == length - 1) {
+      if (matches(std::span<const int>(counters), patternStart, i))
+        return std::array<int, 2>{patternStart, i};
+      patternStart += counters[0] + counters[1];
+      for (std::size_t k = 0; k + 2 < length; ++k)
+        counters[k] = counters[k + 2];
+      counters[length - 2] = 0;
+      counters[length - 1] = 0;
+      --position;
+    } else {
+      ++position;
+    }
+    counters[position] = 1;
+    isWhite = !isWhite;
+  }
+  return std::nullopt;
+}
 
 } // namespace ruvqr::OneD

@@ -111,11 +111,20 @@ std::unique_ptr<TReadResult> TQRCodeReader::decode(TBinaryBitmap &image,
     decoderResult = FDecoder.decode(*bits, hints);
   } else {
     Internal::TDetector detector(*blackMatrix);
-    const auto detectorResult = detector.detect(hints);
-    if (!detectorResult)
-      return nullptr;
-    decoderResult = FDecoder.decode(detectorResult->bits(), hints);
-    points = detectorResult->points();
+    if (const auto detectorResult = detector.detect(hints)) {
+      decoderResult = FDecoder.decode(detectorResult->bits(), hints);
+      points = detectorResult->points();
+    }
+    if (!decoderResult && HasHint(hints, TDecodeHintType::TRY_HARDER)) {
+      // Several symbols in one picture: the three finder patterns chosen
+      // may belong to different ones. Try other triples.
+      const auto other = detector.detectOthers(hints, [&](TDetectorResult &candidate) {
+        decoderResult = FDecoder.decode(candidate.bits(), hints);
+        return decoderResult != nullptr;
+      });
+      if (other)
+        points = other->points();
+    }
   }
   if (!decoderResult)
     return nullptr;

@@ -1,6 +1,9 @@
 // Test main for the window's tests: a QApplication on the offscreen platform
 // (unless another one is asked for) and private, empty XDG folders, so tests
-// never read or write the user's settings.
+// never read or write the user's settings. Qt's Japanese texts are loaded as
+// the program loads them.
+
+#include "QtTranslation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,5 +26,8 @@ int main(int argc, char **argv) {
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(configDir.path()));
 
   QApplication app(argc, argv);
+  // As the program does: Qt's own texts in Japanese.
+  if (!ruvqr::app::InstallQtJapanese(app))
+    return 2;
   return RUN_ALL_TESTS();
 }

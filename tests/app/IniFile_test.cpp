@@ -32,7 +32,7 @@ protected:
 const QByteArray kBom("\xEF\xBB\xBF", 3);
 
 TEST_F(IniFileTest, NewFileHoldsSectionThenKeysInWriteOrderWithBomAndCrLf) {
-  IniFile ini(Path());
+  TIniFile ini(Path());
   ini.WriteString("RuvWebcamQR", "cam", QString::fromUtf8("HD Webcam ä"));
   ini.WriteString("RuvWebcamQR", "media", "640 x 480  YUY2  30 fps");
   ini.WriteInteger("RuvWebcamQR", "pre", 60);
@@ -53,7 +53,7 @@ TEST_F(IniFileTest, ReadsWithAndWithoutBomAndAnyLineEnd) {
   for (const QByteArray &body : bodies) {
     for (const bool bom : {false, true}) {
       WriteBytes(bom ? kBom + body : body);
-      const IniFile ini(Path());
+      const TIniFile ini(Path());
       SCOPED_TRACE(body.toStdString() + (bom ? " with BOM" : " without BOM"));
       EXPECT_EQ(ini.ReadString("S", "name", "?"), QString::fromUtf8("カメラ"));
       EXPECT_EQ(ini.ReadInteger("S", "num", -1), 7);
@@ -63,7 +63,7 @@ TEST_F(IniFileTest, ReadsWithAndWithoutBomAndAnyLineEnd) {
 
 TEST_F(IniFileTest, SectionsAndKeysAreCaseInsensitive) {
   WriteBytes("[ruvwebcamqr]\r\nCAM=x\r\n");
-  IniFile ini(Path());
+  TIniFile ini(Path());
   EXPECT_EQ(ini.ReadString("RuvWebcamQR", "cam", ""), "x");
   ini.WriteString("RUVWEBCAMQR", "Cam", "y");
   ASSERT_EQ(ini.UpdateFile(), QString());
@@ -74,7 +74,7 @@ TEST_F(IniFileTest, SectionsAndKeysAreCaseInsensitive) {
 TEST_F(IniFileTest, OtherSectionsKeysAndCommentsAreKeptInOrder) {
   WriteBytes("; written by hand\r\n[Other]\r\nb=2\r\na=1\r\n\r\n[RuvWebcamQR]\r\nextra=keep\r\n"
              "pre=40\r\n\r\n[Last]\r\nz=26\r\n");
-  IniFile ini(Path());
+  TIniFile ini(Path());
   ini.WriteInteger("RuvWebcamQR", "pre", 80);
   ini.WriteString("RuvWebcamQR", "cam", "HD Webcam");
   ASSERT_EQ(ini.UpdateFile(), QString());
@@ -95,7 +95,7 @@ TEST_F(IniFileTest, IntegersDecimalOrHexElseDefault) {
   };
   for (const Case &c : cases) {
     WriteBytes(QByteArray("[S]\r\nv=") + c.text + "\r\n");
-    const IniFile ini(Path());
+    const TIniFile ini(Path());
     EXPECT_EQ(ini.ReadInteger("S", "v", -7), c.expected) << "text '" << c.text << "'";
   }
 }
@@ -112,14 +112,15 @@ TEST_F(IniFileTest, BoolsAreNonZeroIntegersElseDefault) {
   };
   for (const Case &c : cases) {
     WriteBytes(QByteArray("[S]\r\nv=") + c.text + "\r\n");
-    const IniFile ini(Path());
+    const TIniFile ini(Path());
     EXPECT_EQ(ini.ReadBool("S", "v", c.defaultValue), c.expected) << "text '" << c.text << "'";
   }
 }
 
 TEST_F(IniFileTest, MissingFileOrKeyGivesDefaults) {
-  const IniFile ini(Path());
+  const TIniFile ini(Path());
   EXPECT_TRUE(ini.ReadOk());
+  EXPECT_EQ(ini.ReadStatus(), TIniFile::TReadStatus::Missing);
   EXPECT_FALSE(ini.SectionExists("RuvWebcamQR"));
   EXPECT_EQ(ini.ReadString("RuvWebcamQR", "cam", "none"), "none");
   EXPECT_EQ(ini.ReadInteger("RuvWebcamQR", "pre", 60), 60);
@@ -131,36 +132,57 @@ TEST_F(IniFileTest, MalformedOrBinaryFileGivesDefaultsAndSurvivesRewrite) {
   garbage.append(QByteArray(300, '\0'));
   garbage.append("\n[RuvWebcamQR\npre=abc\n");
   WriteBytes(garbage);
-  IniFile ini(Path());
+  TIniFile ini(Path());
+  EXPECT_EQ(ini.ReadStatus(), TIniFile::TReadStatus::NotText);
   EXPECT_EQ(ini.ReadInteger("RuvWebcamQR", "pre", 60), 60);
   EXPECT_EQ(ini.ReadString("RuvWebcamQR", "cam", "d"), "d");
   ini.WriteInteger("RuvWebcamQR", "pre", 70);
   ASSERT_EQ(ini.UpdateFile(), QString());
-  EXPECT_EQ(IniFile(Path()).ReadInteger("RuvWebcamQR", "pre", 60), 70);
+  EXPECT_EQ(TIniFile(Path()).ReadInteger("RuvWebcamQR", "pre", 60), 70);
 }
 
 TEST_F(IniFileTest, UnreadableFileGivesDefaults) {
   // A directory where the file should be cannot be read as a file.
   ASSERT_TRUE(QDir(dir.path()).mkdir("RuvWebCamQR.ini"));
-  const IniFile ini(Path());
+  const TIniFile ini(Path());
   EXPECT_FALSE(ini.ReadOk());
+  EXPECT_EQ(ini.ReadStatus(), TIniFile::TReadStatus::Unreadable);
   EXPECT_EQ(ini.ReadInteger("RuvWebcamQR", "pre", 60), 60);
+}
+
+TEST_F(IniFileTest, FileAboveTheSizeLimitIsNotRead) {
+  WriteBytes("[S]\nk=1\n" + QByteArray(TIniFile::kMaxFileSize, ';'));
+  const TIniFile ini(Path());
+  EXPECT_EQ(ini.ReadStatus(), TIniFile::TReadStatus::TooLarge);
+  EXPECT_FALSE(ini.SectionExists("S"));
+}
+
+TEST_F(IniFileTest, RepeatedKeysAreCountedAndTheRepeatsRemoved) {
+  WriteBytes("[S]\nk=1\nother=x\nK=2\nk=3\n[T]\nk=4\n");
+  TIniFile ini(Path());
+  EXPECT_EQ(ini.ValueCount("S", "k"), 3);
+  EXPECT_EQ(ini.ValueCount("T", "k"), 1);
+  EXPECT_EQ(ini.ValueCount("U", "k"), 0);
+  ini.RemoveRepeats("S", "k");
+  EXPECT_EQ(ini.ValueCount("S", "k"), 1);
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "1");
+  EXPECT_EQ(ini.Serialize(), kBom + "[S]\r\nk=1\r\nother=x\r\n[T]\r\nk=4\r\n");
 }
 
 TEST_F(IniFileTest, FailedWriteReportsReasonAndKeepsOldFile) {
   const QString missingDir = dir.filePath("no/such/folder/x.ini");
-  IniFile ini(missingDir);
+  TIniFile ini(missingDir);
   ini.WriteString("S", "k", "v");
   EXPECT_NE(ini.UpdateFile(), QString());
   EXPECT_FALSE(QFile::exists(missingDir));
 }
 
 TEST_F(IniFileTest, ValuesWithLineBreaksCannotCorruptTheFile) {
-  IniFile ini(Path());
+  TIniFile ini(Path());
   ini.WriteString("S", "cam", "two\r\nlines\n[Evil]\nk=v");
   ini.WriteString("S", "pre", "50");
   ASSERT_EQ(ini.UpdateFile(), QString());
-  const IniFile back(Path());
+  const TIniFile back(Path());
   EXPECT_FALSE(back.SectionExists("Evil"));
   EXPECT_EQ(back.ReadInteger("S", "pre", 0), 50);
 }

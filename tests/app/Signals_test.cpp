@@ -62,9 +62,9 @@ TEST_F(WindowTest, SignalDuringTheSaveDialogEndsTheDialogAndClosesTheWindow) {
   OpenWindow();
   ASSERT_TRUE(WaitForRows(1));
 
-  app::SignalCloser closer;
+  app::TSignalCloser closer;
   ASSERT_TRUE(closer.Installed());
-  QObject::connect(&closer, &app::SignalCloser::Requested, window.get(),
+  QObject::connect(&closer, &app::TSignalCloser::Requested, window.get(),
                    &app::TF_WebCamPhoto::CloseRequested);
   bool dialogSeen = false;
   QTimer::singleShot(200, [&] {

@@ -2,6 +2,7 @@
 
 #include "CameraFrame.h"
 #include "IniFile.h"
+#include "SettingsFile.h"
 #include "capture/FileSources.h"
 #include "capture/GStreamerInit.h"
 
@@ -50,6 +51,9 @@ void WindowTest::TearDown() {
   if (window)
     window->close();
   window.reset();
+  // This test's cameras are unplugged, so the next test starts without them.
+  const QStringList left = added; // RemoveSources edits `added`
+  RemoveSources(left);
 }
 
 QString WindowTest::WriteImage(const QString &name, const QImage &image) {
@@ -63,17 +67,30 @@ QString WindowTest::WriteQrImage(const QString &name, const std::string &text) {
   return WriteImage(name, ToQImage(frame.image));
 }
 
-void WindowTest::AddSources(const QStringList &paths) {
+namespace {
+std::vector<std::string> EncodedPaths(const QStringList &paths) {
   std::vector<std::string> list;
   for (const QString &p : paths)
     list.push_back(QFile::encodeName(p).toStdString());
+  return list;
+}
+} // namespace
+
+void WindowTest::AddSources(const QStringList &paths) {
   std::string error;
-  ASSERT_TRUE(capture::RegisterFileSources(list, &error)) << error;
+  ASSERT_TRUE(capture::RegisterFileSources(EncodedPaths(paths), &error)) << error;
+  added.append(paths);
+}
+
+void WindowTest::RemoveSources(const QStringList &paths) {
+  capture::RemoveFileSources(EncodedPaths(paths));
+  for (const QString &p : paths)
+    added.removeAll(p);
 }
 
 void WindowTest::WriteSettings(const QString &cam, const QString &media, int pre, bool reverse) {
-  QDir().mkpath(app::TF_WebCamPhoto::AppDataFolder());
-  IniFile ini(app::TF_WebCamPhoto::SettingsFileName());
+  QDir().mkpath(app::AppDataFolder());
+  TIniFile ini(app::SettingsFileName());
   ini.WriteString("RuvWebcamQR", "cam", cam);
   ini.WriteString("RuvWebcamQR", "media", media);
   ini.WriteInteger("RuvWebcamQR", "pre", pre);
@@ -82,7 +99,7 @@ void WindowTest::WriteSettings(const QString &cam, const QString &media, int pre
 }
 
 QByteArray WindowTest::SettingsBytes() const {
-  QFile f(app::TF_WebCamPhoto::SettingsFileName());
+  QFile f(app::SettingsFileName());
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

@@ -36,8 +36,11 @@ protected:
   QString WriteQrImage(const QString &name, const std::string &text);
   // Saves `image` as <name>.png; returns the path.
   QString WriteImage(const QString &name, const QImage &image);
-  // Registers the files as cameras (their friendly names are the base names).
+  // Registers the files as cameras (their friendly names are the base names);
+  // while a window runs, this is plugging them in.
   void AddSources(const QStringList &paths);
+  // Withdraws them again: unplugging. TearDown withdraws the rest.
+  void RemoveSources(const QStringList &paths);
   // Writes the settings file the next window reads.
   void WriteSettings(const QString &cam, const QString &media = QString(), int pre = 60,
                      bool reverse = false);
@@ -57,6 +60,7 @@ protected:
   // Unique per test, so that sources registered by earlier tests in the same
   // process never collide with this test's names.
   QString prefix;
+  QStringList added; // sources registered by this test
 };
 
 } // namespace ruvqr::apptest

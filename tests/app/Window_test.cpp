@@ -7,10 +7,13 @@
 #include "CameraFrame.h"
 #include "ImageEffects.h"
 #include "ScanGeometry.h"
+#include "SettingsFile.h"
+#include "WindowTexts.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -26,12 +30,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ostream>
 #include <thread>
 
 namespace ruvqr::apptest {
 namespace {
 
 using app::TF_WebCamPhoto;
+using app::texts::Text;
 
 QString ClipboardText() {
   return QGuiApplication::clipboard()->text();
@@ -51,17 +57,22 @@ TEST_F(WindowScanTest, NewCodeAddsRowCopiesItAndRepeatShowsAlreadyRead) {
   ASSERT_TRUE(WaitForRows(1));
   EXPECT_EQ(window->ResultList(), QStringList{"RuvWebCamQR test A"});
   EXPECT_EQ(ClipboardText(), "RuvWebCamQR test A");
-  EXPECT_EQ(window->StatusBar1->currentMessage(), TF_WebCamPhoto::kSavedToClipboard);
+  EXPECT_EQ(window->StatusBar1->currentMessage(), Text(app::texts::kSavedToClipboard));
   const auto *label = window->findChild<QLabel *>("MyLabel0");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text(), "RuvWebCamQR test A");
 
+  // The new row is announced by a tone through the sound output, not by the
+  // fallback beep.
+  EXPECT_TRUE(WaitFor([&] { return window->BeepsPlayed() == 1; }, 5000));
+  EXPECT_EQ(window->FallbackBeeps(), 0U);
   // The same code keeps being read: no new row, the notice instead.
   ASSERT_TRUE(WaitFor(
-      [&] { return window->StatusBar1->currentMessage() == TF_WebCamPhoto::kAlreadyRead; }));
+      [&] { return window->StatusBar1->currentMessage() == Text(app::texts::kAlreadyRead); }));
   Pump(1000);
   EXPECT_EQ(window->ResultList().size(), 1);
   EXPECT_EQ(window->findChild<QLabel *>("MyLabel1"), nullptr);
+  EXPECT_EQ(window->BeepsPlayed(), 1U); // repeats do not beep
 
   // Once the code is gone, the notice disappears 2 s after the last repeat.
   ChooseCamera(prefix + "blank.png");
@@ -111,7 +122,7 @@ TEST_F(WindowScanTest, CodesABAGiveThreeRowsWhoseButtonsCopyTheirTextsAndClearRe
   // Copy-all: every entry followed by CR LF.
   QTest::mouseClick(window->B_Copy, Qt::LeftButton);
   EXPECT_EQ(ClipboardText(), "code A\r\ncode B\r\ncode A\r\n");
-  EXPECT_EQ(window->StatusBar1->currentMessage(), TF_WebCamPhoto::kCopiedAll);
+  EXPECT_EQ(window->StatusBar1->currentMessage(), Text(app::texts::kCopiedAll));
 
   // Clear: rows gone; the next result is row 0 again. Scans of code A still
   // under way would only add it again, so let them finish on a blank camera first.
@@ -128,14 +139,27 @@ TEST_F(WindowScanTest, CodesABAGiveThreeRowsWhoseButtonsCopyTheirTextsAndClearRe
   EXPECT_EQ(window->findChild<QLabel *>("MyLabel1"), nullptr);
 }
 
+// What the save dialog showed when it opened.
+struct TDialogSeen {
+  QString folder;
+  QString cancelText;
+};
+
 // Answers the next modal dialog: the save dialog with file `name` in folder
 // `folder`, then (when it comes) the message box, whose text goes to `message`.
-void AnswerSaveDialog(const QString &folder, const QString &name, QString *message) {
+void AnswerSaveDialog(const QString &folder, const QString &name, QString *message,
+                      TDialogSeen *seen = nullptr) {
   message->clear();
-  QTimer::singleShot(50, [folder, name, message] {
+  QTimer::singleShot(50, [folder, name, message, seen] {
     auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
     if (dialog == nullptr)
       return;
+    if (seen != nullptr) {
+      seen->folder = dialog->directory().absolutePath();
+      if (auto *buttons = dialog->findChild<QDialogButtonBox *>())
+        if (QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel))
+          seen->cancelText = cancel->text();
+    }
     dialog->setDirectory(folder);
     // Typed into the name field, as a user does.
     auto *nameField = dialog->findChild<QLineEdit *>("fileNameEdit");
@@ -152,6 +176,13 @@ void AnswerSaveDialog(const QString &folder, const QString &name, QString *messa
 }
 
 TEST_F(WindowScanTest, SaveWritesTheListAndAFailedSaveReportsAndKeepsIt) {
+  // A home with a documents folder, where the first save opens.
+  const QByteArray oldHome = qgetenv("HOME");
+  const QString home = files.filePath("home");
+  const QString documents = home + "/Documents";
+  ASSERT_TRUE(QDir().mkpath(documents));
+  qputenv("HOME", QFile::encodeName(home));
+  const auto restoreHome = qScopeGuard([&] { qputenv("HOME", oldHome); });
   const QString a = WriteQrImage("A", "abc");
   const QString b = WriteQrImage("B", "xyz");
   AddSources({a, b});
@@ -164,9 +195,14 @@ TEST_F(WindowScanTest, SaveWritesTheListAndAFailedSaveReportsAndKeepsIt) {
 
   const QString target = files.filePath("saved.txt");
   QString message;
-  AnswerSaveDialog(files.path(), "saved.txt", &message);
+  TDialogSeen seen;
+  AnswerSaveDialog(files.path(), "saved.txt", &message, &seen);
   QTest::mouseClick(window->B_Save, Qt::LeftButton);
   EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+  // The first save opens in the documents folder, in Qt's own dialog with
+  // its texts in Japanese.
+  EXPECT_EQ(seen.folder, documents);
+  EXPECT_EQ(seen.cancelText, QString::fromUtf8("キャンセル"));
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), QByteArray("abc\r\nxyz\r\n"));
@@ -176,7 +212,21 @@ TEST_F(WindowScanTest, SaveWritesTheListAndAFailedSaveReportsAndKeepsIt) {
   AnswerSaveDialog(files.path(), "blocked.txt", &message);
   QTest::mouseClick(window->B_Save, Qt::LeftButton);
   EXPECT_TRUE(message.contains("blocked.txt")) << message.toStdString();
+  EXPECT_TRUE(message.contains(QString::fromUtf8("保存できませんでした"))) << message.toStdString();
   EXPECT_EQ(window->ResultList(), (QStringList{"abc", "xyz"}));
+
+  // The program wrote its settings and the saved list, nothing else: the
+  // file dialog kept no history (QtProject.conf) in the config folder.
+  window->close();
+  window.reset();
+  const auto entries = [](const QString &folder) {
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+        .join(u',')
+        .toStdString();
+  };
+  EXPECT_EQ(entries(config.path()), "RuvWebCamQR.ini");
+  EXPECT_EQ(entries(home), "Documents");
 }
 
 class WindowPreviewTest : public WindowTest {};
@@ -280,8 +330,8 @@ TEST_F(WindowPreviewTest, OutOfRangeOrMalformedSettingsFallBackToDefaults) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file.toStdString());
-    QDir().mkpath(TF_WebCamPhoto::AppDataFolder());
-    QFile f(TF_WebCamPhoto::SettingsFileName());
+    QDir().mkpath(app::AppDataFolder());
+    QFile f(app::SettingsFileName());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(c.file);
     f.close();
@@ -297,15 +347,24 @@ TEST_F(WindowPreviewTest, OutOfRangeOrMalformedSettingsFallBackToDefaults) {
   }
 }
 
-TEST_F(WindowPreviewTest, NoCameraLeavesBothListsEmptyAndTheWindowUsable) {
-  capture::TDeviceEnumerator devices;
-  ASSERT_TRUE(devices.Refresh());
-  if (devices.Count() != 0)
-    GTEST_SKIP() << "cameras were registered earlier in this process";
+TEST_F(WindowPreviewTest, NoCameraSaysSoWithTheSourceHintAndLeavesTheWindowUsable) {
+  {
+    capture::TDeviceEnumerator devices;
+    ASSERT_TRUE(devices.Refresh());
+    ASSERT_EQ(devices.Count(), 0) << "earlier tests left cameras registered";
+  }
   OpenWindow();
   Pump(800);
   EXPECT_EQ(window->lb_video->count(), 0);
   EXPECT_EQ(window->lb_media->count(), 0);
+  // The status bar and the preview area say that no camera was found and
+  // how to use a file instead; the notice stays.
+  EXPECT_EQ(window->StatusBar1->currentMessage(), Text(app::texts::kNoCamera));
+  EXPECT_EQ(window->Image1->Hint(), Text(app::texts::kNoCameraHint));
+  EXPECT_TRUE(window->Image1->Hint().contains("--source"));
+  EXPECT_TRUE(window->Image1->FrameImage().isNull());
+  Pump(2300);
+  EXPECT_EQ(window->StatusBar1->currentMessage(), Text(app::texts::kNoCamera));
   EXPECT_EQ(window->RunningScans(), 0u);
   EXPECT_TRUE(window->GrabFrame().Empty());
   for (QPushButton *b : {window->B_Copy, window->B_Clear, window->B_Save})
@@ -327,8 +386,13 @@ TEST_F(WindowPreviewTest, BrokenSourceShowsTheReasonAndChoosingItAgainRestarts) 
   OpenWindow();
   ASSERT_TRUE(WaitFor([&] { return !window->StatusBar1->currentMessage().isEmpty(); }));
   const QString reason = window->StatusBar1->currentMessage();
+  // In Japanese, naming the camera and what to do; it stays past the 2-s
+  // notice time.
+  EXPECT_EQ(reason, Text(app::texts::kDeviceFailed).arg(prefix + "broken.png"));
   EXPECT_TRUE(window->GrabFrame().Empty());
   EXPECT_EQ(window->RunningScans(), 0u);
+  Pump(2500);
+  EXPECT_EQ(window->StatusBar1->currentMessage(), reason);
 
   // The file is repaired; choosing the camera again starts the capture afresh.
   QImage good(640, 480, QImage::Format_BGR888);
@@ -336,6 +400,8 @@ TEST_F(WindowPreviewTest, BrokenSourceShowsTheReasonAndChoosingItAgainRestarts) 
   ASSERT_TRUE(good.save(path, "PNG"));
   ChooseCamera(prefix + "broken.png");
   EXPECT_TRUE(WaitForPreview()) << "reason was: " << reason.toStdString();
+  // Capture works again: the notice has gone.
+  EXPECT_TRUE(WaitFor([&] { return window->StatusBar1->currentMessage().isEmpty(); }, 2000));
 }
 
 TEST_F(WindowPreviewTest, ClosingWhileScansRunNeitherHangsNorExceedsTheWorkerLimit) {
@@ -358,6 +424,224 @@ TEST_F(WindowPreviewTest, ClosingWhileScansRunNeitherHangsNorExceedsTheWorkerLim
   window->close(); // returns once the running scans are done
   EXPECT_EQ(window->RunningScans(), 0u);
   window.reset();
+}
+
+class WindowCameraTest : public WindowTest {
+protected:
+  QPoint RowCentre(QListWidget *list, int row) const {
+    return list->visualItemRect(list->item(row)).center();
+  }
+};
+
+// Only a left click chooses: a right or middle click on another camera or
+// media type changes nothing, and Ctrl+click cannot unselect the chosen row.
+TEST_F(WindowCameraTest, OnlyALeftClickChoosesAndTheChosenRowStaysSelected) {
+  const QImage picture = HalfDarkFrame("");
+  AddSources({WriteImage("first", picture), WriteImage("second", picture.scaled(320, 240))});
+  WriteSettings(prefix + "first.png");
+  OpenWindow();
+  ASSERT_TRUE(WaitForPreview());
+  QListWidget *cams = window->lb_video;
+  ASSERT_EQ(cams->count(), 2);
+  ASSERT_EQ(cams->currentRow(), 0);
+  const QString media = window->lb_media->currentItem()->text();
+
+  for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    QTest::mouseClick(cams->viewport(), button, Qt::NoModifier, RowCentre(cams, 1));
+    QTest::mouseDClick(cams->viewport(), button, Qt::NoModifier, RowCentre(cams, 1));
+    Pump(300);
+    EXPECT_EQ(cams->currentRow(), 0) << button;
+    EXPECT_TRUE(cams->item(0)->isSelected()) << button;
+    EXPECT_EQ(window->lb_media->currentItem()->text(), media) << button;
+    EXPECT_EQ(window->CaptureWidth(), 640) << button; // still the first camera
+  }
+  for (const int row : {0, 1}) {
+    QTest::mouseClick(cams->viewport(), Qt::LeftButton, Qt::ControlModifier, RowCentre(cams, row));
+    Pump(300);
+    ASSERT_NE(cams->currentItem(), nullptr);
+    EXPECT_EQ(cams->currentRow(), row);
+    EXPECT_TRUE(cams->currentItem()->isSelected()) << row;
+  }
+  // The left click chose the second camera.
+  EXPECT_TRUE(WaitFor([&] { return window->CaptureWidth() == 320; }));
+
+  // The same for the media list: a right click on an empty place or a row keeps the choice.
+  QListWidget *types = window->lb_media;
+  QTest::mouseClick(types->viewport(), Qt::RightButton, Qt::NoModifier, RowCentre(types, 0));
+  EXPECT_EQ(types->currentRow(), 0);
+  EXPECT_TRUE(types->item(0)->isSelected());
+}
+
+// Cameras plugged in and out while the window runs: the list follows; the
+// remembered camera starts when it appears; unplugging the camera in use
+// stops the capture with a notice; plugging it back restarts it.
+TEST_F(WindowCameraTest, CamerasPluggedInAndOutWhileTheWindowRuns) {
+  const QString plugged = WriteImage("plugged", HalfDarkFrame(""));
+  const QString other = WriteImage("other", HalfDarkFrame("").scaled(320, 240));
+  const QString name = prefix + "plugged.png";
+  WriteSettings(name);
+  OpenWindow();
+  Pump(300);
+  ASSERT_EQ(window->lb_video->count(), 0);
+  EXPECT_EQ(window->Image1->Hint(), Text(app::texts::kNoCameraHint));
+
+  // The remembered camera is plugged in: listed, chosen, capturing.
+  AddSources({plugged});
+  ASSERT_TRUE(WaitFor([&] { return window->lb_video->count() == 1; }, 3000));
+  ASSERT_TRUE(WaitForPreview(5000));
+  EXPECT_EQ(window->lb_video->currentItem()->text(), name);
+  EXPECT_TRUE(window->Image1->Hint().isEmpty());
+  EXPECT_TRUE(WaitFor([&] { return window->StatusBar1->currentMessage().isEmpty(); }, 2000));
+
+  // Another camera comes: listed, but the capture stays where it is.
+  AddSources({other});
+  ASSERT_TRUE(WaitFor([&] { return window->lb_video->count() == 2; }, 3000));
+  Pump(300);
+  EXPECT_EQ(window->lb_video->currentItem()->text(), name);
+  EXPECT_EQ(window->CaptureWidth(), 640);
+  EXPECT_FALSE(window->GrabFrame().Empty());
+
+  // The camera in use is unplugged: gone from the list, capture stopped, notice and hint.
+  RemoveSources({plugged});
+  ASSERT_TRUE(WaitFor([&] { return window->lb_video->count() == 1; }, 3000));
+  EXPECT_EQ(window->lb_video->item(0)->text(), prefix + "other.png");
+  EXPECT_EQ(window->lb_video->currentItem(), nullptr);
+  EXPECT_EQ(window->lb_media->count(), 0);
+  EXPECT_TRUE(window->GrabFrame().Empty());
+  EXPECT_TRUE(window->Image1->FrameImage().isNull());
+  EXPECT_EQ(window->StatusBar1->currentMessage(), Text(app::texts::kCameraUnplugged).arg(name));
+  EXPECT_FALSE(window->Image1->Hint().isEmpty());
+  Pump(2300);
+  EXPECT_EQ(window->StatusBar1->currentMessage(), Text(app::texts::kCameraUnplugged).arg(name));
+
+  // Plugged back in: the capture starts again on it, with the same media type.
+  AddSources({plugged});
+  ASSERT_TRUE(WaitFor([&] { return window->lb_video->count() == 2; }, 3000));
+  ASSERT_TRUE(WaitForPreview(10000)) << window->StatusBar1->currentMessage().toStdString() << " / "
+                                     << window->lb_video->currentRow() << " / "
+                                     << window->lb_media->count();
+  EXPECT_EQ(window->lb_video->currentItem()->text(), name);
+  EXPECT_EQ(window->CaptureWidth(), 640);
+  EXPECT_TRUE(WaitFor([&] { return window->StatusBar1->currentMessage().isEmpty(); }, 2000));
+
+  // Unplugging a camera not in use only takes it off the list.
+  RemoveSources({other});
+  ASSERT_TRUE(WaitFor([&] { return window->lb_video->count() == 1; }, 3000));
+  Pump(300);
+  EXPECT_EQ(window->lb_video->currentItem()->text(), name);
+  EXPECT_FALSE(window->GrabFrame().Empty());
+}
+
+class WindowSettingsTest : public WindowTest {
+protected:
+  void WriteSettingsBytes(const QByteArray &bytes) {
+    QDir().mkpath(app::AppDataFolder());
+    QFile f(app::SettingsFileName());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+  }
+};
+
+struct THostileSettings {
+  const char *name;
+  QByteArray bytes;
+  const char *notice; // the Japanese notice (%1 the file, %2 the key)
+  const char *key;
+};
+
+void PrintTo(const THostileSettings &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class HostileSettingsTest : public WindowSettingsTest,
+                            public testing::WithParamInterface<THostileSettings> {};
+
+// Whatever is wrong with the settings file, the window starts with the
+// defaults, says why in the status bar, and writes a clean file at close.
+TEST_P(HostileSettingsTest, StartsWithDefaultsSaysWhyAndWritesACleanFile) {
+  const THostileSettings &c = GetParam();
+  AddSources({WriteImage("only", HalfDarkFrame(""))});
+  WriteSettingsBytes(c.bytes);
+  OpenWindow();
+  const QString file = QDir::toNativeSeparators(app::SettingsFileName());
+  QString expected = Text(c.notice).arg(file);
+  if (c.key != nullptr)
+    expected = Text(c.notice).arg(file, QString::fromLatin1(c.key));
+  ASSERT_TRUE(WaitFor([&] { return window->StatusBar1->currentMessage() == expected; }, 3000))
+      << window->StatusBar1->currentMessage().toStdString();
+  EXPECT_EQ(window->ScrollBar1->value(), 60);
+  EXPECT_FALSE(window->C_Reverse->isChecked());
+  ASSERT_TRUE(WaitForPreview());
+  EXPECT_EQ(window->lb_video->currentRow(), 0);
+  // Frames coming do not wipe the notice; it stays until the next one.
+  Pump(2300);
+  EXPECT_EQ(window->StatusBar1->currentMessage(), expected);
+  window->close();
+  window.reset();
+
+  const app::TSettingsLoad again = app::LoadSettings(app::SettingsFileName());
+  EXPECT_EQ(again.problem, app::TSettingsProblem::None);
+  EXPECT_EQ(again.data.cam, prefix + "only.png");
+  EXPECT_EQ(again.data.pre, 60);
+  EXPECT_LT(SettingsBytes().size(), 400);
+}
+
+QByteArray TenMegabyteLine() {
+  return QByteArray("[RuvWebcamQR]\r\ncam=") + QByteArray(10 * 1024 * 1024, 'x') + "\r\npre=90\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileSettingsTest,
+    testing::Values(
+        THostileSettings{
+            "BinaryJunk",
+            QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe[RuvWebcamQR]\npre=90", 35),
+            app::texts::kSettingsNotText, nullptr},
+        THostileSettings{"TenMegabyteLine", TenMegabyteLine(), app::texts::kSettingsTooLarge,
+                         nullptr},
+        THostileSettings{"MissingSection", "[Other]\r\npre=90\r\nreverse=1\r\n",
+                         app::texts::kSettingsNoSection, nullptr},
+        THostileSettings{"RepeatedKeys",
+                         "[RuvWebcamQR]\r\npre=90\r\npre=40\r\nreverse=0\r\nREVERSE=1\r\n",
+                         app::texts::kSettingsRepeatedKey, "pre"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A settings folder that cannot be written: the window says so at start,
+// and at close a message box (Japanese) tells the user; the program still exits.
+TEST_F(WindowSettingsTest, UnwritableSettingsFolderIsReportedAtStartAndInAMessageBoxAtClose) {
+  // A file where the config folder should be: nothing can be created there,
+  // whoever runs the test (even root).
+  const QString blocker = files.filePath("blocker");
+  {
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker + "/config"));
+  AddSources({WriteImage("only", HalfDarkFrame(""))});
+  OpenWindow();
+  const QString atStart = Text(app::texts::kSettingsFolderNotWritable)
+                              .arg(QDir::toNativeSeparators(blocker + "/config"));
+  ASSERT_TRUE(WaitFor([&] { return window->StatusBar1->currentMessage() == atStart; }, 3000))
+      << window->StatusBar1->currentMessage().toStdString();
+
+  QString boxText;
+  QString okText;
+  QTimer::singleShot(200, [&] {
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+      boxText = box->text();
+      if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+        okText = ok->text();
+      box->done(QMessageBox::Ok);
+    }
+  });
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(boxText, Text(app::texts::kSettingsNotSaved)
+                         .arg(QDir::toNativeSeparators(blocker + "/config/RuvWebCamQR.ini")));
+  EXPECT_FALSE(okText.isEmpty());
+  EXPECT_FALSE(window->SettingsSaveError().isEmpty());
+  window.reset();
+  EXPECT_FALSE(QFileInfo::exists(blocker + "/config"));
 }
 
 } // namespace

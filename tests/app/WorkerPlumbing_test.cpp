@@ -16,8 +16,8 @@
 
 namespace {
 
-using ruvqr::app::MainThreadGate;
-using ruvqr::app::ScanScheduler;
+using ruvqr::app::TMainThreadGate;
+using ruvqr::app::TScanScheduler;
 
 // Lets the main thread hold jobs until it opens the latch.
 class Latch {
@@ -51,11 +51,11 @@ template <class Pred> bool PumpUntil(Pred done) {
   return done();
 }
 
-TEST(ScanScheduler, StartsNoWorkerWhileTheLimitIsRunning) {
+TEST(TScanScheduler, StartsNoWorkerWhileTheLimitIsRunning) {
   for (const unsigned limit : {1u, 2u, 3u}) {
     SCOPED_TRACE(limit);
     Latch latch;
-    ScanScheduler scheduler(limit);
+    TScanScheduler scheduler(limit);
     for (unsigned i = 0; i < limit; ++i)
       EXPECT_TRUE(scheduler.TryStart([&] { latch.Wait(); }));
     EXPECT_FALSE(scheduler.TryStart([] {}));
@@ -66,8 +66,8 @@ TEST(ScanScheduler, StartsNoWorkerWhileTheLimitIsRunning) {
   }
 }
 
-TEST(ScanScheduler, ThrowingJobEndsQuietlyAndFreesItsPlace) {
-  ScanScheduler scheduler(1);
+TEST(TScanScheduler, ThrowingJobEndsQuietlyAndFreesItsPlace) {
+  TScanScheduler scheduler(1);
   ASSERT_TRUE(scheduler.TryStart([] { throw std::runtime_error("Format exception"); }));
   ASSERT_TRUE(PumpUntil([&] { return scheduler.Running() == 0; }));
   std::atomic<bool> ran{false};
@@ -76,14 +76,14 @@ TEST(ScanScheduler, ThrowingJobEndsQuietlyAndFreesItsPlace) {
   EXPECT_TRUE(ran);
 }
 
-TEST(MainThreadGate, CallRunsStepOnTheMainThreadAndWaitsForIt) {
+TEST(TMainThreadGate, CallRunsStepOnTheMainThreadAndWaitsForIt) {
   QObject context;
-  const auto gate = MainThreadGate::Create(&context);
+  const auto gate = TMainThreadGate::Create(&context);
   std::atomic<bool> stepOnMain{false};
   std::atomic<bool> returned{false};
   std::atomic<bool> result{false};
   int value = 0;
-  ScanScheduler scheduler(1);
+  TScanScheduler scheduler(1);
   ASSERT_TRUE(scheduler.TryStart([&] {
     result = gate->Call([&] {
       stepOnMain = QThread::currentThread() == context.thread();
@@ -101,13 +101,13 @@ TEST(MainThreadGate, CallRunsStepOnTheMainThreadAndWaitsForIt) {
   EXPECT_EQ(value, 42);
 }
 
-TEST(MainThreadGate, ClosingReleasesAWaitingWorkerWithoutRunningItsStep) {
+TEST(TMainThreadGate, ClosingReleasesAWaitingWorkerWithoutRunningItsStep) {
   std::atomic<bool> stepRan{false};
   std::atomic<bool> result{true};
   {
     auto context = std::make_unique<QObject>();
-    const auto gate = MainThreadGate::Create(context.get());
-    ScanScheduler scheduler(1);
+    const auto gate = TMainThreadGate::Create(context.get());
+    TScanScheduler scheduler(1);
     std::atomic<bool> calling{false};
     ASSERT_TRUE(scheduler.TryStart([&, gate] {
       calling = true;
@@ -128,12 +128,12 @@ TEST(MainThreadGate, ClosingReleasesAWaitingWorkerWithoutRunningItsStep) {
   EXPECT_FALSE(stepRan);
 }
 
-TEST(MainThreadGate, StepPostedBeforeCloseDoesNotRunAfterIt) {
+TEST(TMainThreadGate, StepPostedBeforeCloseDoesNotRunAfterIt) {
   QObject context;
-  const auto gate = MainThreadGate::Create(&context);
+  const auto gate = TMainThreadGate::Create(&context);
   std::atomic<bool> stepRan{false};
   std::atomic<bool> posted{false};
-  ScanScheduler scheduler(1);
+  TScanScheduler scheduler(1);
   ASSERT_TRUE(scheduler.TryStart([&] {
     posted = true;
     gate->Call([&] { stepRan = true; });

@@ -214,7 +214,8 @@ struct TFailureCase {
   const char *Name;
   bool FileSource;            // a registered file, else a test device
   const char *Description;    // test device element
-  const char *ReasonFragment; // part of the reason the status bar shows
+  const char *ReasonFragment; // part of the reason (English, for the log)
+  TCaptureErrorKind Kind;     // what the window tells the user to do
 };
 
 void PrintTo(const TFailureCase &c, std::ostream *os) {
@@ -244,6 +245,8 @@ TEST_P(CaptureFailure, StopsAndReportsTheReason) {
   const std::string prefix = device.FriendlyName() + ": ";
   EXPECT_EQ(graph.LastError().rfind(prefix, 0), 0U) << graph.LastError();
   EXPECT_NE(graph.LastError().find(c.ReasonFragment), std::string::npos) << graph.LastError();
+  EXPECT_EQ(graph.LastFailure().Kind, c.Kind) << graph.LastError();
+  EXPECT_EQ(graph.LastFailure().Device, device.FriendlyName());
   TBitmap frame(8, 8);
   EXPECT_FALSE(graph.Grab(frame));
   EXPECT_TRUE(frame.Empty());
@@ -252,6 +255,7 @@ TEST_P(CaptureFailure, StopsAndReportsTheReason) {
   const TVideoDevice good = FindDevice("small.png");
   ASSERT_TRUE(graph.Start(good, FirstMediaType(good))) << graph.LastError();
   EXPECT_EQ(graph.LastError(), "");
+  EXPECT_EQ(graph.LastFailure().Kind, TCaptureErrorKind::None);
   ASSERT_TRUE(WaitForFrame(graph, frame)) << graph.LastError();
   ExpectPattern(frame, 64, 48);
   EXPECT_EQ(reported.size(), 1U);
@@ -260,22 +264,22 @@ TEST_P(CaptureFailure, StopsAndReportsTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, CaptureFailure,
     ::testing::Values(
-        TFailureCase{"missing.png", true, "", "missing.png"},
-        TFailureCase{"corrupt.png", true, "", "type"},
+        TFailureCase{"missing.png", true, "", "missing.png", TCaptureErrorKind::DeviceFailed},
+        TFailureCase{"corrupt.png", true, "", "type", TCaptureErrorKind::DeviceFailed},
         // The camera fails while playing (unplugged, driver error).
         TFailureCase{"Failing Webcam", false,
                      "videotestsrc is-live=true ! capsfilter caps=video/x-raw,width=64,height=48 ! "
                      "identity error-after=5",
-                     "Failed after"},
+                     "Failed after", TCaptureErrorKind::DeviceFailed},
         // The camera stops delivering frames.
         TFailureCase{"Vanishing Webcam", false,
                      "videotestsrc is-live=true num-buffers=5 ! "
                      "capsfilter caps=video/x-raw,width=64,height=48",
-                     "stopped delivering frames"},
+                     "stopped delivering frames", TCaptureErrorKind::StreamEnded},
         // The camera cannot deliver the media type it claims.
         TFailureCase{"Lying Webcam", false,
                      "videotestsrc is-live=true ! capsfilter caps=video/x-raw,width=32,height=32",
-                     "cannot deliver the media type"}),
+                     "cannot deliver the media type", TCaptureErrorKind::MediaTypeRefused}),
     [](const auto &info) {
       std::string name = info.param.Name;
       return name.substr(0, name.find_first_of(". "));
@@ -290,6 +294,7 @@ TEST(CaptureGraph, UnofferedMediaTypeIsReported) {
   graph.Start(device, type);
   ASSERT_TRUE(WaitForStop(graph));
   EXPECT_NE(graph.LastError(), "");
+  EXPECT_EQ(graph.LastFailure().Kind, TCaptureErrorKind::MediaTypeRefused) << graph.LastError();
 }
 
 TEST(CaptureGraph, EmptySelectionIsReported) {
@@ -297,8 +302,18 @@ TEST(CaptureGraph, EmptySelectionIsReported) {
   EXPECT_FALSE(graph.Start(TVideoDevice(), TMediaType()));
   EXPECT_EQ(graph.State(), TGraphState::gsStopped);
   EXPECT_NE(graph.LastError(), "");
+  EXPECT_EQ(graph.LastFailure().Kind, TCaptureErrorKind::NothingSelected);
   graph.ClearError();
   EXPECT_EQ(graph.LastError(), "");
+  EXPECT_EQ(graph.LastFailure().Kind, TCaptureErrorKind::None);
+}
+
+// A missing element is named together with the package that installs it.
+TEST(CaptureGraph, ElementsMapToTheirPackages) {
+  EXPECT_EQ(PackageOfElement("jpegdec"), "gstreamer1.0-plugins-good");
+  EXPECT_EQ(PackageOfElement("videoconvert"), "gstreamer1.0-plugins-base");
+  EXPECT_EQ(PackageOfElement("appsink"), "gstreamer1.0-plugins-base");
+  EXPECT_EQ(PackageOfElement("no-such-element"), "");
 }
 
 } // namespace

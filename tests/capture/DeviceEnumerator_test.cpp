@@ -2,11 +2,17 @@
 
 #include "CaptureFiles.h"
 #include "capture/DeviceEnumerator.h"
+#include "capture/FileSources.h"
+
+#include <glib/gstdio.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ruvqr::capture::test {
@@ -67,6 +73,60 @@ TEST(DeviceEnumerator, CameraListSkipsNamesContainingCapture) {
     if (name != "USB Video Capture.png")
       expected.push_back(name);
   EXPECT_EQ(listed, expected);
+}
+
+bool Lists(const TDeviceEnumerator &devices, const std::string &name) {
+  const std::vector<std::string> names = FriendlyNames(devices);
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Waits up to 2 s for the monitor to report a change.
+bool ChangeReported(TDeviceEnumerator &devices) {
+  for (int i = 0; i < 200; ++i) {
+    if (devices.PollChanges())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// A watching enumerator hears of a file source plugged in and unplugged, and
+// its next Refresh lists it or not.
+TEST(DeviceEnumerator, WatchingReportsDevicesPluggedInAndOut) {
+  const std::string path = Files().Folder + "/Plugged Webcam.png";
+  {
+    std::ifstream in(Files().Small, std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
+    out << in.rdbuf();
+  }
+  TDeviceEnumerator devices;
+  ASSERT_TRUE(devices.StartWatching()) << devices.LastError();
+  EXPECT_TRUE(devices.Watching());
+  EXPECT_FALSE(devices.PollChanges()); // what was there at the start is no change
+  ASSERT_TRUE(devices.Refresh());
+  const int before = devices.Count();
+  EXPECT_FALSE(Lists(devices, "Plugged Webcam.png"));
+
+  ASSERT_TRUE(RegisterFileSources({path}));
+  ASSERT_TRUE(ChangeReported(devices));
+  ASSERT_TRUE(devices.Refresh());
+  EXPECT_EQ(devices.Count(), before + 1);
+  EXPECT_TRUE(Lists(devices, "Plugged Webcam.png"));
+
+  RemoveFileSources({path});
+  ASSERT_TRUE(ChangeReported(devices));
+  ASSERT_TRUE(devices.Refresh());
+  EXPECT_EQ(devices.Count(), before);
+  EXPECT_FALSE(Lists(devices, "Plugged Webcam.png"));
+
+  devices.StopWatching();
+  EXPECT_FALSE(devices.Watching());
+  EXPECT_FALSE(devices.PollChanges());
+  // Without a running monitor the list is probed afresh: the file stays gone.
+  ASSERT_TRUE(devices.Refresh());
+  EXPECT_FALSE(Lists(devices, "Plugged Webcam.png"));
+  EXPECT_EQ(FileSourceNames(devices), Files().Names());
+  g_remove(path.c_str());
 }
 
 TEST(DeviceEnumerator, HiddenNameRule) {

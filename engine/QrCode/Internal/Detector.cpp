@@ -6,6 +6,7 @@
 #include "QrCode/Internal/AlignmentPatternFinder.h"
 #include "QrCode/Internal/FinderEdgeCorner.h"
 #include "QrCode/Internal/FinderPatternFinder.h"
+#include "QrCode/Internal/FinderTriples.h"
 #include "QrCode/Internal/Version.h"
 
 #include <algorithm>
@@ -43,10 +44,30 @@ std::unique_ptr<TDetectorResult> TDetector::detect(const TDecodeHints *hints) {
 
   TFinderPatternFinder finder(*FImage, FResultPointCallback);
   const std::unique_ptr<TFinderPatternInfo> info = finder.find(hints);
+  FFirstTriple.clear();
   if (!info) {
     return nullptr;
   }
+  FFirstTriple = {info->bottomLeft(), info->topLeft(), info->topRight()};
   return detectFromFinders(*info);
+}
+
+std::unique_ptr<TDetectorResult>
+TDetector::detectOthers(const TDecodeHints *hints,
+                        const std::function<bool(TDetectorResult &)> &accept) {
+  // Only a picture with more candidates than the three already tried.
+  TFinderPatternFinder finder(*FImage);
+  const TFinderPatternArray candidates = finder.findAllCandidates(hints);
+  if (candidates.size() < (FFirstTriple.empty() ? 3U : 4U)) {
+    return nullptr;
+  }
+  for (const auto &triple : plausibleFinderTriples(candidates, FFirstTriple, maxOtherTriples)) {
+    auto result = detectFromFinders(TFinderPatternInfo(triple));
+    if (result && accept(*result)) {
+      return result;
+    }
+  }
+  return nullptr;
 }
 
 std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatternInfo &info) {

@@ -11,7 +11,9 @@
 #include "QrCode/Internal/FinderPatternInfo.h"
 #include "ResultPoint.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace ruvqr::Common {
@@ -38,6 +40,16 @@ public:
   // Reads NEED_RESULT_POINT_CALLBACK and TRY_HARDER; hints may be null.
   std::unique_ptr<TDetectorResult> detect();
   std::unique_ptr<TDetectorResult> detect(const TDecodeHints *hints);
+
+  // For a picture whose first detection gave nothing readable: samples the
+  // symbols that other triples of finder candidates locate (the rows
+  // scanned to the end, triples most like a square symbol first, the one
+  // detect() used left out, at most maxOtherTriples) and hands each to
+  // `accept` until it answers true; that result is returned, else nullptr.
+  std::unique_ptr<TDetectorResult>
+  detectOthers(const TDecodeHints *hints, const std::function<bool(TDetectorResult &)> &accept);
+
+  static constexpr std::size_t maxOtherTriples = 6;
 
   // Average module size measured across the finder patterns along the lines
   // top-left -> top-right and top-left -> bottom-left; NaN when undefined.
@@ -76,6 +88,8 @@ protected:
                                                        float allowanceFactor);
 
 private:
+  // The finder patterns detect() chose (empty before, or when it found none).
+  TFinderPatternArray FFirstTriple;
   // The dimension the version-information blocks state, when they are
   // readable and near the estimate; otherwise the estimate unchanged.
   std::int32_t confirmDimension(const IResultPoint &topLeft, const IResultPoint &topRight,

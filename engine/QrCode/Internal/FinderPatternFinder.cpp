@@ -388,6 +388,15 @@ std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHint
   return std::make_unique<TFinderPatternInfo>(patternInfo);
 }
 
+TFinderPatternArray TFinderPatternFinder::findAllCandidates(const TDecodeHints *hints) {
+  FPossibleCenters.clear();
+  FhasSkipped = false;
+  FScanAll = true;
+  scanRows(HasHint(hints, TDecodeHintType::TRY_HARDER));
+  FScanAll = false;
+  return FPossibleCenters;
+}
+
 void TFinderPatternFinder::scanRows(bool tryHarder) {
   const std::int32_t maxI = FImage->height();
   const std::int32_t maxJ = FImage->width();
@@ -422,7 +431,9 @@ void TFinderPatternFinder::scanRows(bool tryHarder) {
         // A confirmed centre: look at every second row from now on.
         iSkip = 2;
         bool endRow = false;
-        if (FhasSkipped) {
+        if (FScanAll) {
+          // Keep scanning every row to the end.
+        } else if (FhasSkipped) {
           done = confirmedCentresAgree();
         } else {
           const std::int32_t rowSkip = rowSkipFromConfirmed();

@@ -73,6 +73,12 @@ public:
   // ratios.
   virtual std::unique_ptr<TFinderPatternInfo> find(const TDecodeHints *hints);
 
+  // Every candidate centre the image shows: the rows are scanned to the end,
+  // without the early stop and the row skip that find() takes once three
+  // confirmed patterns agree (those can belong to different symbols when a
+  // picture holds several). Reads TRY_HARDER like find().
+  TFinderPatternArray findAllCandidates(const TDecodeHints *hints);
+
   // Whether five run lengths have the finder proportions 1:1:3:1:1 within
   // half a module each (fixed point with ratioShift fractional bits).
   static bool hasFinderRatios(const TStateCount &stateCount);
@@ -104,6 +110,7 @@ protected:
 private:
   // One pass over the rows, collecting candidates.
   void scanRows(bool tryHarder);
+  bool FScanAll = false;
   // Re-counts the five runs through (startX, startY) along the step (dx, dy):
   // backwards from the point itself, forwards from the next pixel. Answers
   // the forward offset of the first pixel after the fifth run, or -1 when

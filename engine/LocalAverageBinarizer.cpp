@@ -1,0 +1,79 @@
+#include "LocalAverageBinarizer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace ruvqr {
+
+TLocalAverageBinarizer::TLocalAverageBinarizer(std::shared_ptr<TLuminanceSource> source, int radius,
+                                               int margin)
+    : TGlobalHistogramBinarizer(std::move(source)), FRadius(std::max(radius, 0)), FMargin(margin) {}
+
+const TBitMatrix *TLocalAverageBinarizer::BlackMatrix() {
+  if (matrix)
+    return matrix.get();
+  const TBytes *image = wholeImage(MINIMUM_DIMENSION);
+  if (image == nullptr)
+    return nullptr;
+  const TBytes &luminances = *image;
+  const int width = LuminanceSource()->Width();
+  const int height = LuminanceSource()->Height();
+
+  // Block sums, the last blocks moved inwards to stay inside the image.
+  const int subWidth = (width + BLOCK_SIZE - 1) / BLOCK_SIZE;
+  const int subHeight = (height + BLOCK_SIZE - 1) / BLOCK_SIZE;
+  const auto blockLeft = [&](int bx) { return std::min(bx * BLOCK_SIZE, width - BLOCK_SIZE); };
+  const auto blockTop = [&](int by) { return std::min(by * BLOCK_SIZE, height - BLOCK_SIZE); };
+  // Summed-area table over the block means: entry (by + 1, bx + 1) holds the
+  // sum of the means of blocks [0, by] x [0, bx].
+  const auto stride = static_cast<std::size_t>(subWidth) + 1;
+  std::vector<int> table(stride * (static_cast<std::size_t>(subHeight) + 1), 0);
+  for (int by = 0; by < subHeight; ++by) {
+    const int top = blockTop(by);
+    int rowSum = 0;
+    for (int bx = 0; bx < subWidth; ++bx) {
+      const int left = blockLeft(bx);
+      int sum = 0;
+      for (int y = top; y < top + BLOCK_SIZE; ++y) {
+        const std::uint8_t *pixel = luminances.data() + static_cast<std::size_t>(y) * width + left;
+        for (int x = 0; x < BLOCK_SIZE; ++x)
+          sum += pixel[x];
+      }
+      rowSum += sum / (BLOCK_SIZE * BLOCK_SIZE);
+      table[(static_cast<std::size_t>(by) + 1) * stride + static_cast<std::size_t>(bx) + 1] =
+          table[static_cast<std::size_t>(by) * stride + static_cast<std::size_t>(bx) + 1] + rowSum;
+    }
+  }
+
+  auto newMatrix = std::make_unique<TBitMatrix>(width, height);
+  for (int by = 0; by < subHeight; ++by) {
+    const int top = blockTop(by);
+    const auto y0 = static_cast<std::size_t>(std::max(by - FRadius, 0));
+    const auto y1 = static_cast<std::size_t>(std::min(by + FRadius, subHeight - 1)) + 1;
+    for (int bx = 0; bx < subWidth; ++bx) {
+      const auto x0 = static_cast<std::size_t>(std::max(bx - FRadius, 0));
+      const auto x1 = static_cast<std::size_t>(std::min(bx + FRadius, subWidth - 1)) + 1;
+      const int sum = table[y1 * stride + x1] - table[y0 * stride + x1] - table[y1 * stride + x0] +
+                      table[y0 * stride + x0];
+      const int count = static_cast<int>((y1 - y0) * (x1 - x0));
+      const int threshold = sum / count - FMargin;
+      const int left = blockLeft(bx);
+      // Overlapping last blocks: the later block decides, as in the hybrid
+      // binarizer.
+      for (int y = top; y < top + BLOCK_SIZE; ++y) {
+        const std::uint8_t *pixel = luminances.data() + static_cast<std::size_t>(y) * width + left;
+        for (int x = 0; x < BLOCK_SIZE; ++x)
+          newMatrix->setBit(left + x, y, pixel[x] < threshold);
+      }
+    }
+  }
+  matrix = std::move(newMatrix);
+  return matrix.get();
+}
+
+std::shared_ptr<TBinarizer>
+TLocalAverageBinarizer::createBinarizer(std::shared_ptr<TLuminanceSource> source) const {
+  return std::make_shared<TLocalAverageBinarizer>(std::move(source), FRadius, FMargin);
+}
+
+} // namespace ruvqr
