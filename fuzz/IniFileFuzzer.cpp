@@ -1,5 +1,5 @@
-// Fuzz target: bytes -> a settings file -> IniFile reads it, sets a value,
-// writes it back, and a second IniFile reads the written file.
+// Fuzz target: bytes -> a settings file -> TIniFile reads it, sets a value,
+// writes it back, and a second TIniFile reads the written file.
 //
 // Checks: the value set reads back as written (line breaks become spaces,
 // surrounding white space is dropped), and a file this class wrote reads back
