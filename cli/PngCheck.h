@@ -13,8 +13,11 @@ namespace ruvqr::cli {
 // True when `data` starts with the PNG signature.
 bool LooksLikePng(std::span<const std::uint8_t> data);
 
-// "" when every chunk up to IEND is complete and its CRC matches; otherwise
-// the reason ("truncated PNG data", "damaged PNG data (CRC error in IDAT)").
+// "" when every chunk up to IEND is complete and its CRC matches, the header
+// holds values the decoder accepts, and the image data inflates to every
+// row with a valid filter type; otherwise the reason ("truncated PNG data",
+// "damaged PNG data (CRC error in IDAT)"). libpng would print its own
+// "libpng error" line for such data.
 std::string CheckPngChunks(std::span<const std::uint8_t> data);
 
 // The CRC-32 of PNG chunks (ISO 3309, as zlib's crc32).

@@ -84,6 +84,10 @@ std::string JsonResultLine(const std::string &file, const TReadResult &result, d
   return line;
 }
 
+std::string JsonNotFoundLine(const std::string &file) {
+  return "{\"file\":" + JsonString(file) + ",\"found\":false}";
+}
+
 std::string JsonErrorLine(const std::string &file, const std::string &error) {
   return "{\"file\":" + JsonString(file) + ",\"error\":" + JsonString(error) + "}";
 }
@@ -105,6 +109,10 @@ TFileReport FormatOutcome(const std::string &file, const TFileOutcome &outcome, 
     break;
   }
   case TFileOutcome::TStatus::NotFound:
+    // Every file gets its line, so that a consumer can tell "nothing found"
+    // from a file that was skipped.
+    if (mode == TOutputMode::Json)
+      report.Out = JsonNotFoundLine(file) + "\n";
     report.Err = Message(file, "no barcode found");
     break;
   case TFileOutcome::TStatus::DecodeError:

@@ -28,6 +28,8 @@ TFileReport FormatOutcome(const std::string &file, const TFileOutcome &outcome, 
 // (offsetX, offsetY) so that they refer to the whole image.
 std::string JsonResultLine(const std::string &file, const TReadResult &result, double ms,
                            int offsetX, int offsetY);
+// {"file": ..., "found": false}: the file was read, no symbol was found.
+std::string JsonNotFoundLine(const std::string &file);
 // {"file": ..., "error": ...}
 std::string JsonErrorLine(const std::string &file, const std::string &error);
 

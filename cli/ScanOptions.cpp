@@ -1,9 +1,10 @@
 #include "ScanOptions.h"
 
+#include "TextDecoder.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <iconv.h>
 #include <string_view>
 
 namespace ruvqr::cli {
@@ -78,17 +79,11 @@ std::string ParseNumbers(std::string_view option, std::string_view list,
   return {};
 }
 
-// An encoding name is accepted when the system's converter knows it; "cpNNN"
-// stands for code page NNN, as in the engine.
+// An encoding name is accepted exactly when the engine can resolve it (its
+// names and "cpNNN" code pages, or a plain name the system's converter
+// knows): a name it cannot use would make every decode fail later.
 bool KnownCharset(const std::string &name) {
-  std::string upper;
-  for (const char c : name)
-    upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const iconv_t converter = iconv_open("UTF-8", upper.c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1))
-    return false;
-  iconv_close(converter);
-  return true;
+  return TTextDecoder::converterNameOf(name).has_value();
 }
 
 // What the options of one command line have set so far.

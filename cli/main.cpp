@@ -15,6 +15,7 @@
 #include <malloc.h>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #ifndef RUVQR_VERSION
@@ -32,21 +33,6 @@ void Write(std::FILE *stream, const std::string &text) {
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
   }
-}
-
-// Reads all of standard input; nullopt when it is larger than the limit.
-std::optional<QByteArray> ReadStandardInput() {
-  QByteArray bytes;
-  std::vector<char> chunk(1 << 16);
-  for (;;) {
-    const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), stdin);
-    if (n == 0)
-      break;
-    if (bytes.size() + static_cast<qsizetype>(n) > ruvqr::cli::TImageLoader::kMaxStreamBytes)
-      return std::nullopt;
-    bytes.append(chunk.data(), static_cast<qsizetype>(n));
-  }
-  return bytes;
 }
 
 int Run(const std::vector<std::string> &args) {
@@ -81,11 +67,11 @@ int Run(const std::vector<std::string> &args) {
   std::string standardInputError;
   for (const std::string &file : options.Files) {
     if (file == "-") {
-      standardInput = ReadStandardInput();
-      if (!standardInput)
-        standardInputError = "input larger than " +
-                             std::to_string(ruvqr::cli::TImageLoader::kMaxStreamBytes >> 20) +
-                             " MB";
+      ruvqr::cli::TStreamBytes read = ruvqr::cli::TImageLoader::ReadStream(STDIN_FILENO, nullptr);
+      if (read.Error.empty())
+        standardInput = std::move(read.Bytes);
+      else
+        standardInputError = std::move(read.Error);
       break;
     }
   }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the app need.
 # Quick when everything is present; runs apt-get update only when something is missing.
+#   scripts/deps.sh        what the default, asan and tsan presets need
+#   scripts/deps.sh fuzz   that and the compiler of the fuzz preset (clang-14, libFuzzer)
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +16,9 @@ PACKAGES=(
   zbar-tools libzbar-dev libdmtx-dev dmtx-utils qrencode
   time hyperfine zlib1g-dev desktop-file-utils
 )
+if [ "${1:-}" = fuzz ]; then
+  PACKAGES+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

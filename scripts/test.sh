@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test.
-#   scripts/test.sh         RelWithDebInfo build (preset "default")
+#   scripts/test.sh         RelWithDebInfo build (preset "default"), then the
+#                           concurrency tests under ThreadSanitizer (preset "tsan")
 #   scripts/test.sh asan    AddressSanitizer + UBSan build (preset "asan")
+#   scripts/test.sh tsan    the ThreadSanitizer part alone
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
@@ -17,14 +19,32 @@ if [ "$preset" = asan ]; then
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 fi
 
+# The engine and the concurrent-scan test under ThreadSanitizer: a small
+# build of its own (no window, no command line), a minute or two.
+run_tsan() {
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan -j "$(nproc)"
+  ctest --preset tsan
+}
+
+if [ "$preset" = tsan ]; then
+  run_tsan
+  exit
+fi
+
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$(nproc)"
 if [ "$preset" = asan ]; then
   # LeakSanitizer's exit-time scan stops every thread with ptrace; now and
   # then it crashes itself ("Tracer caught signal 11") while a GStreamer
-  # thread is ending, after every test has passed. Such a test gets one
-  # more run; a test that fails twice fails the run.
-  ctest --preset "$preset" --repeat until-pass:2
-else
-  ctest --preset "$preset"
+  # thread is ending, after every test has passed. Only the tests that start
+  # GStreamer (label "gstreamer") get one more run; any other test must pass
+  # the first time, so that a race in the engine cannot hide behind a retry.
+  status=0
+  ctest --preset "$preset" -LE gstreamer || status=1
+  ctest --preset "$preset" -L gstreamer --repeat until-pass:2 || status=1
+  exit "$status"
 fi
+ctest --preset "$preset"
+run_tsan

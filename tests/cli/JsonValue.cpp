@@ -273,6 +273,11 @@ private:
 
 } // namespace
 
+bool TJsonValue::Bool() const {
+  if (!std::holds_alternative<bool>(Value))
+    throw std::runtime_error("JSON value is not true or false");
+  return std::get<bool>(Value);
+}
 double TJsonValue::Number() const {
   if (!IsNumber())
     throw std::runtime_error("JSON value is not a number");

@@ -27,6 +27,7 @@ struct TJsonValue {
   bool IsArray() const { return std::holds_alternative<std::shared_ptr<TJsonArray>>(Value); }
   bool IsObject() const { return std::holds_alternative<std::shared_ptr<TJsonObject>>(Value); }
   // These throw std::runtime_error for a value of another kind or a missing key.
+  bool Bool() const;
   double Number() const;
   const std::string &String() const;
   const TJsonArray &Array() const;

@@ -40,5 +40,38 @@ TEST(PixelBudgetTest, ImagesThatFitTogetherAndAnOversizedOneAloneDoNotWait) {
   EXPECT_EQ(budget.InUse(), 1000);
 }
 
+TEST(PixelBudgetTest, ReservationsGrowAndShrinkWithWhatIsHeld) {
+  TPixelBudget budget(100);
+  const auto reading = budget.Reserve(TPixelBudget::PixelsForBytes(80)); // 80 bytes: 10 pixels
+  EXPECT_EQ(budget.InUse(), 10);
+  reading->Resize(60); // the decoded pixels join the bytes
+  EXPECT_EQ(budget.InUse(), 60);
+  reading->Resize(20); // the bytes are gone
+  EXPECT_EQ(budget.InUse(), 20);
+}
+
+TEST(PixelBudgetTest, TwoJobsGrowingPastTheBudgetDoNotWaitForEachOther) {
+  // Each job holds some and wants more than is left: neither may wait while
+  // holding, or both would wait for ever.
+  TPixelBudget budget(100);
+  auto a = budget.Reserve(40);
+  auto b = budget.Reserve(40);
+  std::atomic<int> grown{0};
+  {
+    std::jthread growA([&] {
+      a->Resize(90);
+      ++grown;
+      a.reset();
+    });
+    std::jthread growB([&] {
+      b->Resize(90);
+      ++grown;
+      b.reset();
+    });
+  }
+  EXPECT_EQ(grown.load(), 2);
+  EXPECT_EQ(budget.InUse(), 0);
+}
+
 } // namespace
 } // namespace ruvqr::cli

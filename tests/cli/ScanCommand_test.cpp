@@ -17,12 +17,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #ifndef RUVQR_SCAN_EXECUTABLE
@@ -121,9 +128,15 @@ TEST_F(ScanCommandTest, ImageWithNothingGivesNoResult) {
   EXPECT_EQ(text.Out, "");
   EXPECT_EQ(text.Err, "ruvqr-scan: " + path + ": no barcode found\n");
 
+  // Every file gets its JSON line, also one without a symbol.
   const TProcessResult json = Scan({"--json", path});
   EXPECT_EQ(json.ExitCode, 1);
-  EXPECT_EQ(json.Out, "") << "JSON lines are for results and read errors only";
+  const std::vector<std::string> lines = Lines(json.Out);
+  ASSERT_EQ(lines.size(), 1u) << json.Out;
+  const TJsonValue line = ParseJson(lines[0]);
+  EXPECT_EQ(line.Object().size(), 2u) << lines[0];
+  EXPECT_EQ(line["file"].String(), path);
+  EXPECT_FALSE(line["found"].Bool());
 
   const TProcessResult quiet = Scan({"-q", path});
   EXPECT_EQ(quiet.ExitCode, 1);
@@ -149,6 +162,109 @@ QImage DetailedPicture() {
     for (int x = 0; x < image.width(); ++x)
       image.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
   return image;
+}
+
+// A GIF of grey levels, written by hand (Qt has no GIF writer): a 256-level
+// palette and 9-bit LZW codes, with a clear code often enough that the code
+// width never grows.
+std::string MakeGif(int width, int height) {
+  std::string out = "GIF89a";
+  const auto put16 = [&](int v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+  };
+  put16(width);
+  put16(height);
+  out += "\xF7";
+  out += std::string(2, '\0');
+  for (int i = 0; i < 256; ++i)
+    out += std::string(3, static_cast<char>(i));
+  out += ',';
+  put16(0);
+  put16(0);
+  put16(width);
+  put16(height);
+  out += '\0';
+  out += '\x08'; // minimum code size
+  std::string data;
+  std::uint32_t bits = 0;
+  int count = 0;
+  const auto code = [&](std::uint32_t c) {
+    bits |= c << count;
+    for (count += 9; count >= 8; count -= 8, bits >>= 8)
+      data += static_cast<char>(bits & 0xFF);
+  };
+  code(256);
+  int sinceClear = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (sinceClear++ == 250) {
+        code(256);
+        sinceClear = 1;
+      }
+      code(static_cast<std::uint32_t>((x * 7 + y * 13) & 0xFF));
+    }
+  code(257);
+  if (count > 0)
+    data += static_cast<char>(bits & 0xFF);
+  for (std::size_t i = 0; i < data.size(); i += 255) {
+    const std::size_t n = std::min<std::size_t>(255, data.size() - i);
+    out += static_cast<char>(n);
+    out += data.substr(i, n);
+  }
+  out += '\0';
+  out += ';';
+  return out;
+}
+
+// A BMP header (24 bits per pixel, uncompressed) declaring width x height,
+// followed by `dataBytes` bytes of pixels.
+std::string BmpHeader(std::int32_t width, std::int32_t height, std::size_t dataBytes) {
+  std::string out = "BM";
+  const auto put32 = [&](std::uint32_t v) {
+    for (int k = 0; k < 4; ++k)
+      out += static_cast<char>((v >> (8 * k)) & 0xFF);
+  };
+  const auto put16 = [&](std::uint16_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8);
+  };
+  put32(static_cast<std::uint32_t>(54 + dataBytes));
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(static_cast<std::uint32_t>(width));
+  put32(static_cast<std::uint32_t>(height));
+  put16(1);
+  put16(24);
+  for (int k = 0; k < 6; ++k)
+    put32(0);
+  return out + std::string(dataBytes, '\0');
+}
+
+// A PNG chunk with its length and CRC.
+std::string PngChunk(const std::string &type, const std::string &body) {
+  std::string out;
+  for (int k = 3; k >= 0; --k)
+    out += static_cast<char>((body.size() >> (8 * k)) & 0xFF);
+  const std::string typed = type + body;
+  const std::uint32_t crc =
+      cli::PngCrc32({reinterpret_cast<const std::uint8_t *>(typed.data()), typed.size()});
+  out += typed;
+  for (int k = 3; k >= 0; --k)
+    out += static_cast<char>((crc >> (8 * k)) & 0xFF);
+  return out;
+}
+
+// A grey 8-bit PNG header (IHDR) of the given size, chunks well formed.
+std::string PngWithHeader(std::uint32_t width, std::uint32_t height, const std::string &idat) {
+  std::string ihdr;
+  for (const std::uint32_t v : {width, height})
+    for (int k = 3; k >= 0; --k)
+      ihdr += static_cast<char>((v >> (8 * k)) & 0xFF);
+  ihdr += std::string("\x08\x00\x00\x00\x00", 5);
+  return "\x89PNG\r\n\x1A\n" + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) +
+         PngChunk("IEND", "");
 }
 
 const std::vector<TBadFileCase> &BadFileCases() {
@@ -206,6 +322,41 @@ const std::vector<TBadFileCase> &BadFileCases() {
          WriteBytes(p, bytes);
        },
        "image too large: 20000 x 20000"},
+      // Hostile files as a new user (or a broken camera tool) makes them.
+      {"OnlyPngSignature", [](const fs::path &p) { WriteBytes(p, "\x89PNG\r\n\x1A\n"); },
+       "truncated PNG data"},
+      {"PngWithBadCompressedData",
+       [](const fs::path &p) { WriteBytes(p, PngWithHeader(4, 4, "not zlib data at all")); },
+       "damaged PNG data (bad compressed data)"},
+      {"PngTallerThanTheDecoderAllows",
+       [](const fs::path &p) { WriteBytes(p, PngWithHeader(1, 49'999'999, "")); },
+       "image too large: 1 x 49999999"},
+      {"DamagedJpegHeader",
+       [](const fs::path &p) {
+         const fs::path whole = p.string() + ".whole.jpg";
+         SaveWithQt(DetailedPicture(), whole, 90);
+         std::string bytes = ReadFile(whole);
+         const std::size_t sof = bytes.find("\xFF\xC0");
+         ASSERT_NE(sof, std::string::npos);
+         bytes[sof + 5] = bytes[sof + 6] = '\0'; // height 0
+         WriteBytes(p, bytes);
+       },
+       "damaged JPEG data"},
+      {"TruncatedGif", [](const fs::path &p) { WriteBytes(p, HalfOf(MakeGif(320, 240))); },
+       "truncated GIF data"},
+      {"TruncatedBmp",
+       [](const fs::path &p) {
+         const fs::path whole = p.string() + ".whole.bmp";
+         SaveWithQt(DetailedPicture(), whole);
+         WriteBytes(p, HalfOf(ReadFile(whole)));
+       },
+       "truncated BMP data"},
+      // 154 bytes whose header promises 7071 x 7071 pixels (just under the
+      // pixel limit): not decoded as a blank picture.
+      {"BmpWithFewerPixelsThanItsHeader",
+       [](const fs::path &p) { WriteBytes(p, BmpHeader(7071, 7071, 100)); }, "truncated BMP data"},
+      {"HugeBmpHeader", [](const fs::path &p) { WriteBytes(p, BmpHeader(30000, 30000, 100)); },
+       "image too large: 30000 x 30000"},
   };
   return cases;
 }
@@ -252,13 +403,13 @@ TEST_F(ScanCommandTest, BatchReportsInOrderAndTheWorstStatusWins) {
       const std::string missing = PathOf("missing-" + std::to_string(i) + ".png");
       files.push_back(missing);
       expectedErr.push_back("ruvqr-scan: " + missing + ": No such file or directory");
-      expectedJson.push_back(missing);
     } else {
       const std::string copy = PathOf("blank-" + std::to_string(i) + ".png");
       fs::copy_file(blank, copy);
       files.push_back(copy);
       expectedErr.push_back("ruvqr-scan: " + copy + ": no barcode found");
     }
+    expectedJson.push_back(files.back());
   }
   std::vector<std::string> args = {"-j", "3"};
   args.insert(args.end(), files.begin(), files.end());
@@ -291,6 +442,74 @@ TEST_F(ScanCommandTest, StandardInputIsReadForDash) {
   ExpectSingleError(nothing.Err, "-", "empty input");
 }
 
+TEST_F(ScanCommandTest, GoodFilesAreDecodedBesideHostileOnes) {
+  const std::string qr = WritePng(QrFrame("still here").image, "qr.png");
+  const std::string empty = PathOf("empty.png");
+  WriteBytes(empty, "");
+  const std::string bmp = PathOf("short.bmp");
+  WriteBytes(bmp, BmpHeader(7071, 7071, 100));
+  const std::string folder = PathOf("folder.png");
+  fs::create_directory(folder);
+  const TProcessResult r = Scan({"-j", "2", empty, qr, bmp, folder, qr});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Out, "QR_CODE:still here\nQR_CODE:still here\n");
+  EXPECT_EQ(Lines(r.Err), (std::vector<std::string>{"ruvqr-scan: " + empty + ": empty file",
+                                                    "ruvqr-scan: " + bmp + ": truncated BMP data",
+                                                    "ruvqr-scan: " + folder + ": Is a directory"}));
+}
+
+TEST_F(ScanCommandTest, OnePixelImageIsReadAndHoldsNoBarcode) {
+  const std::string path = WritePng(BlankFrame(1, 1), "pixel.png");
+  const TProcessResult r = Scan({path});
+  EXPECT_EQ(r.ExitCode, 1);
+  EXPECT_EQ(r.Err, "ruvqr-scan: " + path + ": no barcode found\n");
+}
+
+TEST_F(ScanCommandTest, EndlessDeviceIsRefusedFromItsFirstBytes) {
+  // Read whole, /dev/zero would fill the memory limit before any answer.
+  const TProcessResult r = Scan({"/dev/zero"});
+  EXPECT_EQ(r.ExitCode, 2);
+  ExpectSingleError(r.Err, "/dev/zero", "not a supported image format");
+}
+
+TEST_F(ScanCommandTest, PipeOfJunkIsRefusedWithoutReadingItAll) {
+  const std::string fifo = PathOf("junk.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // The writer offers 64 MB; the scanner must stop reading long before.
+  constexpr std::size_t kOffered = 64u << 20;
+  std::atomic<std::size_t> written{0};
+  const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0)
+      return;
+    const std::string junk(1 << 16, 'j');
+    while (written < kOffered) {
+      const ssize_t n = ::write(fd, junk.data(), junk.size());
+      if (n <= 0)
+        break; // EPIPE: the reader has gone
+      written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  });
+  const TProcessResult r = Scan({fifo});
+  writer.join();
+  std::signal(SIGPIPE, oldPipeHandler);
+  EXPECT_EQ(r.ExitCode, 2);
+  ExpectSingleError(r.Err, fifo, "not a supported image format");
+  EXPECT_LT(written.load(), std::size_t{4} << 20);
+}
+
+TEST_F(ScanCommandTest, UnreadableFileIsReported) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "permissions do not stop root";
+  const std::string path = WritePng(BlankFrame(8, 8), "locked.png");
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  const TProcessResult r = Scan({path});
+  EXPECT_EQ(r.ExitCode, 2);
+  ExpectSingleError(r.Err, path, "Permission denied");
+}
+
 // ---------------------------------------------------------------------------
 // Usage.
 
@@ -303,6 +522,15 @@ TEST_F(ScanCommandTest, UnknownFormatIsAUsageErrorListingTheValidNames) {
   for (const char *name : {"QR_CODE", "DATA_MATRIX", "CODE_128", "CODE_39", "CODE_93", "ITF",
                            "EAN_13", "EAN_8", "UPC_A", "UPC_E"})
     EXPECT_THAT(r.Err, HasSubstr(name));
+  EXPECT_THAT(r.Err, testing::Not(HasSubstr("no barcode found"))) << "no file is scanned";
+}
+
+TEST_F(ScanCommandTest, CharsetTheEngineCannotUseIsRefusedBeforeAnyFile) {
+  const std::string blank = WritePng(BlankFrame(), "blank.png");
+  const TProcessResult r = Scan({"--charset", "UTF-8 ", blank});
+  EXPECT_EQ(r.ExitCode, 2);
+  EXPECT_EQ(r.Out, "");
+  EXPECT_THAT(r.Err, StartsWith("ruvqr-scan: --charset: unknown character set 'UTF-8 '"));
   EXPECT_THAT(r.Err, testing::Not(HasSubstr("no barcode found"))) << "no file is scanned";
 }
 
@@ -568,11 +796,13 @@ TEST_F(ScanCommandTest, QrFromStandardInputAndInAMixedBatch) {
   const TProcessResult batch = Scan({"--json", "-j", "2", blank, qr, missing, qr});
   EXPECT_EQ(batch.ExitCode, 2);
   const std::vector<std::string> lines = Lines(batch.Out);
-  ASSERT_EQ(lines.size(), 3u) << batch.Out;
-  EXPECT_EQ(ParseJson(lines[0])["text"].String(), "from a pipe");
-  EXPECT_EQ(ParseJson(lines[1])["file"].String(), missing);
-  EXPECT_TRUE(ParseJson(lines[1]).Has("error"));
-  EXPECT_EQ(ParseJson(lines[2])["file"].String(), qr);
+  ASSERT_EQ(lines.size(), 4u) << batch.Out;
+  EXPECT_EQ(ParseJson(lines[0])["file"].String(), blank);
+  EXPECT_FALSE(ParseJson(lines[0])["found"].Bool());
+  EXPECT_EQ(ParseJson(lines[1])["text"].String(), "from a pipe");
+  EXPECT_EQ(ParseJson(lines[2])["file"].String(), missing);
+  EXPECT_TRUE(ParseJson(lines[2]).Has("error"));
+  EXPECT_EQ(ParseJson(lines[3])["file"].String(), qr);
   EXPECT_EQ(Lines(batch.Err),
             (std::vector<std::string>{"ruvqr-scan: " + blank + ": no barcode found",
                                       "ruvqr-scan: " + missing + ": No such file or directory"}));

@@ -48,6 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
             "BadEanExtension", {"--ean-extensions", "2,3", "a.png"}, "'3' is not 2 or 5"},
         TUsageErrorCase{
             "UnknownCharset", {"--charset", "NO-SUCH-CHARSET", "a.png"}, "unknown character set"},
+        // iconv itself accepts these, but they name no encoding the engine resolves.
+        TUsageErrorCase{"CharsetWithTrailingSpace",
+                        {"--charset", "UTF-8 ", "a.png"},
+                        "unknown character set 'UTF-8 '"},
+        TUsageErrorCase{
+            "NonAsciiCharset", {"--charset", "\xC3\xA9", "a.png"}, "unknown character set"},
+        TUsageErrorCase{"CharsetWithOptionSuffix",
+                        {"--charset", "UTF-8//IGNORE", "a.png"},
+                        "unknown character set"},
         TUsageErrorCase{"RawAndJson", {"--raw", "--json", "a.png"}, "cannot be used together"},
         TUsageErrorCase{"ValueOnUnknownOption", {"--bogus=1", "a.png"}, "--bogus takes no value"},
         TUsageErrorCase{"ShortFormGluedToASwitch", {"-qx", "a.png"}, "unknown option -qx"}),
@@ -60,6 +69,14 @@ TEST(ScanOptionsTest, UnknownFormatMessageListsEveryValidName) {
   for (const char *name : {"QR_CODE", "DATA_MATRIX", "CODE_128", "CODE_39", "CODE_93", "ITF",
                            "EAN_13", "EAN_8", "UPC_A", "UPC_E"})
     EXPECT_THAT(parsed.Error, HasSubstr(name));
+}
+
+TEST(ScanOptionsTest, CharsetNamesTheEngineResolvesAreAccepted) {
+  for (const char *name : {"UTF-8", "utf-8", "ISO-8859-1", "Shift_JIS", "SJIS", "cp1252", "CP437",
+                           "GB18030", "EUC-KR"}) {
+    const TParsedCommandLine parsed = ParseCommandLine({"--charset", name, "a.png"});
+    EXPECT_EQ(parsed.Action, TParsedCommandLine::TAction::Scan) << name << ": " << parsed.Error;
+  }
 }
 
 TEST(ScanOptionsTest, DefaultsGiveTryHarderOnly) {

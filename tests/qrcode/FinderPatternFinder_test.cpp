@@ -384,4 +384,33 @@ TEST(FinderDegenerate, NoThreePatternsMeansNoResult) {
   }
 }
 
+// ------------------------------------------------------------ bounded work
+
+// A frame tiled with finder-like squares, one pixel per module: thousands of
+// patterns that each pass every cross-check. Each sighting is compared with
+// every candidate, so without a bound the search grows with the square of
+// the pixels (a 2000 x 2000 tile took 17 s).
+TEST(FinderBoundedWork, TiledFinderSquaresStopTheSearchAtTheCandidateLimit) {
+  const std::vector<std::string> tile = {"#######.", "#.....#.", "#.###.#.", "#.###.#.",
+                                         "#.###.#.", "#.....#.", "#######.", "........"};
+  constexpr int kSide = 2000;
+  TBitMatrix bits(kSide, kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      bits.setBit(x, y, tile[y % 8][x % 8] == '#');
+  for (const bool tryHarder : {false, true}) {
+    SCOPED_TRACE(tryHarder ? "try harder" : "normal");
+    std::size_t reported = 0;
+    TFinderPatternFinder finder(bits, [&](const auto &) { ++reported; });
+    TDecodeHints hints;
+    if (tryHarder)
+      hints[TDecodeHintType::TRY_HARDER] = std::monostate{};
+    finder.find(&hints);
+    // Each pass (try harder may run a second, relaxed one) stops at the limit.
+    EXPECT_GE(reported, TFinderPatternFinder::maximumCandidates);
+    EXPECT_LE(reported, 2 * TFinderPatternFinder::maximumCandidates);
+    EXPECT_LE(finder.possibleCenters().size(), TFinderPatternFinder::maximumCandidates);
+  }
+}
+
 } // namespace

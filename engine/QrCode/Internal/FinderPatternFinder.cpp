@@ -241,6 +241,7 @@ bool TFinderPatternFinder::registerCandidate(const TStateCount &stateCount, std:
   }
   auto point = TFinderPatternHelpers::CreateFinderPattern(centreColumn, centreRow, moduleSize);
   FPossibleCenters.push_back(point);
+  FcandidatesFull = FPossibleCenters.size() >= maximumCandidates;
   if (FresultPointCallback) {
     FresultPointCallback(point);
   }
@@ -368,6 +369,7 @@ std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHint
     const bool strictHasSkipped = FhasSkipped;
     FPossibleCenters.clear();
     FhasSkipped = false;
+    FcandidatesFull = false;
     Frelaxed = true;
     scanRows(tryHarder);
     std::erase_if(FPossibleCenters,
@@ -422,6 +424,9 @@ void TFinderPatternFinder::scanRows(bool tryHarder) {
       } else if (!hasFinderRatios(stateCount, Frelaxed) || !registerCandidate(stateCount, i, j)) {
         shiftCountsByTwo(stateCount);
         currentState = 3;
+      } else if (FcandidatesFull) {
+        done = true;
+        break;
       } else {
         // A confirmed centre: look at every second row from now on.
         iSkip = 2;
@@ -445,9 +450,12 @@ void TFinderPatternFinder::scanRows(bool tryHarder) {
         }
       }
     }
-    if (hasFinderRatios(stateCount, Frelaxed) && registerCandidate(stateCount, i, maxJ)) {
+    if (!FcandidatesFull && hasFinderRatios(stateCount, Frelaxed) &&
+        registerCandidate(stateCount, i, maxJ)) {
       iSkip = stateCount[0];
-      if (FhasSkipped) {
+      if (FcandidatesFull) {
+        done = true;
+      } else if (FhasSkipped) {
         done = confirmedCentresAgree();
       }
     }

@@ -12,6 +12,7 @@
 #include "ResultPoint.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -51,6 +52,12 @@ public:
   static constexpr std::int32_t maximumModules = 97;
   static constexpr std::int32_t ratioShift = 8;
   static constexpr std::int32_t confirmQuorum = 2;
+  // Every sighting is compared with every candidate so far. An image with
+  // more distinct candidates than this is texture (a tiled or printed
+  // pattern), not a few symbols: the row scan stops there and the choice is
+  // made among them, so that a search stays linear in the pixels whatever
+  // they show. A sheet of dozens of symbols stays well below it.
+  static constexpr std::size_t maximumCandidates = 256;
 
   // The image is borrowed and must outlive the finder.
   explicit TFinderPatternFinder(const TBitMatrix &image);
@@ -116,6 +123,8 @@ private:
   TFinderPatternArray FPossibleCenters;
   bool FhasSkipped = false;
   bool Frelaxed = false;
+  // Set when maximumCandidates distinct candidates have been seen.
+  bool FcandidatesFull = false;
   TStateCount FCrossCheckStateCount{};
   TResultPointCallback FresultPointCallback;
 };
