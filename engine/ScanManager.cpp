@@ -87,11 +87,13 @@ TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int 
             });
   }
 
-  auto result = decodeOnce(source, binarizer);
+  // Every pass after the first plain one is a retry.
+  const bool retry = factor != 1 || binarizer != TPassBinarizer::Hybrid;
+  auto result = decodeOnce(source, binarizer, retry);
   if (!result && FEnableInversion)
     // Light symbols on a dark ground: once more with black and white
     // exchanged.
-    result = decodeOnce(source->invert(), binarizer);
+    result = decodeOnce(source->invert(), binarizer, retry);
   if (result && factor != 1) {
     TResultPointArray points;
     points.reserve(result->resultPoints().size());
@@ -103,30 +105,26 @@ TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int 
 }
 
 std::unique_ptr<TReadResult>
-TScanManager::decodeOnce(const std::shared_ptr<TLuminanceSource> &source,
-                         TPassBinarizer binarizer) {
-  if (binarizer == TPassBinarizer::LocalAverage) {
-    // Only the readers of the black matrix see anything new here: rows for
-    // the linear readers come from the same histogram method as before.
-    std::vector<TBarcodeFormat> matrixFormats;
-    const auto *listed = HintFormats(FHints.get());
-    for (const TBarcodeFormat format : {TBarcodeFormat::QR_CODE, TBarcodeFormat::DATA_MATRIX})
-      if (listed == nullptr || listed->empty() ||
-          std::find(listed->begin(), listed->end(), format) != listed->end())
-        matrixFormats.push_back(format);
-    if (matrixFormats.empty())
-      return nullptr;
-    TDecodeHints hints = *FHints;
-    hints[TDecodeHintType::POSSIBLE_FORMATS] = std::move(matrixFormats);
-    TMultiFormatReader reader(FFactory);
-    reader.setHints(&hints);
-    TBinaryBitmap image(std::make_shared<TLocalAverageBinarizer>(source));
-    return reader.decode(image, true);
-  }
+TScanManager::decodeOnce(const std::shared_ptr<TLuminanceSource> &source, TPassBinarizer binarizer,
+                         bool matrixOnly) {
   TBinaryBitmap image(binarizer == TPassBinarizer::Hybrid
                           ? std::shared_ptr<TBinarizer>(std::make_shared<THybridBinarizer>(source))
                           : std::make_shared<TLocalAverageBinarizer>(source));
-  return FMultiFormatReader->decode(image, true);
+  if (!matrixOnly)
+    return FMultiFormatReader->decode(image, true);
+  std::vector<TBarcodeFormat> matrixFormats;
+  const auto *listed = HintFormats(FHints.get());
+  for (const TBarcodeFormat format : {TBarcodeFormat::QR_CODE, TBarcodeFormat::DATA_MATRIX})
+    if (listed == nullptr || listed->empty() ||
+        std::find(listed->begin(), listed->end(), format) != listed->end())
+      matrixFormats.push_back(format);
+  if (matrixFormats.empty())
+    return nullptr;
+  TDecodeHints hints = *FHints;
+  hints[TDecodeHintType::POSSIBLE_FORMATS] = std::move(matrixFormats);
+  TMultiFormatReader reader(FFactory);
+  reader.setHints(&hints);
+  return reader.decode(image, true);
 }
 
 void TScanManager::setOnResultPoint(TResultPointCallback callback) {

@@ -33,9 +33,12 @@ public:
   //    MINIMUM_RETRY_SIDE pixels on its shorter side: symbols held close to
   //    the camera have modules larger than the binarizer's neighbourhood;
   //  - then the full-size image once more through TLocalAverageBinarizer,
-  //    for pale, over-exposed or unevenly lit symbols; only the QR Code and
-  //    Data Matrix readers (of those the hints allow) take part, since the
-  //    linear readers' rows do not depend on the matrix binarizer.
+  //    for pale, over-exposed or unevenly lit symbols.
+  // Only the QR Code and Data Matrix readers (of those the hints allow) take
+  // part in the retries: a linear reader thresholds each row on its own, so
+  // neither a smaller copy nor the matrix binarizer shows it anything new,
+  // while its row scans would cost most of the retries' time and give
+  // clutter more chances to pass for a short symbol.
   // Each retry includes the inverted pass when inversion is on. A result
   // found at a reduced scale carries its points in the bitmap's
   // coordinates, and so do the points handed to the result-point callback.
@@ -58,8 +61,9 @@ private:
   // `factor` scales the points found back to the bitmap's coordinates.
   std::unique_ptr<TReadResult> decodeSource(const std::shared_ptr<TLuminanceSource> &source,
                                             int factor, TPassBinarizer binarizer);
+  // `matrixOnly`: only the QR Code and Data Matrix readers take part.
   std::unique_ptr<TReadResult> decodeOnce(const std::shared_ptr<TLuminanceSource> &source,
-                                          TPassBinarizer binarizer);
+                                          TPassBinarizer binarizer, bool matrixOnly);
   bool retriesEnabled() const;
 
   bool FEnableInversion = false;

@@ -119,6 +119,46 @@ INSTANTIATE_TEST_SUITE_P(
                    "average 300x200", "average 300x200"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Linear readers threshold rows on their own, so they read the first pass
+// only; the retries belong to the matrix readers.
+TEST(ScanRetry, LinearReadersTakePartInTheFirstPassOnly) {
+  std::vector<std::string> log;
+  const TReaderFactory factory = [&log](TBarcodeFormat format,
+                                        const TDecodeHints *) -> std::shared_ptr<IReader> {
+    if (format != TBarcodeFormat::QR_CODE && format != TBarcodeFormat::CODE_128)
+      return nullptr;
+    class TTaggedReader : public IReader {
+    public:
+      TTaggedReader(std::vector<std::string> *log, std::string tag) : FLog(log), FTag(tag) {}
+      using IReader::decode;
+      std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *) override {
+        FLog->push_back(FTag + " " + std::to_string(image.Width()));
+        return nullptr;
+      }
+      void reset() override {}
+
+    private:
+      std::vector<std::string> *FLog;
+      std::string FTag;
+    };
+    return std::make_shared<TTaggedReader>(&log,
+                                           format == TBarcodeFormat::QR_CODE ? "qr" : "code128");
+  };
+  TScanManager manager(TBarcodeFormat::NONE, hintsOf({H::TRY_HARDER}), factory);
+  TBitmap bitmap(300, 200);
+  EXPECT_EQ(manager.Scan(bitmap), nullptr);
+  EXPECT_THAT(log, ElementsAre("code128 300", "qr 300", "qr 150", "qr 300"));
+
+  // Only linear formats named: nothing to retry.
+  log.clear();
+  auto linearOnly = hintsOf({H::TRY_HARDER});
+  (*linearOnly)[TDecodeHintType::POSSIBLE_FORMATS] =
+      std::vector<TBarcodeFormat>{TBarcodeFormat::CODE_128};
+  TScanManager linear(TBarcodeFormat::NONE, std::move(linearOnly), factory);
+  EXPECT_EQ(linear.Scan(bitmap), nullptr);
+  EXPECT_THAT(log, ElementsAre("code128 300"));
+}
+
 TEST(ScanRetry, PointsOfAReducedPassAreInTheBitmapsCoordinates) {
   std::vector<std::string> log;
   TScanManager manager(TBarcodeFormat::NONE, hintsOf({H::TRY_HARDER}), recordingFactory(&log, 100));
