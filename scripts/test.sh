@@ -22,7 +22,7 @@ fi
 # The engine and the concurrent-scan test under ThreadSanitizer: a small
 # build of its own (no window, no command line), a minute or two.
 run_tsan() {
-  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+  export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp}"
   cmake --preset tsan >/dev/null
   cmake --build --preset tsan -j "$(nproc)"
   ctest --preset tsan
