@@ -58,26 +58,26 @@ const std::vector<std::string> &SymbolLevels() {
   return kLevels;
 }
 
-std::vector<TFrameSpec> PlanCorpus(const TCorpusOptions &options) {
-  std::vector<TFrameSpec> specs;
+std::vector<TFramePlan> PlanCorpus(const TCorpusOptions &options) {
+  std::vector<TFramePlan> plans;
   for (const std::string &group : SymbolGroups())
     for (const std::string &level : SymbolLevels())
       for (int i = 0; i < options.framesPerCell; ++i) {
         const bool large = i % 3 == 2;
-        specs.push_back({group, level, i, large ? 1920 : 640, large ? 1080 : 480});
+        plans.push_back({group, level, i, large ? 1920 : 640, large ? 1080 : 480});
       }
   for (int i = 0; i < options.symbolFreeFrames; ++i) {
     const bool large = i % 3 == 2;
-    specs.push_back({kNoSymbolGroup, kNoSymbolLevel, i, large ? 1920 : 640, large ? 1080 : 480});
+    plans.push_back({kNoSymbolGroup, kNoSymbolLevel, i, large ? 1920 : 640, large ? 1080 : 480});
   }
-  return specs;
+  return plans;
 }
 
 namespace {
 
-std::uint64_t SeedOf(const TFrameSpec &spec) {
+std::uint64_t SeedOf(const TFramePlan &plan) {
   // FNV-1a over the frame's name.
-  const std::string name = spec.group + '/' + spec.level + '/' + std::to_string(spec.index);
+  const std::string name = plan.group + '/' + plan.level + '/' + std::to_string(plan.index);
   std::uint64_t h = 0xCBF29CE484222325ULL;
   for (const char c : name) {
     h ^= static_cast<unsigned char>(c);
@@ -655,20 +655,20 @@ std::string CameraParams(const TCamera &c) {
          " noise=" + Fixed(c.noise) + " jpeg=" + std::to_string(c.jpegQuality);
 }
 
-std::string FileName(const TFrameSpec &spec, int jpegQuality) {
+std::string FileName(const TFramePlan &plan, int jpegQuality) {
   char index[16];
-  std::snprintf(index, sizeof index, "%03d", spec.index);
-  return Lower(spec.group) + "/" + spec.level + "_" + index + "_" + std::to_string(spec.width) +
-         "x" + std::to_string(spec.height) + (jpegQuality > 0 ? ".jpg" : ".png");
+  std::snprintf(index, sizeof index, "%03d", plan.index);
+  return Lower(plan.group) + "/" + plan.level + "_" + index + "_" + std::to_string(plan.width) +
+         "x" + std::to_string(plan.height) + (jpegQuality > 0 ? ".jpg" : ".png");
 }
 
-TBuiltFrame Finish(const TFrameSpec &spec, const TBitmap &bitmap, const TCamera &camera,
+TBuiltFrame Finish(const TFramePlan &plan, const TBitmap &bitmap, const TCamera &camera,
                    std::uint64_t noiseSeed, TManifestEntry entry) {
   const TGreyImage grey = ApplyCamera(bitmap, camera, noiseSeed);
   TBuiltFrame frame;
-  entry.file = FileName(spec, camera.jpegQuality);
-  entry.width = spec.width;
-  entry.height = spec.height;
+  entry.file = FileName(plan, camera.jpegQuality);
+  entry.width = plan.width;
+  entry.height = plan.height;
   entry.params += (entry.params.empty() ? "" : " ") + CameraParams(camera);
   frame.entry = std::move(entry);
   frame.fileBytes = camera.jpegQuality > 0 ? EncodeGrey(grey, "jpg", camera.jpegQuality)
@@ -676,10 +676,10 @@ TBuiltFrame Finish(const TFrameSpec &spec, const TBitmap &bitmap, const TCamera 
   return frame;
 }
 
-TBuiltFrame BuildSymbolFree(const TFrameSpec &spec, TRandom &rng) {
-  QImage image(spec.width, spec.height, QImage::Format_RGB32);
+TBuiltFrame BuildSymbolFree(const TFramePlan &plan, TRandom &rng) {
+  QImage image(plan.width, plan.height, QImage::Format_RGB32);
   static const std::array<const char *, 4> kKinds{"text", "texture", "clutter", "label"};
-  const int kind = spec.index % 4;
+  const int kind = plan.index % 4;
   if (kind == 0) {
     PaintDesk(image, rng);
     PaintPaperWithText(image, rng);
@@ -697,7 +697,7 @@ TBuiltFrame BuildSymbolFree(const TFrameSpec &spec, TRandom &rng) {
   entry.format = "NONE";
   entry.level = kNoSymbolLevel;
   entry.params = std::string("backdrop=") + kKinds[static_cast<std::size_t>(kind)];
-  return Finish(spec, bitmap, camera, rng.Next(), std::move(entry));
+  return Finish(plan, bitmap, camera, rng.Next(), std::move(entry));
 }
 
 // Bounding box of a w x h rectangle turned by `degrees`.
@@ -708,13 +708,13 @@ std::pair<double, double> TurnedExtent(double w, double h, double degrees) {
   return {w * c + h * s, w * s + h * c};
 }
 
-TBuiltFrame BuildSymbolFrame(const TFrameSpec &spec, TRandom &rng) {
-  TSymbolChoice choice = ChooseSymbol(spec.group, rng);
+TBuiltFrame BuildSymbolFrame(const TFramePlan &plan, TRandom &rng) {
+  TSymbolChoice choice = ChooseSymbol(plan.group, rng);
   const bool linear = testsupport::IsLinear(choice.symbology);
-  const bool large = spec.width > 1000;
+  const bool large = plan.width > 1000;
   // Hard frames come in three kinds: small modules, low contrast with heavy
   // blur, close-ups with very large modules.
-  const int kind = spec.level == "hard" ? spec.index % 3 : -1;
+  const int kind = plan.level == "hard" ? plan.index % 3 : -1;
   const bool closeUp = kind == 2;
   const double scale = large ? rng.Uniform(1.4, 2.4) : 1.0;
 
@@ -731,9 +731,9 @@ TBuiltFrame BuildSymbolFrame(const TFrameSpec &spec, TRandom &rng) {
   double perspective = 0; // corner displacement as a share of the symbol size
   int dark = 30;
   int light = 225;
-  if (spec.level == "clean") {
+  if (plan.level == "clean") {
     module = (linear ? rng.Uniform(2.0, 3.0) : rng.Uniform(3.5, 6.0)) * scale;
-  } else if (spec.level == "camera") {
+  } else if (plan.level == "camera") {
     module = rng.Uniform(2.0, 4.0) * scale;
     rotation = linear             ? rng.Uniform(-12, 12)
                : rng.Chance(0.25) ? rng.Uniform(-180, 180)
@@ -758,14 +758,14 @@ TBuiltFrame BuildSymbolFrame(const TFrameSpec &spec, TRandom &rng) {
     perspective = rng.Uniform(0.02, 0.12);
     dark = rng.Int(30, 80);
     light = rng.Int(170, 220);
-    module = linear ? spec.width * rng.Uniform(0.9, 0.97) / (modulesWide + 6)
-                    : spec.height * rng.Uniform(0.6, 0.8) / modulesHigh;
+    module = linear ? plan.width * rng.Uniform(0.9, 0.97) / (modulesWide + 6)
+                    : plan.height * rng.Uniform(0.6, 0.8) / modulesHigh;
   }
   // Keep the symbol and most of its quiet zone in the frame.
   const double quietShown = closeUp ? 3.0 : quiet;
   auto [extentW, extentH] = TurnedExtent((modulesWide + 2 * quietShown) * module,
                                          (modulesHigh + 2 * quietShown) * module, rotation);
-  const double fit = std::min({1.0, spec.width * 0.96 / extentW, spec.height * 0.96 / extentH});
+  const double fit = std::min({1.0, plan.width * 0.96 / extentW, plan.height * 0.96 / extentH});
   module *= fit;
   extentW *= fit;
   extentH *= fit;
@@ -776,19 +776,19 @@ TBuiltFrame BuildSymbolFrame(const TFrameSpec &spec, TRandom &rng) {
   o.antiAlias = true;
   o.dark = testsupport::Grey(static_cast<std::uint8_t>(dark));
   o.light = testsupport::Grey(static_cast<std::uint8_t>(light));
-  const double roomX = std::max(0.0, (spec.width - extentW) / 2 * 0.8);
-  const double roomY = std::max(0.0, (spec.height - extentH) / 2 * 0.8);
-  o.centre = TPointF{spec.width / 2.0 + rng.Uniform(-roomX, roomX),
-                     spec.height / 2.0 + rng.Uniform(-roomY, roomY)};
+  const double roomX = std::max(0.0, (plan.width - extentW) / 2 * 0.8);
+  const double roomY = std::max(0.0, (plan.height - extentH) / 2 * 0.8);
+  o.centre = TPointF{plan.width / 2.0 + rng.Uniform(-roomX, roomX),
+                     plan.height / 2.0 + rng.Uniform(-roomY, roomY)};
   const double symbolSize = std::min(modulesWide, modulesHigh) * module;
   for (TPointF &shift : o.cornerShift)
     shift = TPointF{rng.Uniform(-1, 1) * perspective * symbolSize,
                     rng.Uniform(-1, 1) * perspective * symbolSize};
 
-  QImage backdrop(spec.width, spec.height, QImage::Format_RGB32);
+  QImage backdrop(plan.width, plan.height, QImage::Format_RGB32);
   PaintDesk(backdrop, rng);
   std::string backdropName = "desk";
-  if (spec.level != "clean") {
+  if (plan.level != "clean") {
     const int choiceOfBackdrop = rng.Int(0, 3);
     if (choiceOfBackdrop == 1) {
       PaintPaperWithText(backdrop, rng);
@@ -801,30 +801,30 @@ TBuiltFrame BuildSymbolFrame(const TFrameSpec &spec, TRandom &rng) {
   TBitmap bitmap = BitmapFromQImage(backdrop);
   testsupport::DrawGrid(bitmap, grid, o);
 
-  const TCamera camera = CameraFor(spec.level, kind, module, rng);
+  const TCamera camera = CameraFor(plan.level, kind, module, rng);
   TManifestEntry entry;
-  entry.group = spec.group;
+  entry.group = plan.group;
   entry.format = choice.format;
-  entry.level = spec.level;
+  entry.level = plan.level;
   entry.expected = {choice.expected};
   static const std::array<const char *, 3> kHardKinds{"small", "lowcontrast", "closeup"};
   entry.params = std::string("kind=") +
-                 (kind >= 0 ? kHardKinds[static_cast<std::size_t>(kind)] : spec.level.c_str()) +
+                 (kind >= 0 ? kHardKinds[static_cast<std::size_t>(kind)] : plan.level.c_str()) +
                  " modules=" + std::to_string(grid.Width()) + "x" +
                  std::to_string(static_cast<int>(modulesHigh)) + " module=" + Fixed(module) +
                  " rotation=" + Fixed(rotation) + " perspective=" + Fixed(perspective) +
                  " dark=" + std::to_string(dark) + " light=" + std::to_string(light) +
                  " backdrop=" + backdropName;
-  return Finish(spec, bitmap, camera, rng.Next(), std::move(entry));
+  return Finish(plan, bitmap, camera, rng.Next(), std::move(entry));
 }
 
 } // namespace
 
-TBuiltFrame BuildFrame(const TFrameSpec &spec) {
-  TRandom rng(SeedOf(spec));
-  if (spec.group == kNoSymbolGroup)
-    return BuildSymbolFree(spec, rng);
-  return BuildSymbolFrame(spec, rng);
+TBuiltFrame BuildFrame(const TFramePlan &plan) {
+  TRandom rng(SeedOf(plan));
+  if (plan.group == kNoSymbolGroup)
+    return BuildSymbolFree(plan, rng);
+  return BuildSymbolFrame(plan, rng);
 }
 
 } // namespace ruvqr::bench

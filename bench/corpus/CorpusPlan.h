@@ -36,7 +36,7 @@ const std::vector<std::string> &SymbolLevels(); // clean, camera, hard
 inline constexpr const char *kNoSymbolGroup = "NONE";
 inline constexpr const char *kNoSymbolLevel = "none";
 
-struct TFrameSpec {
+struct TFramePlan {
   std::string group; // one of SymbolGroups() or kNoSymbolGroup
   std::string level; // one of SymbolLevels() or kNoSymbolLevel
   int index = 0;
@@ -51,7 +51,7 @@ struct TCorpusOptions {
 
 // Every frame of the corpus, groups in SymbolGroups() order, then the
 // symbol-free frames.
-std::vector<TFrameSpec> PlanCorpus(const TCorpusOptions &options = {});
+std::vector<TFramePlan> PlanCorpus(const TCorpusOptions &options = {});
 
 struct TBuiltFrame {
   TManifestEntry entry;                // file name relative to the corpus folder
@@ -60,6 +60,6 @@ struct TBuiltFrame {
 
 // Renders one frame and encodes its file. Throws std::runtime_error when the
 // symbol cannot be encoded.
-TBuiltFrame BuildFrame(const TFrameSpec &spec);
+TBuiltFrame BuildFrame(const TFramePlan &plan);
 
 } // namespace ruvqr::bench

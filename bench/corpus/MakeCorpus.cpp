@@ -56,15 +56,15 @@ int main(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
 
-  const std::vector<TFrameSpec> specs = PlanCorpus(options);
-  std::vector<TManifestEntry> entries(specs.size());
+  const std::vector<TFramePlan> plans = PlanCorpus(options);
+  std::vector<TManifestEntry> entries(plans.size());
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};
   std::mutex reportMutex;
   auto work = [&] {
-    for (std::size_t i = next++; i < specs.size() && !failed; i = next++) {
+    for (std::size_t i = next++; i < plans.size() && !failed; i = next++) {
       try {
-        TBuiltFrame frame = BuildFrame(specs[i]);
+        TBuiltFrame frame = BuildFrame(plans[i]);
         const std::filesystem::path path = std::filesystem::path(out) / frame.entry.file;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -76,8 +76,8 @@ int main(int argc, char **argv) {
         entries[i] = std::move(frame.entry);
       } catch (const std::exception &e) {
         const std::lock_guard lock(reportMutex);
-        std::fprintf(stderr, "ruvqr_make_corpus: %s/%s/%d: %s\n", specs[i].group.c_str(),
-                     specs[i].level.c_str(), specs[i].index, e.what());
+        std::fprintf(stderr, "ruvqr_make_corpus: %s/%s/%d: %s\n", plans[i].group.c_str(),
+                     plans[i].level.c_str(), plans[i].index, e.what());
         failed = true;
       }
     }

@@ -12,10 +12,10 @@ namespace ruvqr::bench {
 namespace {
 
 TEST(CorpusPlanTest, EveryGroupAndLevelHasEnoughFramesOfBothSizes) {
-  const std::vector<TFrameSpec> specs = PlanCorpus({30, 8});
+  const std::vector<TFramePlan> plans = PlanCorpus({30, 8});
   std::map<std::string, std::set<int>> widths; // "group/level"
   std::map<std::string, int> counts;
-  for (const TFrameSpec &s : specs) {
+  for (const TFramePlan &s : plans) {
     ++counts[s.group + "/" + s.level];
     widths[s.group + "/" + s.level].insert(s.width);
   }
@@ -43,27 +43,27 @@ bool CheckDigitValid(const std::string &digits) {
 
 struct TBuildCase {
   std::string name;
-  TFrameSpec spec;
+  TFramePlan plan;
 };
 
 class CorpusFrameTest : public testing::TestWithParam<TBuildCase> {};
 
-TEST_P(CorpusFrameTest, SameSpecGivesTheSameFileAndEntry) {
-  const TFrameSpec &spec = GetParam().spec;
-  const TBuiltFrame a = BuildFrame(spec);
-  const TBuiltFrame b = BuildFrame(spec);
+TEST_P(CorpusFrameTest, SameFramePlanGivesTheSameFileAndEntry) {
+  const TFramePlan &plan = GetParam().plan;
+  const TBuiltFrame a = BuildFrame(plan);
+  const TBuiltFrame b = BuildFrame(plan);
   EXPECT_EQ(a.entry, b.entry);
   EXPECT_TRUE(a.fileBytes == b.fileBytes);
 
   const TGreyImage grey = DecodeGrey(a.fileBytes);
-  EXPECT_EQ(grey.width, spec.width);
-  EXPECT_EQ(grey.height, spec.height);
-  EXPECT_EQ(a.entry.group, spec.group);
-  EXPECT_EQ(a.entry.level, spec.level);
+  EXPECT_EQ(grey.width, plan.width);
+  EXPECT_EQ(grey.height, plan.height);
+  EXPECT_EQ(a.entry.group, plan.group);
+  EXPECT_EQ(a.entry.level, plan.level);
   EXPECT_EQ(a.entry.file.substr(a.entry.file.size() - 4),
             a.entry.params.find("jpeg=0") != std::string::npos ? ".png" : ".jpg");
 
-  TFrameSpec next = spec;
+  TFramePlan next = plan;
   ++next.index;
   EXPECT_FALSE(BuildFrame(next).fileBytes == a.fileBytes);
 }
