@@ -362,3 +362,25 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
 }
 
 } // namespace ruvqr::OneD
+
+namespace ruvqr::OneD {
+
+int TUPCEANReader::decodeSixParityDigits(const IBitArray &row, int rowOffset,
+                                         std::string &resultString, int &lgPatternFound) {
+  std::vector<std::int32_t> &counters = digitCounters;
+  std::fill(counters.begin(), counters.end(), 0);
+  const int end = row.Size();
+  lgPatternFound = 0;
+  for (int x = 0; x < 6 && rowOffset < end; ++x) {
+    int bestMatch = -1;
+    if (!decodeDigit(row, counters, rowOffset, SET_AB_PATTERNS(), bestMatch))
+      return -1;
+    resultString += static_cast<char>('0' + bestMatch % 10);
+    rowOffset += noteDigitWidth(counters);
+    if (bestMatch >= 10)
+      lgPatternFound |= 1 << (5 - x);
+  }
+  return rowOffset;
+}
+
+} // namespace ruvqr::OneD

@@ -100,6 +100,14 @@ protected:
   // remembered for the width check of the whole symbol.
   int noteDigitWidth(const std::vector<std::int32_t> &counters);
 
+  // Reads the six digits that follow `rowOffset`, each in odd (L) or even
+  // (G) parity, appending them to `resultString`. `lgPatternFound` gets one
+  // bit per even-parity digit, the first digit in bit 5. Returns the offset
+  // just after the last digit read (fewer than six when the row ends), or
+  // -1 when a digit does not match.
+  int decodeSixParityDigits(const IBitArray &row, int rowOffset, std::string &resultString,
+                            int &lgPatternFound);
+
   // Run lengths of one digit, reused digit after digit.
   std::vector<std::int32_t> digitCounters = std::vector<std::int32_t>(4, 0);
 

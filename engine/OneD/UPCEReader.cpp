@@ -6,21 +6,10 @@ namespace ruvqr::OneD {
 
 int TUPCEReader::DecodeMiddle(const IBitArray &row, const TGuardRange &startRange,
                               std::string &resultString) {
-  std::vector<std::int32_t> &counters = digitCounters;
-  std::fill(counters.begin(), counters.end(), 0);
-  const int end = row.Size();
-  int rowOffset = startRange[1];
   int lgPatternFound = 0;
-
-  for (int x = 0; x < 6 && rowOffset < end; ++x) {
-    int bestMatch = -1;
-    if (!decodeDigit(row, counters, rowOffset, SET_AB_PATTERNS(), bestMatch))
-      return -1;
-    resultString += static_cast<char>('0' + bestMatch % 10);
-    rowOffset += noteDigitWidth(counters);
-    if (bestMatch >= 10)
-      lgPatternFound |= 1 << (5 - x);
-  }
+  const int rowOffset = decodeSixParityDigits(row, startRange[1], resultString, lgPatternFound);
+  if (rowOffset < 0)
+    return -1;
 
   // Number system and check digit from the parity of the six digits.
   for (int numSys = 0; numSys <= 1; ++numSys)
