@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -57,17 +58,6 @@ void unite(std::vector<int> &parent, int a, int b) {
     parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
 }
 
-// One connected dark area: pixel count, bounding box, and per row the
-// outermost dark pixels (enough for the convex hull).
-struct TArea {
-  int pixels = 0;
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  std::vector<TRun> rowExtents;
-};
-
 // The image as this search sees it: dark is a set bit, or a clear one for
 // light symbols on a dark ground. Outside the image nothing is dark.
 struct TView {
@@ -80,49 +70,67 @@ struct TView {
   }
 };
 
-std::vector<TRun> darkRuns(const TView &view) {
-  std::vector<TRun> runs;
+// The dark runs of every row, top to bottom and left to right in each row.
+// Changes between dark and light are found a word at a time.
+void darkRuns(const TView &view, std::vector<TRun> &runs) {
+  runs.clear();
   const TBitMatrix &image = *view.image;
   const int width = image.width();
   const int height = image.height();
   const int rowSize = image.rowSize();
-  const std::vector<std::uint32_t> &bits = image.Bits();
+  if (width <= 0 || rowSize <= 0)
+    return;
+  const std::uint32_t *bits = image.Bits().data();
   const std::uint32_t flip = view.invert ? 0xFFFFFFFFU : 0U;
+  // Bits of the last word beyond the image's width count as light.
+  const int tail = width - (rowSize - 1) * 32;
+  const std::uint32_t lastMask = tail >= 32 ? 0xFFFFFFFFU : (1U << tail) - 1U;
   for (int y = 0; y < height; ++y) {
+    const std::uint32_t *row =
+        bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowSize);
     int runStart = -1;
     for (int w = 0; w < rowSize; ++w) {
-      const std::uint32_t word =
-          bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(rowSize) +
-               static_cast<std::size_t>(w)] ^
-          flip;
-      // Whole words without a change are skipped.
-      if ((runStart < 0 && word == 0U) || (runStart >= 0 && word == 0xFFFFFFFFU))
-        continue;
-      for (int bit = 0; bit < 32; ++bit) {
-        const int x = w * 32 + bit;
-        if (x >= width)
-          break;
-        const bool dark = ((word >> bit) & 1U) != 0U;
-        if (dark && runStart < 0) {
-          runStart = x;
-        } else if (!dark && runStart >= 0) {
-          runs.push_back({y, runStart, x - 1});
+      std::uint32_t word = row[w] ^ flip;
+      if (w == rowSize - 1)
+        word &= lastMask;
+      // The bits that differ from the state at the word's start: the next
+      // change is the lowest of them at or after the current position.
+      std::uint32_t changes = runStart < 0 ? word : ~word;
+      while (changes != 0U) {
+        const int bit = std::countr_zero(changes);
+        if (runStart < 0) {
+          runStart = w * 32 + bit;
+          changes = ~word & (0xFFFFFFFFU << bit);
+        } else {
+          runs.push_back({y, runStart, w * 32 + bit - 1});
           runStart = -1;
+          changes = word & (0xFFFFFFFFU << bit);
         }
       }
     }
     if (runStart >= 0)
       runs.push_back({y, runStart, width - 1});
   }
-  return runs;
 }
 
-std::vector<TArea> darkAreas(const TView &view) {
-  const std::vector<TRun> runs = darkRuns(view);
+// Pixel count and bounding box of one connected dark area.
+struct TAreaBox {
+  int pixels = 0;
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// The connected dark areas: `rootOf` gets, for each run, the index of the
+// first run of its area (runs of consecutive rows touching each other,
+// diagonally too, belong to one area); `boxes` gets each area's box, at the
+// index of that first run (entries of other runs are left as they are).
+void darkAreas(const std::vector<TRun> &runs, std::vector<int> &rootOf,
+               std::vector<TAreaBox> &boxes) {
   const int count = static_cast<int>(runs.size());
-  std::vector<int> parent(runs.size());
-  std::iota(parent.begin(), parent.end(), 0);
-  // Runs of consecutive rows touching each other (diagonally too) join.
+  rootOf.resize(runs.size());
+  std::iota(rootOf.begin(), rootOf.end(), 0);
   int previousStart = 0;
   int previousEnd = 0; // runs of the previous row: [previousStart, previousEnd)
   int i = 0;
@@ -140,7 +148,7 @@ std::vector<TArea> darkAreas(const TView &view) {
         while (j < previousEnd && runs[static_cast<std::size_t>(j)].x1 < run.x0 - 1)
           ++j;
         for (int m = j; m < previousEnd && runs[static_cast<std::size_t>(m)].x0 <= run.x1 + 1; ++m)
-          unite(parent, k, m);
+          unite(rootOf, k, m);
       }
     }
     previousStart = i;
@@ -148,64 +156,89 @@ std::vector<TArea> darkAreas(const TView &view) {
     i = rowEnd;
   }
 
-  std::vector<int> areaOfRoot(runs.size(), -1);
-  std::vector<TArea> areas;
+  // The smaller index wins every union, so an area's root is its first run;
+  // a root is met before the other runs of its area.
+  boxes.resize(runs.size());
   for (int k = 0; k < count; ++k) {
-    const int root = findRoot(parent, k);
+    const int root = findRoot(rootOf, k);
+    rootOf[static_cast<std::size_t>(k)] = root;
     const TRun &run = runs[static_cast<std::size_t>(k)];
-    int &index = areaOfRoot[static_cast<std::size_t>(root)];
-    if (index < 0) {
-      index = static_cast<int>(areas.size());
-      TArea area;
-      area.left = run.x0;
-      area.right = run.x1;
-      area.top = run.y;
-      area.bottom = run.y;
-      areas.push_back(std::move(area));
-    }
-    TArea &area = areas[static_cast<std::size_t>(index)];
-    area.pixels += run.x1 - run.x0 + 1;
-    area.left = std::min(area.left, run.x0);
-    area.right = std::max(area.right, run.x1);
-    area.bottom = std::max(area.bottom, run.y);
-    if (!area.rowExtents.empty() && area.rowExtents.back().y == run.y) {
-      area.rowExtents.back().x0 = std::min(area.rowExtents.back().x0, run.x0);
-      area.rowExtents.back().x1 = std::max(area.rowExtents.back().x1, run.x1);
+    TAreaBox &box = boxes[static_cast<std::size_t>(root)];
+    if (root == k) {
+      box = {0, run.x0, run.y, run.x1, run.y};
     } else {
-      area.rowExtents.push_back(run);
+      box.left = std::min(box.left, run.x0);
+      box.right = std::max(box.right, run.x1);
+      box.bottom = run.y;
     }
+    box.pixels += run.x1 - run.x0 + 1;
   }
-  return areas;
 }
 
-// Convex hull (counter-clockwise in a y-up sense) of the area's pixel
-// squares.
+// One dark area looked at in detail: its box, and per row the outermost
+// dark pixels (enough for the convex hull).
+struct TArea {
+  TAreaBox box;
+  std::vector<TRun> rowExtents;
+};
+
+// Convex hull (counter-clockwise in a y-up sense, from the leftmost and then
+// topmost point) of the area's pixel squares. Only the outermost corners of
+// each horizontal grid line can be hull points; the lines come in order, so
+// the hull is built in one sweep without sorting.
 std::vector<TPointD> convexHull(const TArea &area) {
+  // Per grid line from the area's top to one past its bottom: the leftmost
+  // and rightmost pixel corner on it (from the rows above and below; an
+  // area has a row extent in every row from its top to its bottom).
   std::vector<TPointD> points;
   points.reserve(area.rowExtents.size() * 4);
-  for (const TRun &run : area.rowExtents) {
-    points.push_back({static_cast<double>(run.x0), static_cast<double>(run.y)});
-    points.push_back({static_cast<double>(run.x1) + 1.0, static_cast<double>(run.y)});
-    points.push_back({static_cast<double>(run.x0), static_cast<double>(run.y) + 1.0});
-    points.push_back({static_cast<double>(run.x1) + 1.0, static_cast<double>(run.y) + 1.0});
+  const std::size_t rows = area.rowExtents.size();
+  for (std::size_t r = 0; r <= rows; ++r) {
+    const TRun *above = r > 0 ? &area.rowExtents[r - 1] : nullptr;
+    const TRun *below = r < rows ? &area.rowExtents[r] : nullptr;
+    int x0 = 0;
+    int x1 = 0;
+    int y = 0;
+    if (above != nullptr && below != nullptr) {
+      x0 = std::min(above->x0, below->x0);
+      x1 = std::max(above->x1, below->x1);
+      y = below->y;
+    } else if (above != nullptr) {
+      x0 = above->x0;
+      x1 = above->x1;
+      y = above->y + 1;
+    } else {
+      x0 = below->x0;
+      x1 = below->x1;
+      y = below->y;
+    }
+    points.push_back({static_cast<double>(x0), static_cast<double>(y)});
+    points.push_back({static_cast<double>(x1) + 1.0, static_cast<double>(y)});
   }
-  std::sort(points.begin(), points.end(), [](const TPointD &a, const TPointD &b) {
-    return a.x < b.x || (a.x == b.x && a.y < b.y);
-  });
+  // Monotone chain over the points in (y, x) order. With x and y exchanged
+  // this is the usual (x, y) sweep mirrored, so the hull comes out turning
+  // the other way round; it is reversed and started at the leftmost, then
+  // topmost point afterwards.
   std::vector<TPointD> hull(2 * points.size());
   std::size_t k = 0;
   for (const TPointD &p : points) {
-    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0)
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) >= 0)
       --k;
     hull[k++] = p;
   }
   for (std::size_t i = points.size() - 1, lower = k + 1; i > 0; --i) {
     const TPointD &p = points[i - 1];
-    while (k >= lower && cross(hull[k - 2], hull[k - 1], p) <= 0)
+    while (k >= lower && cross(hull[k - 2], hull[k - 1], p) >= 0)
       --k;
     hull[k++] = p;
   }
   hull.resize(k > 1 ? k - 1 : k);
+  std::reverse(hull.begin(), hull.end());
+  const auto first =
+      std::min_element(hull.begin(), hull.end(), [](const TPointD &a, const TPointD &b) {
+        return a.x < b.x || (a.x == b.x && a.y < b.y);
+      });
+  std::rotate(hull.begin(), first, hull.end());
   return hull;
 }
 
@@ -335,10 +368,16 @@ std::vector<TPointD> longSideDirections(const std::vector<TPointD> &hull, double
   return directions;
 }
 
+// A side of an outline that is dark along at least this share of its length
+// may belong to the solid L.
+constexpr double minSolidShare = 0.8;
+
 // Share of dark samples on the segment from a to b, moved `inset` pixels
-// towards `inside`.
-double darkShare(const TView &image, const TPointD &a, const TPointD &b, const TPointD &inside,
-                 double inset) {
+// towards `inside`. Only shares of minSolidShare and more matter: when so
+// many samples are light that the share must stay below it, the count stops
+// and 0 is answered.
+double solidShare(const TView &image, const TPointD &a, const TPointD &b, const TPointD &inside,
+                  double inset) {
   const double mx = (a.x + b.x) / 2.0;
   const double my = (a.y + b.y) / 2.0;
   const double dx = inside.x - mx;
@@ -350,18 +389,21 @@ double darkShare(const TView &image, const TPointD &a, const TPointD &b, const T
   const double oy = dy / d * inset;
   const double length = std::hypot(b.x - a.x, b.y - a.y);
   const int samples = std::max(8, static_cast<int>(length));
+  const int total = samples - 1;
   int dark = 0;
-  int total = 0;
+  int light = 0;
   // Leave out the ends, where the neighbouring sides cross.
   for (int s = 1; s < samples; ++s) {
     const double t = 0.05 + 0.9 * static_cast<double>(s) / samples;
     const double x = a.x + (b.x - a.x) * t + ox;
     const double y = a.y + (b.y - a.y) * t + oy;
-    ++total;
-    if (image.dark(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))))
+    if (image.dark(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)))) {
       ++dark;
+    } else if (static_cast<double>(total - ++light) / total < minSolidShare) {
+      return 0.0;
+    }
   }
-  return total > 0 ? static_cast<double>(dark) / total : 0.0;
+  return static_cast<double>(dark) / total;
 }
 
 struct TSizeScore {
@@ -408,14 +450,21 @@ std::vector<std::unique_ptr<TDetectorResult>>
 TComponentDetector::detect(std::size_t maxCount) const {
   std::vector<std::unique_ptr<TDetectorResult>> results;
   const TView image{Fimage, FlightOnDark};
-  std::vector<TArea> areas = darkAreas(image);
+  std::vector<TRun> runs;
+  darkRuns(image, runs);
+  std::vector<int> rootOf;
+  std::vector<TAreaBox> boxes;
+  darkAreas(runs, rootOf, boxes);
 
-  // Plausible areas, nearest to the image centre first.
+  // Plausible areas, nearest to the image centre first (ties in the order
+  // the areas begin).
   const double centreX = Fimage->width() / 2.0;
   const double centreY = Fimage->height() / 2.0;
   std::vector<std::pair<double, std::size_t>> order;
-  for (std::size_t i = 0; i < areas.size(); ++i) {
-    const TArea &a = areas[i];
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (rootOf[i] != static_cast<int>(i))
+      continue;
+    const TAreaBox &a = boxes[i];
     const int w = a.right - a.left + 1;
     const int h = a.bottom - a.top + 1;
     if (w < minExtent || h < minExtent || a.pixels < minPixels)
@@ -431,11 +480,34 @@ TComponentDetector::detect(std::size_t maxCount) const {
   std::sort(order.begin(), order.end());
   if (order.size() > maxAreas)
     order.resize(maxAreas);
+  // Row extents of the chosen areas only, in one pass over the runs.
+  std::vector<TArea> areas(order.size());
+  std::vector<int> chosen(runs.size(), -1);
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    const std::size_t root = order[n].second;
+    chosen[root] = static_cast<int>(n);
+    areas[n].box = boxes[root];
+    areas[n].rowExtents.reserve(static_cast<std::size_t>(boxes[root].bottom - boxes[root].top) + 1);
+  }
+  if (!order.empty())
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      const int n = chosen[static_cast<std::size_t>(rootOf[k])];
+      if (n < 0)
+        continue;
+      std::vector<TRun> &extents = areas[static_cast<std::size_t>(n)].rowExtents;
+      const TRun &run = runs[k];
+      if (!extents.empty() && extents.back().y == run.y) {
+        extents.back().x0 = std::min(extents.back().x0, run.x0);
+        extents.back().x1 = std::max(extents.back().x1, run.x1);
+      } else {
+        extents.push_back(run);
+      }
+    }
 
-  for (const auto &entry : order) {
+  for (std::size_t n = 0; n < order.size(); ++n) {
     if (results.size() >= maxCount)
       break;
-    const TArea &area = areas[entry.second];
+    const TArea &area = areas[n];
     const std::vector<TPointD> hull = convexHull(area);
     if (hull.size() < 3)
       continue;
@@ -449,7 +521,8 @@ TComponentDetector::detect(std::size_t maxCount) const {
       const std::array<TPointD, 4> rectangle = minimumRectangle(hull, rectangleArea);
       outlines.emplace_back(rectangle, rectangleArea);
       outlines.emplace_back(extremeCorners(hull, rectangle), rectangleArea);
-      const double extent = std::max(area.right - area.left, area.bottom - area.top) + 1.0;
+      const double extent =
+          std::max(area.box.right - area.box.left, area.box.bottom - area.box.top) + 1.0;
       for (const TPointD &direction : longSideDirections(hull, 0.3 * extent)) {
         double alignedArea = 0.0;
         const std::array<TPointD, 4> aligned =
@@ -467,21 +540,29 @@ TComponentDetector::detect(std::size_t maxCount) const {
     for (const auto &[candidate, candidateArea] : outlines) {
       if (candidateArea <= 0.0)
         continue;
-      const double fill = area.pixels / candidateArea;
+      const double fill = area.box.pixels / candidateArea;
       if (fill < 0.25 || fill > 0.9)
         continue;
       const TPointD middle{(candidate[0].x + candidate[2].x) / 2.0,
                            (candidate[0].y + candidate[2].y) / 2.0};
+      // A corner needs both of its sides solid: opposite sides are measured
+      // first, and when both fail no corner is left to measure for.
       std::array<double, 4> share{};
-      for (int s = 0; s < 4; ++s)
-        share[static_cast<std::size_t>(s)] =
-            darkShare(image, candidate[static_cast<std::size_t>(s)],
-                      candidate[static_cast<std::size_t>((s + 1) % 4)], middle, 1.5);
+      const auto measure = [&](std::size_t s) {
+        share[s] = solidShare(image, candidate[s], candidate[(s + 1) % 4], middle, 1.5);
+        return share[s] >= minSolidShare;
+      };
+      const bool side0 = measure(0);
+      const bool side2 = measure(2);
+      if (!side0 && !side2)
+        continue;
+      measure(1);
+      measure(3);
       for (int k = 0; k < 4; ++k) {
         // Corner k joins side k-1 (from corner k-1) and side k (to corner k+1).
         const double before = share[static_cast<std::size_t>((k + 3) % 4)];
         const double after = share[static_cast<std::size_t>(k)];
-        if (before < 0.8 || after < 0.8)
+        if (before < minSolidShare || after < minSolidShare)
           continue;
         if (before + after > bestSum + 1e-9) {
           bestSum = before + after;
