@@ -37,14 +37,25 @@ TDownscaledLuminanceSource::TDownscaledLuminanceSource(const TLuminanceSource &s
   for (int by = 0; by < Height(); ++by) {
     const int top = by * factor;
     const int rows = std::min(factor, height - top);
+    std::uint8_t *out = luminances.data() + static_cast<std::size_t>(by) * scaledWidth;
+    int bx = 0;
+    if (factor == 2 && rows == 2) {
+      // The usual halving: whole 2 x 2 blocks straight from the two rows.
+      const std::uint8_t *upper = original.data() + static_cast<std::size_t>(top) * width;
+      const std::uint8_t *lower = upper + width;
+      for (; bx < width / 2; ++bx)
+        out[bx] = static_cast<std::uint8_t>(
+            (upper[2 * bx] + upper[2 * bx + 1] + lower[2 * bx] + lower[2 * bx + 1] + 2U) >> 2);
+      if (bx == scaledWidth)
+        continue;
+    }
     std::fill(sums.begin(), sums.end(), 0U);
     for (int y = top; y < top + rows; ++y) {
       const std::uint8_t *pixels = original.data() + static_cast<std::size_t>(y) * width;
-      for (int x = 0; x < width; ++x)
+      for (int x = bx * factor; x < width; ++x)
         sums[static_cast<std::size_t>(x)] += pixels[x];
     }
-    std::uint8_t *out = luminances.data() + static_cast<std::size_t>(by) * scaledWidth;
-    for (int bx = 0; bx < scaledWidth; ++bx) {
+    for (; bx < scaledWidth; ++bx) {
       const int left = bx * factor;
       const int columns = std::min(factor, width - left);
       std::uint32_t sum = 0;

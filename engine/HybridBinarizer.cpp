@@ -8,6 +8,7 @@ namespace ruvqr {
 namespace {
 
 constexpr int kBlockSize = THybridBinarizer::BLOCK_SIZE;
+static_assert(kBlockSize == TBinarizer::BLOCK_WIDTH);
 constexpr int kMinDynamicRange = THybridBinarizer::MIN_DYNAMIC_RANGE;
 
 // One value per 8 x 8 block: its mean, or for a block of little contrast a
@@ -60,18 +61,6 @@ std::vector<int> calculateBlackPoints(const std::uint8_t *luminances, int subWid
   return blackPoints;
 }
 
-// Writes 8 decisions (bit i for column xoffset + i) into a row of words,
-// replacing what an overlapping block wrote before.
-void putBlockBits(std::vector<std::uint32_t> &words, int xoffset, std::uint32_t bits) {
-  const auto word = static_cast<std::size_t>(xoffset) >> 5;
-  const int shift = xoffset & 31;
-  words[word] = (words[word] & ~(0xFFU << shift)) | (bits << shift);
-  if (shift > 32 - kBlockSize) {
-    const int spill = 32 - shift;
-    words[word + 1] = (words[word + 1] & ~(0xFFU >> spill)) | (bits >> spill);
-  }
-}
-
 // Each block is thresholded at the mean of the 5 x 5 block values around it
 // (shifted inwards at the image's edges). Pixel (x, y) is black when its grey
 // level is at or below its block's threshold. Blocks are written row by row,
@@ -81,10 +70,8 @@ void calculateThresholdForBlock(const std::uint8_t *luminances, int subWidth, in
                                 int width, int height, const std::vector<int> &blackPoints,
                                 TBitMatrix &matrix) {
   const int maxYOffset = height - kBlockSize;
-  const int maxXOffset = width - kBlockSize;
   std::vector<int> thresholds(static_cast<std::size_t>(subWidth));
   TBitArrayImplementation row(width);
-  std::vector<std::uint32_t> &words = row.Bits();
   for (int y = 0; y < subHeight; ++y) {
     const int yoffset = std::min(y * kBlockSize, maxYOffset);
     const int top = std::clamp(y, 2, subHeight - 3);
@@ -99,15 +86,8 @@ void calculateThresholdForBlock(const std::uint8_t *luminances, int subWidth, in
       thresholds[static_cast<std::size_t>(x)] = sum / 25;
     }
     for (int yy = yoffset; yy < yoffset + kBlockSize; ++yy) {
-      const std::uint8_t *pixels = luminances + static_cast<std::size_t>(yy) * width;
-      for (int x = 0; x < subWidth; ++x) {
-        const int xoffset = std::min(x * kBlockSize, maxXOffset);
-        const int threshold = thresholds[static_cast<std::size_t>(x)];
-        std::uint32_t bits = 0;
-        for (int i = 0; i < kBlockSize; ++i)
-          bits |= static_cast<std::uint32_t>(pixels[xoffset + i] <= threshold) << i;
-        putBlockBits(words, xoffset, bits);
-      }
+      TBinarizer::thresholdRow(luminances + static_cast<std::size_t>(yy) * width, width,
+                               thresholds.data(), row);
       matrix.setRow(yy, row);
     }
   }

@@ -5,6 +5,8 @@
 
 namespace ruvqr {
 
+static_assert(TLocalAverageBinarizer::BLOCK_SIZE == TBinarizer::BLOCK_WIDTH);
+
 TLocalAverageBinarizer::TLocalAverageBinarizer(std::shared_ptr<TLuminanceSource> source, int radius,
                                                int margin)
     : TGlobalHistogramBinarizer(std::move(source)), FRadius(std::max(radius, 0)), FMargin(margin) {}
@@ -45,7 +47,13 @@ const TBitMatrix *TLocalAverageBinarizer::BlackMatrix() {
     }
   }
 
+  // A pixel is black below the mean of the blocks around its block less the
+  // margin: at or below that threshold less one. Where the last blocks
+  // overlap their neighbours the later block decides, as in the hybrid
+  // binarizer; rows are written whole.
   auto newMatrix = std::make_unique<TBitMatrix>(width, height);
+  std::vector<int> thresholds(static_cast<std::size_t>(subWidth));
+  TBitArrayImplementation row(width);
   for (int by = 0; by < subHeight; ++by) {
     const int top = blockTop(by);
     const auto y0 = static_cast<std::size_t>(std::max(by - FRadius, 0));
@@ -56,15 +64,12 @@ const TBitMatrix *TLocalAverageBinarizer::BlackMatrix() {
       const int sum = table[y1 * stride + x1] - table[y0 * stride + x1] - table[y1 * stride + x0] +
                       table[y0 * stride + x0];
       const int count = static_cast<int>((y1 - y0) * (x1 - x0));
-      const int threshold = sum / count - FMargin;
-      const int left = blockLeft(bx);
-      // Overlapping last blocks: the later block decides, as in the hybrid
-      // binarizer.
-      for (int y = top; y < top + BLOCK_SIZE; ++y) {
-        const std::uint8_t *pixel = luminances.data() + static_cast<std::size_t>(y) * width + left;
-        for (int x = 0; x < BLOCK_SIZE; ++x)
-          newMatrix->setBit(left + x, y, pixel[x] < threshold);
-      }
+      thresholds[static_cast<std::size_t>(bx)] = sum / count - FMargin - 1;
+    }
+    for (int y = top; y < top + BLOCK_SIZE; ++y) {
+      thresholdRow(luminances.data() + static_cast<std::size_t>(y) * width, width,
+                   thresholds.data(), row);
+      newMatrix->setRow(y, row);
     }
   }
   matrix = std::move(newMatrix);

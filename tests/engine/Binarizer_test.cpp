@@ -4,6 +4,7 @@
 #include "Exceptions.h"
 #include "GlobalHistogramBinarizer.h"
 #include "HybridBinarizer.h"
+#include "LocalAverageBinarizer.h"
 #include "RGBLuminanceSource.h"
 
 #include <gtest/gtest.h>
@@ -125,11 +126,12 @@ TEST(HybridBinarizer, SizeLimits) {
   EXPECT_EQ(white.BlackMatrix(), matrix);
 }
 
-TEST(HybridBinarizer, ReproducesBlackAndWhiteImagesOfAnySize) {
-  // Sizes that are not multiples of 8 make the last blocks overlap.
+TEST(BlockBinarizers, ReproduceBlackAndWhiteImagesOfAnySize) {
+  // Sizes that are not multiples of 8 make the last blocks overlap; at
+  // widths 65 and 97 the last block straddles two words of a row.
   std::mt19937 random(11);
-  for (const auto &[width, height] :
-       std::vector<std::pair<int, int>>{{100, 60}, {40, 40}, {41, 47}, {163, 90}}) {
+  for (const auto &[width, height] : std::vector<std::pair<int, int>>{
+           {100, 60}, {40, 40}, {41, 47}, {163, 90}, {65, 40}, {97, 41}}) {
     TBytes levels(static_cast<std::size_t>(width) * height);
     TBitMatrix expected(width, height);
     for (int y = 0; y < height; y += 3)
@@ -141,10 +143,15 @@ TEST(HybridBinarizer, ReproducesBlackAndWhiteImagesOfAnySize) {
             expected.setBit(xx, yy, black);
           }
       }
-    THybridBinarizer binarizer(gray(width, height, levels));
-    const TBitMatrix *matrix = binarizer.BlackMatrix();
-    ASSERT_NE(matrix, nullptr);
-    EXPECT_EQ(*matrix, expected) << width << "x" << height;
+    THybridBinarizer hybrid(gray(width, height, levels));
+    TLocalAverageBinarizer localAverage(gray(width, height, levels));
+    for (TBinarizer *binarizer :
+         {static_cast<TBinarizer *>(&hybrid), static_cast<TBinarizer *>(&localAverage)}) {
+      const TBitMatrix *matrix = binarizer->BlackMatrix();
+      ASSERT_NE(matrix, nullptr);
+      EXPECT_EQ(*matrix, expected)
+          << width << "x" << height << " " << (binarizer == &hybrid ? "hybrid" : "local average");
+    }
   }
 }
 
