@@ -155,6 +155,27 @@ TEST(BlockBinarizers, ReproduceBlackAndWhiteImagesOfAnySize) {
   }
 }
 
+TEST(BlockBinarizers, ThresholdRowComparesEveryLevelWithEveryThreshold) {
+  // Every grey level, in blocks of mixed levels, against thresholds from
+  // below 0 to above 255; width 261 adds a last block moved inwards.
+  const int width = 261;
+  TBytes pixels(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x)
+    pixels[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((x * 37) % 256);
+  TBitArrayImplementation row(width);
+  for (int threshold = -2; threshold <= 257; ++threshold) {
+    // One threshold for all blocks but the last, which gets its own.
+    std::vector<int> thresholds((width + 7) / 8, threshold);
+    thresholds.back() = 255 - threshold;
+    TBinarizer::thresholdRow(pixels.data(), width, thresholds.data(), row);
+    for (int x = 0; x < width; ++x) {
+      const int level = pixels[static_cast<std::size_t>(x)];
+      const int applied = x >= width - 8 ? thresholds.back() : threshold;
+      ASSERT_EQ(row.GetBit(x), level <= applied) << "x " << x << " threshold " << threshold;
+    }
+  }
+}
+
 TEST(HybridBinarizer, FollowsUnevenLighting) {
   // Light from the left: the ground goes from 250 down to 70 and the dark
   // modules are a third of the ground. No single threshold separates them.
