@@ -122,13 +122,13 @@ struct TAreaBox {
   int bottom = 0;
 };
 
-// The connected dark areas: `rootOf` gets, for each run, the index of the
-// first run of its area (runs of consecutive rows touching each other,
-// diagonally too, belong to one area); `boxes` gets each area's box, at the
-// index of that first run (entries of other runs are left as they are).
-void darkAreas(const std::vector<TRun> &runs, std::vector<int> &rootOf,
+// The connected dark areas (runs of consecutive rows touching each other,
+// diagonally too, belong to one area), numbered in the order their first
+// runs come: `areaOf` gets each run's area, `boxes` each area's box.
+void darkAreas(const std::vector<TRun> &runs, std::vector<int> &areaOf,
                std::vector<TAreaBox> &boxes) {
   const int count = static_cast<int>(runs.size());
+  std::vector<int> &rootOf = areaOf; // first the union-find parents
   rootOf.resize(runs.size());
   std::iota(rootOf.begin(), rootOf.end(), 0);
   int previousStart = 0;
@@ -156,22 +156,25 @@ void darkAreas(const std::vector<TRun> &runs, std::vector<int> &rootOf,
     i = rowEnd;
   }
 
-  // The smaller index wins every union, so an area's root is its first run;
-  // a root is met before the other runs of its area.
-  boxes.resize(runs.size());
+  // The smaller index wins every union, so every parent comes before its
+  // child and an area's root is its first run: in one pass in run order,
+  // each parent's entry already holds its area when the child is met.
+  boxes.clear();
   for (int k = 0; k < count; ++k) {
-    const int root = findRoot(rootOf, k);
-    rootOf[static_cast<std::size_t>(k)] = root;
+    const int parent = rootOf[static_cast<std::size_t>(k)];
     const TRun &run = runs[static_cast<std::size_t>(k)];
-    TAreaBox &box = boxes[static_cast<std::size_t>(root)];
-    if (root == k) {
-      box = {0, run.x0, run.y, run.x1, run.y};
-    } else {
-      box.left = std::min(box.left, run.x0);
-      box.right = std::max(box.right, run.x1);
-      box.bottom = run.y;
+    if (parent == k) {
+      rootOf[static_cast<std::size_t>(k)] = static_cast<int>(boxes.size());
+      boxes.push_back({run.x1 - run.x0 + 1, run.x0, run.y, run.x1, run.y});
+      continue;
     }
+    const int area = rootOf[static_cast<std::size_t>(parent)];
+    rootOf[static_cast<std::size_t>(k)] = area;
+    TAreaBox &box = boxes[static_cast<std::size_t>(area)];
     box.pixels += run.x1 - run.x0 + 1;
+    box.left = std::min(box.left, run.x0);
+    box.right = std::max(box.right, run.x1);
+    box.bottom = run.y;
   }
 }
 
@@ -406,6 +409,18 @@ double solidShare(const TView &image, const TPointD &a, const TPointD &b, const 
   return static_cast<double>(dark) / total;
 }
 
+// The same four points in the same turning order, from any start.
+bool sameCorners(const std::array<TPointD, 4> &a, const std::array<TPointD, 4> &b) {
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    bool same = true;
+    for (std::size_t k = 0; k < 4 && same; ++k)
+      same = a[(k + shift) % 4].x == b[k].x && a[(k + shift) % 4].y == b[k].y;
+    if (same)
+      return true;
+  }
+  return false;
+}
+
 struct TSizeScore {
   const TVersion *version;
   double score;
@@ -452,18 +467,16 @@ TComponentDetector::detect(std::size_t maxCount) const {
   const TView image{Fimage, FlightOnDark};
   std::vector<TRun> runs;
   darkRuns(image, runs);
-  std::vector<int> rootOf;
+  std::vector<int> areaOf;
   std::vector<TAreaBox> boxes;
-  darkAreas(runs, rootOf, boxes);
+  darkAreas(runs, areaOf, boxes);
 
   // Plausible areas, nearest to the image centre first (ties in the order
   // the areas begin).
   const double centreX = Fimage->width() / 2.0;
   const double centreY = Fimage->height() / 2.0;
   std::vector<std::pair<double, std::size_t>> order;
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    if (rootOf[i] != static_cast<int>(i))
-      continue;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
     const TAreaBox &a = boxes[i];
     const int w = a.right - a.left + 1;
     const int h = a.bottom - a.top + 1;
@@ -482,16 +495,17 @@ TComponentDetector::detect(std::size_t maxCount) const {
     order.resize(maxAreas);
   // Row extents of the chosen areas only, in one pass over the runs.
   std::vector<TArea> areas(order.size());
-  std::vector<int> chosen(runs.size(), -1);
+  std::vector<int> chosen(boxes.size(), -1);
   for (std::size_t n = 0; n < order.size(); ++n) {
-    const std::size_t root = order[n].second;
-    chosen[root] = static_cast<int>(n);
-    areas[n].box = boxes[root];
-    areas[n].rowExtents.reserve(static_cast<std::size_t>(boxes[root].bottom - boxes[root].top) + 1);
+    const std::size_t index = order[n].second;
+    chosen[index] = static_cast<int>(n);
+    areas[n].box = boxes[index];
+    areas[n].rowExtents.reserve(static_cast<std::size_t>(boxes[index].bottom - boxes[index].top) +
+                                1);
   }
   if (!order.empty())
     for (std::size_t k = 0; k < runs.size(); ++k) {
-      const int n = chosen[static_cast<std::size_t>(rootOf[k])];
+      const int n = chosen[static_cast<std::size_t>(areaOf[k])];
       if (n < 0)
         continue;
       std::vector<TRun> &extents = areas[static_cast<std::size_t>(n)].rowExtents;
@@ -537,14 +551,29 @@ TComponentDetector::detect(std::size_t maxCount) const {
     std::array<TPointD, 4> corner{};
     int bestCorner = -1;
     double bestSum = 0.0;
-    for (const auto &[candidate, candidateArea] : outlines) {
+    const auto middleOf = [](const std::array<TPointD, 4> &outline) {
+      return TPointD{(outline[0].x + outline[2].x) / 2.0, (outline[0].y + outline[2].y) / 2.0};
+    };
+    for (std::size_t o = 0; o < outlines.size(); ++o) {
+      const auto &[candidate, candidateArea] = outlines[o];
       if (candidateArea <= 0.0)
         continue;
       const double fill = area.box.pixels / candidateArea;
       if (fill < 0.25 || fill > 0.9)
         continue;
-      const TPointD middle{(candidate[0].x + candidate[2].x) / 2.0,
-                           (candidate[0].y + candidate[2].y) / 2.0};
+      const TPointD middle = middleOf(candidate);
+      // An outline met before (the rectangle along a side and along the side
+      // opposite, or the smallest rectangle again) has nothing new to show:
+      // its sides would measure the same and its corners tie.
+      const bool repeated =
+          std::any_of(outlines.begin(), outlines.begin() + static_cast<std::ptrdiff_t>(o),
+                      [&](const std::pair<std::array<TPointD, 4>, double> &earlier) {
+                        const TPointD earlierMiddle = middleOf(earlier.first);
+                        return earlier.second == candidateArea && earlierMiddle.x == middle.x &&
+                               earlierMiddle.y == middle.y && sameCorners(earlier.first, candidate);
+                      });
+      if (repeated)
+        continue;
       // A corner needs both of its sides solid: opposite sides are measured
       // first, and when both fail no corner is left to measure for.
       std::array<double, 4> share{};
