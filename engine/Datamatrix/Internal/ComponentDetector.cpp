@@ -375,12 +375,17 @@ std::vector<TPointD> longSideDirections(const std::vector<TPointD> &hull, double
 // may belong to the solid L.
 constexpr double minSolidShare = 0.8;
 
+// A corner's two shares must add up to more than the best so far by this
+// much to replace it.
+constexpr double tieMargin = 1e-9;
+
 // Share of dark samples on the segment from a to b, moved `inset` pixels
-// towards `inside`. Only shares of minSolidShare and more matter: when so
-// many samples are light that the share must stay below it, the count stops
-// and 0 is answered.
+// towards `inside`. Only shares of minSolidShare and more matter, and only
+// those that could still make a corner sum beat `bestSum` (with the other
+// side at most 1): when so many samples are light that the share cannot,
+// the count stops and 0 is answered.
 double solidShare(const TView &image, const TPointD &a, const TPointD &b, const TPointD &inside,
-                  double inset) {
+                  double inset, double bestSum) {
   const double mx = (a.x + b.x) / 2.0;
   const double my = (a.y + b.y) / 2.0;
   const double dx = inside.x - mx;
@@ -402,8 +407,10 @@ double solidShare(const TView &image, const TPointD &a, const TPointD &b, const 
     const double y = a.y + (b.y - a.y) * t + oy;
     if (image.dark(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)))) {
       ++dark;
-    } else if (static_cast<double>(total - ++light) / total < minSolidShare) {
-      return 0.0;
+    } else {
+      const double highest = static_cast<double>(total - ++light) / total;
+      if (highest < minSolidShare || highest + 1.0 <= bestSum + tieMargin)
+        return 0.0;
     }
   }
   return static_cast<double>(dark) / total;
@@ -578,7 +585,7 @@ TComponentDetector::detect(std::size_t maxCount) const {
       // first, and when both fail no corner is left to measure for.
       std::array<double, 4> share{};
       const auto measure = [&](std::size_t s) {
-        share[s] = solidShare(image, candidate[s], candidate[(s + 1) % 4], middle, 1.5);
+        share[s] = solidShare(image, candidate[s], candidate[(s + 1) % 4], middle, 1.5, bestSum);
         return share[s] >= minSolidShare;
       };
       const bool side0 = measure(0);
@@ -593,7 +600,7 @@ TComponentDetector::detect(std::size_t maxCount) const {
         const double after = share[static_cast<std::size_t>(k)];
         if (before < minSolidShare || after < minSolidShare)
           continue;
-        if (before + after > bestSum + 1e-9) {
+        if (before + after > bestSum + tieMargin) {
           bestSum = before + after;
           bestCorner = k;
           corner = candidate;
