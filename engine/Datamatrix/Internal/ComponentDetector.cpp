@@ -437,10 +437,11 @@ struct TSizeScore {
 // Share of clock-track modules (top row and right column) that match,
 // sampled through the transform from module space to the image. The solid
 // L is left out: it matches for every size tried.
+// `points` and `expected` are scratch space kept between calls.
 double borderMatch(const TView &image, const Common::TPerspectiveTransform &transform, int columns,
-                   int rows) {
-  std::vector<float> points;
-  std::vector<bool> expected;
+                   int rows, std::vector<float> &points, std::vector<bool> &expected) {
+  points.clear();
+  expected.clear();
   const auto add = [&](int column, int row, bool dark) {
     points.push_back(static_cast<float>(column) + 0.5f);
     points.push_back(static_cast<float>(row) + 0.5f);
@@ -525,6 +526,8 @@ TComponentDetector::detect(std::size_t maxCount) const {
       }
     }
 
+  std::vector<float> borderPoints;
+  std::vector<bool> borderExpected;
   for (std::size_t n = 0; n < order.size(); ++n) {
     if (results.size() >= maxCount)
       break;
@@ -653,8 +656,8 @@ TComponentDetector::detect(std::size_t maxCount) const {
       if (widthPixels / columns < 1.2)
         continue;
       for (std::size_t option = 0; option < topRightOptions.size(); ++option) {
-        const double score =
-            borderMatch(image, *transformFor(version, topRightOptions[option]), columns, rows);
+        const double score = borderMatch(image, *transformFor(version, topRightOptions[option]),
+                                         columns, rows, borderPoints, borderExpected);
         if (score >= minBorderMatch)
           sizes.push_back({&version, score, option});
       }
