@@ -7,9 +7,15 @@
 //  - the same crop with no symbol in it, all readers (target: under 2 ms),
 //    and the Data Matrix reader alone on it (the cost of its searches);
 //  - the whole 640 x 480 frame, ours beside libdmtx (region search and
-//    dmtxDecodeMatrixRegion) for the ratio.
+//    dmtxDecodeMatrixRegion) for the ratio;
+//  - the search by connected dark areas alone (dark on light, then light on
+//    dark) on the whole frame's binarized matrix: the part of a Data Matrix
+//    scan that runs on every frame where the centre rectangle finds nothing.
 
 #include "CameraFrame.h"
+#include "Datamatrix/Internal/ComponentDetector.h"
+#include "HybridBinarizer.h"
+#include "RGBLuminanceSource.h"
 #include "ScanManager.h"
 #include "SymbolRenderer.h"
 
@@ -90,6 +96,24 @@ void DmScanFrame(benchmark::State &state) {
   }
 }
 
+void ComponentSearch(benchmark::State &state) {
+  TBitmap frame = Frame(false).image;
+  THybridBinarizer binarizer(
+      TRGBLuminanceSource::CreateFromBitmap(frame, frame.Width(), frame.Height()));
+  const TBitMatrix *matrix = binarizer.BlackMatrix();
+  if (matrix == nullptr) {
+    state.SkipWithError("no black matrix");
+    return;
+  }
+  for (auto _ : state) {
+    for (const bool lightOnDark : {false, true}) {
+      const Datamatrix::Internal::TComponentDetector detector(*matrix, lightOnDark);
+      auto grids = detector.detect(24);
+      benchmark::DoNotOptimize(grids);
+    }
+  }
+}
+
 #ifdef RUVQR_BENCH_HAVE_DMTX
 // libdmtx on the same 640 x 480 frame: region search, then decoding.
 void LibdmtxFrame(benchmark::State &state) {
@@ -133,5 +157,9 @@ BENCHMARK_CAPTURE(EmptyCrop, DataMatrixOnly, TBarcodeFormat::DATA_MATRIX)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(DmScanFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(ComponentSearch)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
