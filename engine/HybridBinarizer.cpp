@@ -1,6 +1,8 @@
 #include "HybridBinarizer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace ruvqr {
@@ -10,6 +12,57 @@ namespace {
 constexpr int kBlockSize = THybridBinarizer::BLOCK_SIZE;
 static_assert(kBlockSize == TBinarizer::BLOCK_WIDTH);
 constexpr int kMinDynamicRange = THybridBinarizer::MIN_DYNAMIC_RANGE;
+
+// Sum, darkest and lightest grey level of the 8 x 8 block at `pixel`.
+struct TBlockStats {
+  int sum;
+  int min;
+  int max;
+};
+
+TBlockStats blockStats(const std::uint8_t *pixel, int width) {
+  if constexpr (std::endian::native == std::endian::little && kBlockSize == 8) {
+    // A row of the block is one 64-bit word: sums in four 16-bit lanes, and
+    // per column the darkest and lightest level so far, byte by byte.
+    constexpr std::uint64_t lowBytes = 0x00FF00FF00FF00FFULL;
+    constexpr std::uint64_t high = 0x8080808080808080ULL;
+    // 0xFF in each byte where a's byte is at or above b's, else 0.
+    const auto atLeast = [](std::uint64_t a, std::uint64_t b) {
+      const std::uint64_t lowBits = (a | high) - (b & ~high);
+      const std::uint64_t ge = ((a & ~b) | (~(a ^ b) & lowBits)) & high;
+      return (ge >> 7) * 0xFFU;
+    };
+    std::uint64_t row = 0;
+    std::memcpy(&row, pixel, sizeof row);
+    std::uint64_t lanes = (row & lowBytes) + ((row >> 8) & lowBytes);
+    std::uint64_t darkest = row;
+    std::uint64_t lightest = row;
+    for (int yy = 1; yy < kBlockSize; ++yy) {
+      pixel += width;
+      std::memcpy(&row, pixel, sizeof row);
+      lanes += (row & lowBytes) + ((row >> 8) & lowBytes);
+      const std::uint64_t above = atLeast(row, lightest);
+      lightest = (row & above) | (lightest & ~above);
+      const std::uint64_t below = atLeast(darkest, row);
+      darkest = (row & below) | (darkest & ~below);
+    }
+    TBlockStats stats{static_cast<int>((lanes * 0x0001000100010001ULL) >> 48), 0xFF, 0};
+    for (int i = 0; i < 8; ++i) {
+      stats.min = std::min(stats.min, static_cast<int>((darkest >> (8 * i)) & 0xFFU));
+      stats.max = std::max(stats.max, static_cast<int>((lightest >> (8 * i)) & 0xFFU));
+    }
+    return stats;
+  } else {
+    TBlockStats stats{0, 0xFF, 0};
+    for (int yy = 0; yy < kBlockSize; ++yy, pixel += width)
+      for (int xx = 0; xx < kBlockSize; ++xx) {
+        stats.sum += pixel[xx];
+        stats.min = std::min(stats.min, static_cast<int>(pixel[xx]));
+        stats.max = std::max(stats.max, static_cast<int>(pixel[xx]));
+      }
+    return stats;
+  }
+}
 
 // One value per 8 x 8 block: its mean, or for a block of little contrast a
 // guess from its darkest pixel and its neighbours.
@@ -23,26 +76,8 @@ std::vector<int> calculateBlackPoints(const std::uint8_t *luminances, int subWid
     int *rowPoints = blackPoints.data() + static_cast<std::size_t>(y) * subWidth;
     for (int x = 0; x < subWidth; ++x) {
       const int xoffset = std::min(x * kBlockSize, maxXOffset);
-      int sum = 0;
-      int min = 0xFF;
-      int max = 0;
-      const std::uint8_t *pixel = luminances + static_cast<std::size_t>(yoffset) * width + xoffset;
-      for (int yy = 0; yy < kBlockSize; ++yy, pixel += width) {
-        for (int xx = 0; xx < kBlockSize; ++xx) {
-          const int value = pixel[xx];
-          sum += value;
-          min = std::min(min, value);
-          max = std::max(max, value);
-        }
-        if (max - min > kMinDynamicRange) {
-          // Contrast found: add up the remaining rows without tracking.
-          for (++yy, pixel += width; yy < kBlockSize; ++yy, pixel += width)
-            for (int xx = 0; xx < kBlockSize; ++xx)
-              sum += pixel[xx];
-          break;
-        }
-      }
-
+      const auto [sum, min, max] =
+          blockStats(luminances + static_cast<std::size_t>(yoffset) * width + xoffset, width);
       int average = sum >> (THybridBinarizer::BLOCK_SIZE_POWER * 2);
       if (max - min <= kMinDynamicRange) {
         // A uniform block: take it as light, unless its neighbours (already
