@@ -71,6 +71,18 @@ public:
   static std::optional<std::array<int, 2>> findGuard(const IBitArray &row, int start,
                                                      std::span<int> counters, TMatches &&matches);
 
+protected:
+  // True when a read of this reader counts only once a row near the one it
+  // came from reads the same text: for symbologies whose check digit is all
+  // that stands between a noisy row and a wrong text.
+  virtual bool needsSecondRow() const { return false; }
+  // Asked right after a decodeRow that found a symbol: true when that read
+  // is clean enough to count without a second row.
+  virtual bool lastReadStandsAlone() const { return true; }
+  // Where the confirming rows lie, relative to the row read, in the order
+  // they are tried.
+  static constexpr std::array<int, 4> SECOND_ROW_OFFSETS{2, -2, 4, -4};
+
 private:
   enum class TRowSource { Binarizer, Edges };
   std::unique_ptr<TReadResult> scanRows(TBinaryBitmap &image, const TDecodeHints *hints,

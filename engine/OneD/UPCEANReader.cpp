@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
 
 namespace ruvqr::OneD {
@@ -274,9 +275,12 @@ std::optional<TGuardRange> TUPCEANReader::readEndGuard(const IBitArray &row, int
   return findGuardPattern(row, endStart, false, GUARD_PATTERN());
 }
 
-int TUPCEANReader::noteDigitWidth(const std::vector<std::int32_t> &counters) {
+int TUPCEANReader::noteDigit(const std::vector<std::int32_t> &counters,
+                             const TPatternTable &patterns, int match) {
   const int width = std::accumulate(counters.begin(), counters.end(), 0);
   FDigitWidths.push_back(width);
+  FDigitVariances.push_back(patternVariance(counters, patterns[static_cast<std::size_t>(match)],
+                                            MAX_INDIVIDUAL_VARIANCE));
   return width;
 }
 
@@ -294,6 +298,37 @@ bool TUPCEANReader::digitWidthsConsistent() const {
   return true;
 }
 
+float TUPCEANReader::moduleWidth() const {
+  const int total = std::accumulate(FDigitWidths.begin(), FDigitWidths.end(), 0);
+  return FDigitWidths.empty()
+             ? 0.0f
+             : static_cast<float>(total) / static_cast<float>(7 * FDigitWidths.size());
+}
+
+bool TUPCEANReader::widthFits(int width, int modules, float module) {
+  // Half the expected width either way, and a pixel for rounding: blur moves
+  // the outer edges of a group of bars, never by half its width.
+  const float expected = static_cast<float>(modules) * module;
+  return std::abs(static_cast<float>(width) - expected) <= 0.5f * expected + 1.0f;
+}
+
+bool TUPCEANReader::quietBefore(const IBitArray &row, int start, float width) {
+  const int from = std::max(0, start - static_cast<int>(width));
+  return from >= start || row.isRange(from, start, false);
+}
+
+bool TUPCEANReader::quietAfter(const IBitArray &row, int end, float width) {
+  const int to = std::min(row.Size(), end + static_cast<int>(width));
+  return to <= end || row.isRange(end, to, false);
+}
+
+bool TUPCEANReader::lastReadStandsAlone() const {
+  if (FDigitVariances.empty())
+    return false;
+  const int total = std::accumulate(FDigitVariances.begin(), FDigitVariances.end(), 0);
+  return total <= MAX_ALONE_MEAN_VARIANCE * static_cast<int>(FDigitVariances.size());
+}
+
 bool TUPCEANReader::verifyCheckDigit(const std::string &s) {
   return standardCheckDigitValid(s);
 }
@@ -306,6 +341,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
 
   decodeRowStringBuffer.clear();
   FDigitWidths.clear();
+  FDigitVariances.clear();
   const int endStart = DecodeMiddle(row, startGuardRange, decodeRowStringBuffer);
   if (endStart < 0)
     return nullptr;
@@ -333,6 +369,19 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
   const TBarcodeFormat format = BarcodeFormat();
   if (!digitWidthsConsistent())
     return nullptr;
+  // Every digit is seven modules wide: the guards and quiet zones must fit
+  // the module width the digits give. Rows through printed text, or through
+  // bars of another symbology, find a guard-like group of runs before and
+  // after digit-like ones, seldom of the same module width with white
+  // around it.
+  const float module = moduleWidth();
+  const int endGuardModules = format == TBarcodeFormat::UPC_E ? 6 : 3;
+  if (!widthFits(startGuardRange[1] - startGuardRange[0], 3, module) ||
+      !widthFits((*endRange)[1] - (*endRange)[0], endGuardModules, module) ||
+      !quietBefore(row, startGuardRange[0], QUIET_ZONE_MODULES * module) ||
+      !quietAfter(row, end, QUIET_ZONE_MODULES * module)) {
+    return nullptr;
+  }
   TResultPointArray points{
       TResultPointHelpers::CreateResultPoint(
           static_cast<float>((startGuardRange[0] + startGuardRange[1]) / 2), y),
@@ -340,7 +389,11 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
           static_cast<float>(((*endRange)[0] + (*endRange)[1]) / 2), y)};
   auto result = std::make_unique<TReadResult>(text, TBytes{}, std::move(points), format);
 
-  if (auto extension = extensionReader->decodeRow(rowNumber, row, (*endRange)[1])) {
+  // The add-on starts 7 to 12 modules after the symbol (a little more is
+  // allowed for a curved or tilted label) and ends in a quiet zone of its own.
+  const int maxAddOnGap = static_cast<int>(ADD_ON_MAX_GAP_MODULES * module) + 1;
+  if (auto extension = extensionReader->decodeRow(rowNumber, row, (*endRange)[1], maxAddOnGap,
+                                                  QUIET_ZONE_MODULES * module)) {
     result->putMetadata(TResultMetadataType::UPC_EAN_EXTENSION,
                         TResultMetaData::CreateStringMetadata(extension->text()));
     result->putAllMetaData(extension->ResultMetaData());
@@ -376,7 +429,7 @@ int TUPCEANReader::decodeSixParityDigits(const IBitArray &row, int rowOffset,
     if (!decodeDigit(row, counters, rowOffset, SET_AB_PATTERNS(), bestMatch))
       return -1;
     resultString += static_cast<char>('0' + bestMatch % 10);
-    rowOffset += noteDigitWidth(counters);
+    rowOffset += noteDigit(counters, SET_AB_PATTERNS(), bestMatch);
     if (bestMatch >= 10)
       lgPatternFound |= 1 << (5 - x);
   }
