@@ -104,18 +104,30 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
   TEdgeRowBinarizer edgeBinarizer;
   TBytes luminances;
   const std::shared_ptr<TLuminanceSource> &luminanceSource = image.Binarizer()->LuminanceSource();
-  // Row `rowNumber` of the source being scanned into `target`; false when
-  // it cannot be produced or holds nothing worth reading.
+  // Row `rowNumber` of the source being scanned, copied into `target`;
+  // false when it cannot be produced or holds nothing worth reading. Each
+  // row is made once per bitmap and kept there for the other readers.
+  const int kind = source == TRowSource::Binarizer ? 0 : 1;
   const auto fetchRow = [&](int rowNumber, std::shared_ptr<IBitArray> &target) {
-    if (source == TRowSource::Binarizer) {
-      std::shared_ptr<IBitArray> blackRow = image.getBlackRow(rowNumber, target);
-      if (!blackRow)
-        return false;
-      target = std::move(blackRow);
-      return true;
+    std::shared_ptr<IBitArray> &made = image.CachedRow(kind, rowNumber);
+    if (!made) {
+      auto fresh = TBitArrayHelpers::CreateBitArray(rowWidth);
+      bool usable = false;
+      if (source == TRowSource::Binarizer) {
+        if (auto blackRow = image.getBlackRow(rowNumber, fresh)) {
+          fresh = std::move(blackRow);
+          usable = true;
+        }
+      } else {
+        luminanceSource->getRow(rowNumber, luminances);
+        usable = edgeBinarizer.binarize(luminances.data(), width, scale, *fresh);
+      }
+      made = usable ? std::move(fresh) : TBitArrayHelpers::CreateBitArray();
     }
-    luminanceSource->getRow(rowNumber, luminances);
-    return edgeBinarizer.binarize(luminances.data(), width, scale, *target);
+    if (made->Size() == 0)
+      return false;
+    *target = *made;
+    return true;
   };
   // A read that must be seen twice counts when a row a little above or below
   // reads the same text, add-on included, in either direction; an image too
