@@ -218,29 +218,25 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
 }
 
 bool TOneDReader::recordPattern(const IBitArray &row, int start, std::span<int> counters) {
-  const int numCounters = static_cast<int>(counters.size());
+  const std::size_t numCounters = counters.size();
   for (int &counter : counters)
     counter = 0;
   const int end = row.Size();
   if (start < 0 || start >= end || numCounters == 0)
     return false;
-  bool isWhite = !row.GetBit(start);
-  int counterPosition = 0;
-  int i = start;
-  while (i < end) {
-    if (row.GetBit(i) != isWhite) {
-      ++counters[static_cast<std::size_t>(counterPosition)];
-    } else {
-      ++counterPosition;
-      if (counterPosition == numCounters)
-        break;
-      counters[static_cast<std::size_t>(counterPosition)] = 1;
-      isWhite = !isWhite;
-    }
-    ++i;
+  // Run by run: the bit array finds the next change a word at a time.
+  bool black = row.GetBit(start);
+  int position = start;
+  for (std::size_t k = 0; k < numCounters; ++k) {
+    const int next = black ? row.getNextUnset(position) : row.getNextSet(position);
+    counters[k] = next - position;
+    // The row's end may close the last run only.
+    if (next >= end)
+      return k + 1 == numCounters;
+    position = next;
+    black = !black;
   }
-  // All runs complete, or the row ended during the last one.
-  return counterPosition == numCounters || (counterPosition == numCounters - 1 && i == end);
+  return true;
 }
 
 int TOneDReader::patternVariance(std::span<const int> counters, std::span<const int> pattern,

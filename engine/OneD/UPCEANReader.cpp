@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <span>
 
 namespace ruvqr::OneD {
 
@@ -56,35 +57,38 @@ TUPCEANReader::~TUPCEANReader() = default;
 std::optional<TGuardRange> TUPCEANReader::findGuardPattern(const IBitArray &row, int rowOffset,
                                                            bool whiteFirst,
                                                            const TPattern &pattern) {
-  const int n = static_cast<int>(pattern.size());
-  std::vector<std::int32_t> counters(pattern.size(), 0);
-  const int width = row.Size();
-  rowOffset = whiteFirst ? row.getNextUnset(rowOffset) : row.getNextSet(rowOffset);
-  if (rowOffset >= width)
+  constexpr std::size_t MAX_RUNS = 8;
+  const std::size_t n = pattern.size();
+  if (n < 2 || n > MAX_RUNS)
     return std::nullopt;
-  bool isWhite = whiteFirst;
-  int counterPosition = 0;
-  int patternStart = rowOffset;
-  for (int x = rowOffset; x < width; ++x) {
-    if (row.GetBit(x) != isWhite) {
-      ++counters[static_cast<std::size_t>(counterPosition)];
-      continue;
+  std::array<int, MAX_RUNS> counters{};
+  const std::span<const int> window(counters.data(), n);
+  const int width = row.Size();
+  int position = whiteFirst ? row.getNextUnset(rowOffset) : row.getNextSet(rowOffset);
+  if (position >= width)
+    return std::nullopt;
+  // Run by run (the bit array finds each change a word at a time); a window
+  // is complete when its last run ends inside the row. A window that does
+  // not match moves on by one bar and one space.
+  bool white = whiteFirst;
+  int patternStart = position;
+  std::size_t filled = 0;
+  for (;;) {
+    while (filled < n) {
+      const int next = white ? row.getNextSet(position) : row.getNextUnset(position);
+      if (next >= width)
+        return std::nullopt;
+      counters[filled++] = next - position;
+      position = next;
+      white = !white;
     }
-    if (counterPosition == n - 1) {
-      if (patternVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
-        return TGuardRange{patternStart, x};
-      patternStart += counters[0] + counters[1];
-      std::copy(counters.begin() + 2, counters.end(), counters.begin());
-      counters[static_cast<std::size_t>(n - 2)] = 0;
-      counters[static_cast<std::size_t>(n - 1)] = 0;
-      --counterPosition;
-    } else {
-      ++counterPosition;
-    }
-    counters[static_cast<std::size_t>(counterPosition)] = 1;
-    isWhite = !isWhite;
+    if (patternVariance(window, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
+      return TGuardRange{patternStart, position};
+    patternStart += counters[0] + counters[1];
+    std::copy(counters.begin() + 2, counters.begin() + static_cast<std::ptrdiff_t>(n),
+              counters.begin());
+    filled = n - 2;
   }
-  return std::nullopt;
 }
 
 std::optional<TGuardRange> TUPCEANReader::findStartGuardPattern(const IBitArray &row) {
