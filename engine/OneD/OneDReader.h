@@ -99,30 +99,30 @@ std::optional<std::array<int, 2>> TOneDReader::findGuard(const IBitArray &row, i
   for (int &counter : counters)
     counter = 0;
   const int width = row.Size();
+  // Run by run: the bit array finds each change a word at a time. A window
+  // is complete when its last run ends inside the row.
   int patternStart = start;
-  std::size_t position = 0;
-  bool isWhite = false;
-  for (int i = start; i < width; ++i) {
-    if (row.GetBit(i) != isWhite) {
-      ++counters[position];
-      continue;
+  int position = start;
+  bool white = false;
+  std::size_t filled = 0;
+  for (;;) {
+    while (filled < length) {
+      const int next = white ? row.getNextSet(position) : row.getNextUnset(position);
+      if (next >= width)
+        return std::nullopt;
+      counters[filled++] = next - position;
+      position = next;
+      white = !white;
     }
-    if (position == length - 1) {
-      if (matches(std::span<const int>(counters), patternStart, i))
-        return std::array<int, 2>{patternStart, i};
-      patternStart += counters[0] + counters[1];
-      for (std::size_t k = 0; k + 2 < length; ++k)
-        counters[k] = counters[k + 2];
-      counters[length - 2] = 0;
-      counters[length - 1] = 0;
-      --position;
-    } else {
-      ++position;
-    }
-    counters[position] = 1;
-    isWhite = !isWhite;
+    if (matches(std::span<const int>(counters), patternStart, position))
+      return std::array<int, 2>{patternStart, position};
+    patternStart += counters[0] + counters[1];
+    for (std::size_t k = 0; k + 2 < length; ++k)
+      counters[k] = counters[k + 2];
+    counters[length - 2] = 0;
+    counters[length - 1] = 0;
+    filled = length - 2;
   }
-  return std::nullopt;
 }
 
 } // namespace ruvqr::OneD

@@ -97,18 +97,35 @@ std::optional<TGuardRange> TUPCEANReader::findStartGuardPattern(const IBitArray 
 
 std::optional<TGuardRange> TUPCEANReader::findStartGuardPatternFrom(const IBitArray &row,
                                                                     int rowOffset) {
-  int nextStart = rowOffset;
-  for (;;) {
-    const auto startRange = findGuardPattern(row, nextStart, false, GUARD_PATTERN());
-    if (!startRange)
+  // Bar, space, bar windows run by run, each beginning at a bar: the white
+  // before the window must be at least as wide as the window and lie inside
+  // the row, and is looked at before the runs are compared with the guard
+  // (rows through text have many bar-space-bar groups, few with white
+  // before them).
+  const int width = row.Size();
+  const std::array<int, 3> &pattern = START_GUARD_RUNS;
+  int position = row.getNextSet(rowOffset);
+  int whiteBefore = -1; // not yet measured: the row is asked
+  while (position < width) {
+    const int barEnd = row.getNextUnset(position);
+    const int nextBar = row.getNextSet(barEnd);
+    const int end = row.getNextUnset(nextBar);
+    if (end >= width)
       return std::nullopt;
-    const int start = (*startRange)[0];
-    nextStart = (*startRange)[1];
-    // The quiet zone before the guard must be at least as wide as the guard.
-    const int quietStart = start - (nextStart - start);
-    if (quietStart >= 0 && row.isRange(quietStart, start, false))
-      return startRange;
+    const int guardWidth = end - position;
+    const int quietStart = position - guardWidth;
+    const bool quiet =
+        quietStart >= 0 &&
+        (whiteBefore >= 0 ? whiteBefore >= guardWidth : row.isRange(quietStart, position, false));
+    if (quiet) {
+      const std::array<int, 3> runs{barEnd - position, nextBar - barEnd, end - nextBar};
+      if (patternVariance(runs, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
+        return TGuardRange{position, end};
+    }
+    whiteBefore = nextBar - barEnd;
+    position = nextBar;
   }
+  return std::nullopt;
 }
 
 bool TUPCEANReader::decodeDigit(const IBitArray &row, std::vector<std::int32_t> &counters,

@@ -45,6 +45,8 @@ public:
   static bool quietBefore(const IBitArray &row, int start, float width);
   static bool quietAfter(const IBitArray &row, int end, float width);
 
+  // The start guard's runs in modules, for the run-by-run search.
+  static constexpr std::array<int, 3> START_GUARD_RUNS{1, 1, 1};
   // Start and end guard (bar first), the middle guard and the UPC-E end guard
   // (space first).
   static const TPattern &GUARD_PATTERN();
@@ -92,8 +94,9 @@ public:
   // quiet zone).
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
                                          const TDecodeHints *hints) override;
-  // The start guard after `rowOffset` with its quiet zone, as
-  // findStartGuardPattern finds the first one.
+  // The first start guard at or after `rowOffset` with its quiet zone. Each
+  // bar begins a window: unlike a plain guard search, a guard-like window
+  // without quiet zone does not hide the window at its second bar.
   static std::optional<TGuardRange> findStartGuardPatternFrom(const IBitArray &row, int rowOffset);
   // Everything after the start guard: digits, end guard, trailing quiet zone,
   // check digit, add-on and country.
