@@ -133,11 +133,45 @@ bool TUPCEANReader::decodeDigit(const IBitArray &row, std::vector<std::int32_t> 
   digit = -1;
   if (!recordPattern(row, rowOffset, counters))
     return false;
+  // patternVariance for every entry, with what all entries share worked out
+  // once: the runs' total and, per module count, the module width and the
+  // single-element limit; an entry is dropped as soon as its deviation
+  // cannot beat the best one so far.
+  const std::size_t n = counters.size();
+  std::int64_t total = 0;
+  for (const std::int32_t counter : counters)
+    total += counter;
   int bestVariance = MAX_AVG_VARIANCE;
+  std::int64_t cachedLength = -1;
+  std::int64_t unitBarWidth = 0;
+  std::int64_t limit = 0;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
-    const int variance = patternVariance(counters, patterns[i], MAX_INDIVIDUAL_VARIANCE);
-    if (variance < bestVariance) {
-      bestVariance = variance;
+    const TPattern &pattern = patterns[i];
+    if (pattern.size() < n || n == 0)
+      continue;
+    std::int64_t patternLength = 0;
+    for (std::size_t k = 0; k < n; ++k)
+      patternLength += pattern[k];
+    if (total < patternLength || patternLength <= 0)
+      continue;
+    if (patternLength != cachedLength) {
+      cachedLength = patternLength;
+      unitBarWidth = (total << VARIANCE_SHIFT) / patternLength;
+      limit = (MAX_INDIVIDUAL_VARIANCE * unitBarWidth) >> VARIANCE_SHIFT;
+    }
+    // A variance below bestVariance needs a summed deviation below this.
+    const std::int64_t bound = static_cast<std::int64_t>(bestVariance) * total;
+    std::int64_t totalVariance = 0;
+    bool match = true;
+    for (std::size_t k = 0; k < n && match; ++k) {
+      const std::int64_t counter = static_cast<std::int64_t>(counters[k]) << VARIANCE_SHIFT;
+      const std::int64_t scaled = pattern[k] * unitBarWidth;
+      const std::int64_t variance = counter > scaled ? counter - scaled : scaled - counter;
+      totalVariance += variance;
+      match = variance <= limit && totalVariance < bound;
+    }
+    if (match) {
+      bestVariance = static_cast<int>(totalVariance / total);
       digit = static_cast<int>(i);
     }
   }
