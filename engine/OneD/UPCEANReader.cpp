@@ -434,9 +434,8 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
   if (!widthFits(startGuardRange[1] - startGuardRange[0], 3, module) ||
       !widthFits((*endRange)[1] - (*endRange)[0], endGuardModules, module) ||
       !quietBefore(row, startGuardRange[0], QUIET_ZONE_MODULES * module) ||
-      !quietAfter(row, end, QUIET_ZONE_MODULES * module)) {
+      !quietAfter(row, end, TRAILING_QUIET_ZONE_MODULES * module))
     return nullptr;
-  }
   TResultPointArray points{
       TResultPointHelpers::CreateResultPoint(
           static_cast<float>((startGuardRange[0] + startGuardRange[1]) / 2), y),
@@ -448,7 +447,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
   // allowed for a curved or tilted label) and ends in a quiet zone of its own.
   const int maxAddOnGap = static_cast<int>(ADD_ON_MAX_GAP_MODULES * module) + 1;
   if (auto extension = extensionReader->decodeRow(rowNumber, row, (*endRange)[1], maxAddOnGap,
-                                                  QUIET_ZONE_MODULES * module)) {
+                                                  TRAILING_QUIET_ZONE_MODULES * module)) {
     result->putMetadata(TResultMetadataType::UPC_EAN_EXTENSION,
                         TResultMetaData::CreateStringMetadata(extension->text()));
     result->putAllMetaData(extension->ResultMetaData());

@@ -30,10 +30,13 @@ public:
   // the deviation of any single element.
   static constexpr int MAX_AVG_VARIANCE = 122;        // 0.48
   static constexpr int MAX_INDIVIDUAL_VARIANCE = 179; // 0.7
-  // White asked for on either side of a symbol and after an add-on, in
-  // modules: the symbologies ask for 7 to 11; printed labels and blur often
-  // leave less, text or other bars at that distance are no quiet zone.
+  // White asked for before a symbol and after it (or after its add-on), in
+  // modules: the symbologies ask for 7 to 11; printed labels, tight crops
+  // and blur often leave less, text or other bars that close are no quiet
+  // zone. Photographed labels keep less white after the symbol (a ">" mark
+  // or the label's edge) than before it.
   static constexpr int QUIET_ZONE_MODULES = 5;
+  static constexpr int TRAILING_QUIET_ZONE_MODULES = 3;
   // The widest gap between a symbol and its add-on, in modules (7 to 12 as
   // printed).
   static constexpr int ADD_ON_MAX_GAP_MODULES = 15;
