@@ -67,9 +67,11 @@ public:
   // windowStart, windowEnd)` decides; a match gives {windowStart, windowEnd},
   // otherwise the window moves on by one bar and one space. Nothing when the
   // row ends first.
+  // With `whiteFirst` the first run is white.
   template <class TMatches>
   static std::optional<std::array<int, 2>> findGuard(const IBitArray &row, int start,
-                                                     std::span<int> counters, TMatches &&matches);
+                                                     std::span<int> counters, TMatches &&matches,
+                                                     bool whiteFirst = false);
 
 protected:
   // True when a read of this reader counts only once a row near the one it
@@ -92,7 +94,7 @@ private:
 template <class TMatches>
 std::optional<std::array<int, 2>> TOneDReader::findGuard(const IBitArray &row, int start,
                                                          std::span<int> counters,
-                                                         TMatches &&matches) {
+                                                         TMatches &&matches, bool whiteFirst) {
   const std::size_t length = counters.size();
   if (length < 2)
     return std::nullopt;
@@ -103,7 +105,7 @@ std::optional<std::array<int, 2>> TOneDReader::findGuard(const IBitArray &row, i
   // is complete when its last run ends inside the row.
   int patternStart = start;
   int position = start;
-  bool white = false;
+  bool white = whiteFirst;
   std::size_t filled = 0;
   for (;;) {
     while (filled < length) {

@@ -62,33 +62,15 @@ std::optional<TGuardRange> TUPCEANReader::findGuardPattern(const IBitArray &row,
   if (n < 2 || n > MAX_RUNS)
     return std::nullopt;
   std::array<int, MAX_RUNS> counters{};
-  const std::span<const int> window(counters.data(), n);
-  const int width = row.Size();
-  int position = whiteFirst ? row.getNextUnset(rowOffset) : row.getNextSet(rowOffset);
-  if (position >= width)
+  const int position = whiteFirst ? row.getNextUnset(rowOffset) : row.getNextSet(rowOffset);
+  if (position >= row.Size())
     return std::nullopt;
-  // Run by run (the bit array finds each change a word at a time); a window
-  // is complete when its last run ends inside the row. A window that does
-  // not match moves on by one bar and one space.
-  bool white = whiteFirst;
-  int patternStart = position;
-  std::size_t filled = 0;
-  for (;;) {
-    while (filled < n) {
-      const int next = white ? row.getNextSet(position) : row.getNextUnset(position);
-      if (next >= width)
-        return std::nullopt;
-      counters[filled++] = next - position;
-      position = next;
-      white = !white;
-    }
-    if (patternVariance(window, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
-      return TGuardRange{patternStart, position};
-    patternStart += counters[0] + counters[1];
-    std::copy(counters.begin() + 2, counters.begin() + static_cast<std::ptrdiff_t>(n),
-              counters.begin());
-    filled = n - 2;
-  }
+  return findGuard(
+      row, position, std::span<int>(counters.data(), n),
+      [&pattern](std::span<const int> runs, int, int) {
+        return patternVariance(runs, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE;
+      },
+      whiteFirst);
 }
 
 std::optional<TGuardRange> TUPCEANReader::findStartGuardPattern(const IBitArray &row) {
