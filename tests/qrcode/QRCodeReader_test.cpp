@@ -274,6 +274,71 @@ TEST_P(QrGeometry, RoundTrip) {
 INSTANTIATE_TEST_SUITE_P(Cases, QrGeometry, ::testing::ValuesIn(geometryCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Photographed at a steep slant: a sheet turned away from the camera is
+// foreshortened along one axis (stretchY below 1) and turned in the picture,
+// so a column crosses each finder pattern up to twice as long as a row does,
+// the alignment pattern's runs differ the same way between row and column,
+// and one side of the symbol is shorter than the other (perspective), which
+// puts the alignment pattern modules away from where the three finder
+// centres' parallelogram does. Trying harder reads them.
+struct SlantCase {
+  const char *name;
+  int version;
+  double stretchY;
+  double rotation;
+  double rightSideShorter; // pixels the right corners move towards each other
+};
+
+void PrintTo(const SlantCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+const SlantCase slantCases[] = {
+    // Finder columns 1.3 to 1.9 times the rows: the finder cross-check.
+    {"Foreshortened_v2_Turned20", 2, 0.6, 20, 0},
+    {"Foreshortened_v2_Turned30_Perspective", 2, 0.6, 30, 20},
+    {"Foreshortened_v2_Turned60", 2, 0.6, 60, 0},
+    {"Foreshortened_v4_Turned10_Perspective", 4, 0.75, 10, 20},
+    {"Foreshortened_v4_Turned70_Perspective", 4, 0.6, 70, 20},
+    // The alignment pattern 2 to 4 modules from the parallelogram's estimate,
+    // the traced corner over 5 modules from its corner.
+    {"Perspective_v2_Turned10", 2, 1.0, 10, 20},
+    {"Perspective_v4", 4, 1.0, 0, 20},
+};
+
+class QrSteepSlant : public ::testing::TestWithParam<SlantCase> {};
+
+TEST_P(QrSteepSlant, ReadsWhenTryingHarder) {
+  const SlantCase &c = GetParam();
+  const std::string text = "TEST 10 CM";
+  TRenderOptions o;
+  o.moduleSize = c.version == 2 ? 6.0 : 5.0;
+  o.stretchY = c.stretchY;
+  o.rotation = c.rotation;
+  o.antiAlias = true;
+  o.blurSigma = 0.7;
+  o.frameWidth = 420;
+  o.frameHeight = 420;
+  o.cornerShift = {TPointF{0, 0}, TPointF{0, c.rightSideShorter}, TPointF{0, -c.rightSideShorter},
+                   TPointF{0, 0}};
+  TEncodeOptions enc;
+  enc.qrVersion = c.version;
+  enc.qrEcc = TQrEcc::M;
+  const TRenderedSymbol rendered = RenderSymbol(TSymbology::QrCode, text, o, enc);
+  const auto r = ScanQr(rendered.image, {TDecodeHintType::TRY_HARDER});
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), text);
+  // With the alignment pattern found where it was drawn.
+  ASSERT_EQ(r->resultPoints().size(), 4u);
+  const double at = rendered.placement.modulesWide - 6.5;
+  const TPointF drawn = rendered.placement.ModuleToImage(at, at);
+  EXPECT_LT(std::hypot(r->resultPoints()[3]->x() - drawn.x, r->resultPoints()[3]->y() - drawn.y),
+            o.moduleSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QrSteepSlant, ::testing::ValuesIn(slantCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 TEST(QrReader, MirroredSymbolDecodesWithPointsAsPrinted) {
   const std::string text = "seen in a mirror";
   for (const bool mirror : {false, true}) {

@@ -169,10 +169,19 @@ float TFinderPatternFinder::checkVertical(std::int32_t startRow, std::int32_t ce
   if (end < 0) {
     return -1.0f;
   }
-  // The column may differ from the row by up to 2/5 of the row's total: a
-  // tilted or foreshortened symbol is narrower one way than the other, but a
-  // larger difference means the column crossed something else.
-  if (5 * std::abs(crossCheckTotal() - expectedTotal) >= 2 * expectedTotal) {
+  const std::int32_t total = crossCheckTotal();
+  if (Frelaxed) {
+    // Trying harder: a symbol seen at a steep slant and turned is crossed
+    // by a column up to twice as long (or short) as by a row, the runs
+    // still in proportion. Only beyond 5/2 either way did the column cross
+    // something else.
+    if (2 * total >= 5 * expectedTotal || 5 * total <= 2 * expectedTotal) {
+      return -1.0f;
+    }
+  } else if (5 * std::abs(total - expectedTotal) >= 2 * expectedTotal) {
+    // The column may differ from the row by up to 2/5 of the row's total: a
+    // tilted or foreshortened symbol is narrower one way than the other, but
+    // a larger difference means the column crossed something else.
     return -1.0f;
   }
   return hasFinderRatios(FCrossCheckStateCount, Frelaxed)
