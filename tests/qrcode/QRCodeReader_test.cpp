@@ -2,6 +2,7 @@
 // through TScanManager with the QR reader.
 
 #include "QrDecodeFixture.h"
+#include "QrLocateFixture.h"
 
 #include "BinaryBitmap.h"
 #include "CameraFrame.h"
@@ -338,6 +339,33 @@ TEST_P(QrSteepSlant, ReadsWhenTryingHarder) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, QrSteepSlant, ::testing::ValuesIn(slantCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A finder-like square beside the symbol, below its top finder patterns and
+// above the bottom-left one: seen after the top two, it agrees with them in
+// module size, but the three cannot be one symbol. The row scan must go on
+// to the real bottom-left pattern, and the choice must take the three that
+// form a symbol. Without trying harder there is no second chance.
+TEST(QrReader, FinderLikeSquareBesideTheSymbolIsNotTakenForTheThird) {
+  const std::string text = "BEGIN:VCARD\nVERSION:3.0\nFN:Decoy\nEND:VCARD";
+  TRenderOptions o;
+  o.moduleSize = 6;
+  o.frameWidth = 480;
+  o.frameHeight = 360;
+  o.centre = TPointF{300, 180};
+  TEncodeOptions enc;
+  enc.qrVersion = 4;
+  enc.qrEcc = TQrEcc::M;
+  TRenderedSymbol rendered = RenderSymbol(TSymbology::QrCode, text, o, enc);
+  const TPointF topLeft = rendered.placement.ModuleToImage(3.5, 3.5);
+  // Level with the middle of the symbol's left side, left of its quiet zone.
+  qrlocate::DrawFinderPattern(rendered.image, o.moduleSize, topLeft.x - 100, topLeft.y + 70);
+  for (const bool tryHarder : {false, true}) {
+    const auto r =
+        tryHarder ? ScanQr(rendered.image, {TDecodeHintType::TRY_HARDER}) : ScanQr(rendered.image);
+    ASSERT_NE(r, nullptr) << "try harder " << tryHarder;
+    EXPECT_EQ(r->text(), text);
+  }
+}
 
 TEST(QrReader, MirroredSymbolDecodesWithPointsAsPrinted) {
   const std::string text = "seen in a mirror";

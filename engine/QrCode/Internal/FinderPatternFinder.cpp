@@ -1,6 +1,7 @@
 #include "QrCode/Internal/FinderPatternFinder.h"
 
 #include "Common/Detector/MathUtils.h"
+#include "QrCode/Internal/FinderTriples.h"
 
 #include <algorithm>
 #include <cmath>
@@ -304,6 +305,16 @@ bool TFinderPatternFinder::confirmedCentresAgree() const {
   return totalDeviation <= 0.05f * totalModuleSize;
 }
 
+bool TFinderPatternFinder::confirmedCentresFormSymbol() const {
+  TFinderPatternArray confirmed;
+  for (const auto &pattern : FPossibleCenters) {
+    if (pattern->count() >= confirmQuorum) {
+      confirmed.push_back(pattern);
+    }
+  }
+  return !plausibleFinderTriples(confirmed, {}, 1).empty();
+}
+
 TFinderPatternArray TFinderPatternFinder::pickThreeCentres() {
   const std::size_t startSize = FPossibleCenters.size();
   if (startSize < 3) {
@@ -394,6 +405,15 @@ std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHint
     return nullptr;
   }
   TFinderPatternHelpers::orderBestPatterns(patternInfo);
+  if (!isPlausibleFinderTriple(patternInfo)) {
+    // The three chosen by module size alone cannot be one symbol's (a
+    // finder-like spot in the data was taken for a pattern): three others
+    // that can be are the better answer.
+    auto others = plausibleFinderTriples(FPossibleCenters, {}, 1);
+    if (!others.empty()) {
+      patternInfo = std::move(others.front());
+    }
+  }
   return std::make_unique<TFinderPatternInfo>(patternInfo);
 }
 
@@ -443,7 +463,7 @@ void TFinderPatternFinder::scanRows(bool tryHarder) {
         if (FScanAll) {
           // Keep scanning every row to the end.
         } else if (FhasSkipped) {
-          done = confirmedCentresAgree();
+          done = confirmedCentresAgree() && confirmedCentresFormSymbol();
         } else {
           const std::int32_t rowSkip = rowSkipFromConfirmed();
           if (rowSkip > stateCount[2]) {
@@ -465,7 +485,7 @@ void TFinderPatternFinder::scanRows(bool tryHarder) {
       if (FcandidatesFull) {
         done = true;
       } else if (FhasSkipped) {
-        done = confirmedCentresAgree();
+        done = confirmedCentresAgree() && confirmedCentresFormSymbol();
       }
     }
   }

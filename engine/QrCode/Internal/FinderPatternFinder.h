@@ -105,6 +105,9 @@ protected:
   bool registerCandidate(const TStateCount &stateCount, std::int32_t row, std::int32_t endColumn);
   std::int32_t rowSkipFromConfirmed();
   bool confirmedCentresAgree() const;
+  // Whether three of the confirmed centres can be one symbol's finder
+  // patterns; until then the row scan goes on.
+  bool confirmedCentresFormSymbol() const;
   TFinderPatternArray pickThreeCentres();
 
 private:
