@@ -4,6 +4,7 @@
 #include "QrCode/Internal/FinderTriples.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -16,14 +17,6 @@ namespace MathUtils = Common::Detector::MathUtils;
 
 float distanceFromAverage(const IFinderPattern &pattern, float average) {
   return std::fabs(pattern.estimatedModuleSize() - average);
-}
-
-void shiftCountsByTwo(TFinderPatternFinder::TStateCount &stateCount) {
-  stateCount[0] = stateCount[2];
-  stateCount[1] = stateCount[3];
-  stateCount[2] = stateCount[4];
-  stateCount[3] = 1;
-  stateCount[4] = 0;
 }
 
 } // namespace
@@ -426,6 +419,37 @@ TFinderPatternArray TFinderPatternFinder::findAllCandidates(const TDecodeHints *
   return FPossibleCenters;
 }
 
+void TFinderPatternFinder::rowTransitions(std::int32_t row) {
+  // Where a row changes colour, a word of 32 pixels at a time: bit x of the
+  // word XOR the word shifted up by one (with the previous word's last
+  // pixel shifted in) is set where pixel x differs from pixel x - 1. Runs
+  // of one colour across whole words cost nothing. The row starts white, so
+  // the first position is the first black pixel.
+  FTransitions.clear();
+  const std::int32_t width = FImage->width();
+  const std::int32_t rowSize = FImage->rowSize();
+  const std::uint32_t *words =
+      FImage->Bits().data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(rowSize);
+  std::uint32_t previous = 0;
+  for (std::int32_t w = 0; w < rowSize; ++w) {
+    std::uint32_t word = words[w];
+    const std::int32_t base = w * 32;
+    if (width - base < 32) {
+      word &= (1U << (width - base)) - 1U;
+    }
+    std::uint32_t changes = word ^ ((word << 1) | previous);
+    previous = word >> 31;
+    while (changes != 0) {
+      const std::int32_t x = base + std::countr_zero(changes);
+      if (x >= width) {
+        return;
+      }
+      FTransitions.push_back(x);
+      changes &= changes - 1;
+    }
+  }
+}
+
 void TFinderPatternFinder::scanRows(bool tryHarder) {
   const std::int32_t maxI = FImage->height();
   const std::int32_t maxJ = FImage->width();
@@ -433,54 +457,62 @@ void TFinderPatternFinder::scanRows(bool tryHarder) {
   if (iSkip < minimumRowStep || tryHarder) {
     iSkip = minimumRowStep;
   }
+  FTransitions.reserve(static_cast<std::size_t>(maxJ) + 1);
 
+  // Each row is read as runs of one colour: run k spans FTransitions[k] to
+  // FTransitions[k + 1] (the last one to the row's end), black for even k.
+  // Five runs from a black one, black-white-black-white-black, are looked
+  // at where a white pixel follows them; then the five from the next black
+  // run, or, after a confirmed centre, from the first black run after it.
+  // Five runs that end at the row's end are looked at last.
   bool done = false;
   TStateCount stateCount{};
   for (std::int32_t i = iSkip - 1; i < maxI && !done; i += iSkip) {
-    stateCount.fill(0);
-    std::int32_t currentState = 0;
-    for (std::int32_t j = 0; j < maxJ; ++j) {
-      if (FImage->getBit(j, i)) {
-        if ((currentState & 1) == 1) {
-          ++currentState;
-        }
-        ++stateCount[currentState];
-      } else if ((currentState & 1) == 1) {
-        ++stateCount[currentState];
-      } else if (currentState < 4) {
-        ++currentState;
-        ++stateCount[currentState];
-      } else if (!hasFinderRatios(stateCount, Frelaxed) || !registerCandidate(stateCount, i, j)) {
-        shiftCountsByTwo(stateCount);
-        currentState = 3;
-      } else if (FcandidatesFull) {
+    rowTransitions(i);
+    const auto runs = static_cast<std::int32_t>(FTransitions.size());
+    const std::int32_t *at = FTransitions.data();
+    const auto runEnd = [&](std::int32_t k) { return k + 1 < runs ? at[k + 1] : maxJ; };
+    const auto fiveRuns = [&](std::int32_t k) {
+      for (std::int32_t n = 0; n < 5; ++n) {
+        stateCount[static_cast<std::size_t>(n)] = runEnd(k + n) - at[k + n];
+      }
+    };
+    std::int32_t k = 0;
+    bool rowDone = false;
+    for (; k + 5 < runs; k += 2) {
+      fiveRuns(k);
+      const std::int32_t j = at[k + 5];
+      if (!hasFinderRatios(stateCount, Frelaxed) || !registerCandidate(stateCount, i, j)) {
+        continue;
+      }
+      if (FcandidatesFull) {
         done = true;
+        rowDone = true;
         break;
+      }
+      // A confirmed centre: look at every second row from now on.
+      iSkip = 2;
+      if (FScanAll) {
+        // Keep scanning every row to the end.
+      } else if (FhasSkipped) {
+        done = confirmedCentresAgree() && confirmedCentresFormSymbol();
       } else {
-        // A confirmed centre: look at every second row from now on.
-        iSkip = 2;
-        bool endRow = false;
-        if (FScanAll) {
-          // Keep scanning every row to the end.
-        } else if (FhasSkipped) {
-          done = confirmedCentresAgree() && confirmedCentresFormSymbol();
-        } else {
-          const std::int32_t rowSkip = rowSkipFromConfirmed();
-          if (rowSkip > stateCount[2]) {
-            // Jump to where the third pattern can first appear.
-            i += rowSkip - stateCount[2] - iSkip;
-            endRow = true;
-          }
-        }
-        stateCount.fill(0);
-        currentState = 0;
-        if (endRow) {
+        const std::int32_t rowSkip = rowSkipFromConfirmed();
+        if (rowSkip > stateCount[2]) {
+          // Jump to where the third pattern can first appear.
+          i += rowSkip - stateCount[2] - iSkip;
+          rowDone = true;
           break;
         }
       }
+      // The next five runs start after this pattern and the white beyond.
+      k += 4;
     }
-    if (!FcandidatesFull && hasFinderRatios(stateCount, Frelaxed) &&
-        registerCandidate(stateCount, i, maxJ)) {
+    if (rowDone || k + 5 != runs) {
+      continue;
+    }
+    fiveRuns(k);
+    if (hasFinderRatios(stateCount, Frelaxed) && registerCandidate(stateCount, i, maxJ)) {
       iSkip = stateCount[0];
       if (FcandidatesFull) {
         done = true;
