@@ -57,6 +57,13 @@ bool TFinderPatternFinder::hasFinderRatios(const TStateCount &stateCount) {
 }
 
 bool TFinderPatternFinder::hasFinderRatios(const TStateCount &stateCount, bool relaxed) {
+  // Within half a module, every outer run is shorter than 1.5 modules and
+  // the centre run longer: most run patterns fail here, before any
+  // arithmetic.
+  if (!relaxed && (stateCount[2] <= stateCount[0] || stateCount[2] <= stateCount[1] ||
+                   stateCount[2] <= stateCount[3] || stateCount[2] <= stateCount[4])) {
+    return false;
+  }
   std::int32_t totalModuleSize = 0;
   for (const std::int32_t count : stateCount) {
     if (count == 0) {
