@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QThread>
 
@@ -122,8 +123,22 @@ void WindowTest::ChooseCamera(const QString &name) {
                     window->lb_video->visualItemRect(items.front()).center());
 }
 
-bool WindowTest::WaitForRows(int count, int timeoutMs) {
-  return WaitFor([&] { return window->ResultList().size() >= count; }, timeoutMs);
+testing::AssertionResult WindowTest::WaitForRows(int count, int timeoutMs) {
+  if (WaitFor([&] { return window->ResultList().size() >= count; }, timeoutMs))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << "after " << timeoutMs << " ms the list has " << window->ResultList().size() << " of "
+         << count << " rows; " << WindowState();
+}
+
+std::string WindowTest::WindowState() const {
+  const QListWidgetItem *camera = window->lb_video->currentItem();
+  return "camera \"" +
+         (camera != nullptr ? camera->text() : QStringLiteral("(none)")).toStdString() + "\" of " +
+         std::to_string(window->lb_video->count()) + ", preview " +
+         (window->Image1->FrameImage().isNull() ? "empty" : "showing a frame") + ", " +
+         std::to_string(window->RunningScans()) + " scans running, status bar \"" +
+         window->StatusBar1->currentMessage().toStdString() + "\"";
 }
 
 } // namespace ruvqr::apptest

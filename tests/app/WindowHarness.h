@@ -51,8 +51,11 @@ protected:
   bool WaitForPreview(int timeoutMs = 10000);
   // Chooses the camera row named `name` as a user click does.
   void ChooseCamera(const QString &name);
-  // Waits until the result list holds `count` entries.
-  bool WaitForRows(int count, int timeoutMs = 20000);
+  // Waits until the result list holds `count` entries; on a timeout the
+  // failure names what the window was doing (camera, preview, scans, notice).
+  testing::AssertionResult WaitForRows(int count, int timeoutMs = 20000);
+  // The window's state in one line, for failure messages.
+  std::string WindowState() const;
 
   QTemporaryDir files;
   QTemporaryDir config;
