@@ -2,6 +2,8 @@
 
 #include "Exceptions.h"
 
+#include <algorithm>
+
 namespace ruvqr {
 
 TBinaryBitmap::TBinaryBitmap(std::shared_ptr<TBinarizer> binarizer)
@@ -18,6 +20,13 @@ const TBitMatrix *TBinaryBitmap::BlackMatrix() {
 
 std::shared_ptr<IBitArray> TBinaryBitmap::getBlackRow(int y, std::shared_ptr<IBitArray> row) {
   return FBinarizer->GetBlackRow(y, std::move(row));
+}
+
+std::shared_ptr<IBitArray> &TBinaryBitmap::CachedRow(int kind, int y) {
+  std::vector<std::shared_ptr<IBitArray>> &rows = FRows.at(static_cast<std::size_t>(kind));
+  if (rows.empty())
+    rows.resize(static_cast<std::size_t>(std::max(Height(), 0)));
+  return rows.at(static_cast<std::size_t>(y));
 }
 
 std::unique_ptr<TBinaryBitmap> TBinaryBitmap::rotateCounterClockwise() const {

@@ -4,7 +4,9 @@
 
 #include "Binarizer.h"
 
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace ruvqr {
 
@@ -24,6 +26,13 @@ public:
   // The binarizer's row y (see TBinarizer::GetBlackRow).
   std::shared_ptr<IBitArray> getBlackRow(int y, std::shared_ptr<IBitArray> row);
 
+  // Rows the linear readers have made from this bitmap, kept so that each
+  // row is made once for all of them: slot `y` of the way of making rows
+  // `kind` (0 .. ROW_KINDS - 1), nullptr until a reader fills it. A reader
+  // stores an empty array (size 0) for a row that gave nothing.
+  static constexpr int ROW_KINDS = 2;
+  std::shared_ptr<IBitArray> &CachedRow(int kind, int y);
+
   bool RotateSupported() const { return FBinarizer->LuminanceSource()->RotateSupported(); }
   // A new binary bitmap over a binarizer of the same class on the source
   // turned 90 degrees counter-clockwise. Raises ENotImplemented when the
@@ -33,6 +42,7 @@ public:
 private:
   std::shared_ptr<TBinarizer> FBinarizer;
   const TBitMatrix *FMatrix = nullptr;
+  std::array<std::vector<std::shared_ptr<IBitArray>>, ROW_KINDS> FRows;
 };
 
 } // namespace ruvqr

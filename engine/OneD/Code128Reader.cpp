@@ -81,6 +81,10 @@ std::optional<TCode128Reader::TStartCode> TCode128Reader::locateStartCode(const 
   int bestMatch = -1;
   const auto range =
       findGuard(row, patternStart, counters, [&](std::span<const int> runs, int start, int end) {
+        // The quiet zone before the start, half its width, is the cheaper
+        // test and comes first.
+        if (!row.isRange(std::max(0, start - (end - start) / 2), start, false))
+          return false;
         int bestVariance = MAX_AVG_VARIANCE;
         bestMatch = -1;
         for (int code = CODE_START_A; code <= CODE_START_C; ++code) {
@@ -91,8 +95,7 @@ std::optional<TCode128Reader::TStartCode> TCode128Reader::locateStartCode(const 
             bestMatch = code;
           }
         }
-        // The quiet zone before the start: half its width.
-        return bestMatch >= 0 && row.isRange(std::max(0, start - (end - start) / 2), start, false);
+        return bestMatch >= 0;
       });
   if (!range)
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "OneD/Code39Reader.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace ruvqr::OneD {
@@ -59,7 +60,13 @@ std::optional<std::pair<int, int>> TCode39Reader::findStartCharacter(const IBitA
     return std::nullopt;
   // No quiet zone is asked for before the start character.
   const auto range = findGuard(row, patternStart, FCounters, [this](auto, int, int) {
-    return classifyElements(FCounters) == CODE39_ASTERISK;
+    // The asterisk's wide elements are the 2nd, 5th and 7th: when any other
+    // is as wide as one of them, the window cannot classify as the
+    // asterisk, and the full classification is skipped.
+    const auto &c = FCounters;
+    const int narrowest = std::min({c[1], c[4], c[6]});
+    const int widest = std::max({c[0], c[2], c[3], c[5], c[7], c[8]});
+    return narrowest > widest && classifyElements(FCounters) == CODE39_ASTERISK;
   });
   if (!range)
     return std::nullopt;

@@ -34,7 +34,7 @@ int TEAN13Reader::DecodeMiddle(const IBitArray &row, const TGuardRange &startRan
     if (!decodeDigit(row, counters, rowOffset, SET_A_PATTERNS(), bestMatch))
       return -1;
     resultString += static_cast<char>('0' + bestMatch);
-    rowOffset += noteDigitWidth(counters);
+    rowOffset += noteDigit(counters, SET_A_PATTERNS(), bestMatch);
   }
   return rowOffset;
 }

@@ -17,7 +17,7 @@ int TEAN8Reader::DecodeMiddle(const IBitArray &row, const TGuardRange &startRang
       if (!decodeDigit(row, counters, rowOffset, SET_A_PATTERNS(), bestMatch))
         return false;
       resultString += static_cast<char>('0' + bestMatch);
-      rowOffset += noteDigitWidth(counters);
+      rowOffset += noteDigit(counters, SET_A_PATTERNS(), bestMatch);
     }
     return true;
   };

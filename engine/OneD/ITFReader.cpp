@@ -1,6 +1,8 @@
 #include "OneD/ITFReader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <span>
 
 namespace ruvqr::OneD {
@@ -100,10 +102,19 @@ std::optional<TITFReader::TRange> TITFReader::findEndRange(IBitArray &row, int n
 }
 
 bool TITFReader::decodePairs(const IBitArray &row, int payloadStart, int payloadEnd,
-                             std::string &text) {
+                             std::string &text, TElementWidths &widths) {
   std::array<int, 10> counterDigitPair{};
   std::array<int, 5> counterBlack{};
   std::array<int, 5> counterWhite{};
+  std::array<int, 2> sums{};   // narrow, wide
+  std::array<int, 2> counts{}; // narrow, wide
+  const auto addWidths = [&](int digit, std::span<const int> counters) {
+    for (std::size_t k = 0; k < 5; ++k) {
+      const std::size_t kind = ITF_DIGITS[static_cast<std::size_t>(digit)][k] == W ? 1 : 0;
+      sums[kind] += counters[k];
+      ++counts[kind];
+    }
+  };
   while (payloadStart < payloadEnd) {
     if (!recordPattern(row, payloadStart, counterDigitPair))
       return false;
@@ -119,9 +130,15 @@ bool TITFReader::decodePairs(const IBitArray &row, int payloadStart, int payload
     if (second < 0)
       return false;
     text.push_back(static_cast<char>('0' + second));
+    addWidths(first, counterBlack);
+    addWidths(second, counterWhite);
     for (const int counter : counterDigitPair)
       payloadStart += counter;
   }
+  if (counts[0] == 0 || counts[1] == 0)
+    return false;
+  widths.narrow = static_cast<float>(sums[0]) / static_cast<float>(counts[0]);
+  widths.wide = static_cast<float>(sums[1]) / static_cast<float>(counts[1]);
   return true;
 }
 
@@ -137,7 +154,18 @@ std::unique_ptr<TReadResult> TITFReader::decodeRow(int rowNumber, IBitArray &row
 
   std::string text;
   text.reserve(20);
-  if (!decodePairs(row, (*startRange)[1], (*endRange)[0], text))
+  TElementWidths widths;
+  if (!decodePairs(row, (*startRange)[1], (*endRange)[0], text, widths))
+    return nullptr;
+  // The start and end patterns must be drawn with the digits' element widths:
+  // where a row enters a tilted symbol through its top or bottom edge, a few
+  // bars of the data look like a start pattern after white, and the digits
+  // after them are the tail of the number.
+  const auto fits = [](int width, float expected) {
+    return std::abs(static_cast<float>(width) - expected) <= 0.4f * expected + 1.0f;
+  };
+  if (!fits((*startRange)[1] - (*startRange)[0], 4.0f * widths.narrow) ||
+      !fits((*endRange)[1] - (*endRange)[0], 2.0f * widths.narrow + widths.wide))
     return nullptr;
 
   const std::vector<std::int32_t> *listed = HintInts(hints, TDecodeHintType::ALLOWED_LENGTHS);

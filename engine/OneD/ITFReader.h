@@ -29,8 +29,13 @@ private:
   using TRange = std::array<int, 2>;
   std::optional<TRange> findStartRange(const IBitArray &row, int &narrowWidth) const;
   std::optional<TRange> findEndRange(IBitArray &row, int narrowWidth) const;
-  static bool decodePairs(const IBitArray &row, int payloadStart, int payloadEnd,
-                          std::string &text);
+  // Mean widths of the narrow and of the wide elements of the digits read.
+  struct TElementWidths {
+    float narrow = 0.0f;
+    float wide = 0.0f;
+  };
+  static bool decodePairs(const IBitArray &row, int payloadStart, int payloadEnd, std::string &text,
+                          TElementWidths &widths);
 };
 
 } // namespace ruvqr::OneD

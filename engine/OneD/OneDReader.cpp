@@ -2,8 +2,11 @@
 
 #include "OneD/EdgeRowBinarizer.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace ruvqr::OneD {
 
@@ -27,6 +30,29 @@ void unrotateResult(TReadResult &result, int rotatedHeight) {
           static_cast<float>(rotatedHeight) - point->y() - 1.0f, point->x());
   }
   result.setResultPoints(std::move(points));
+}
+
+// The add-on digits a UPC/EAN result carries, or the empty text.
+std::string addOnText(const TReadResult &result) {
+  if (const TResultMetaData *meta = result.ResultMetaData())
+    if (const auto value = std::dynamic_pointer_cast<IStringMetadata>(
+            meta->Get(TResultMetadataType::UPC_EAN_EXTENSION)))
+      return value->Value();
+  return {};
+}
+
+// The same result without its add-on: text, format, the symbol's two points
+// and its country.
+std::unique_ptr<TReadResult> withoutAddOn(const TReadResult &result) {
+  TResultPointArray points = result.resultPoints();
+  if (points.size() > 2)
+    points.resize(2);
+  auto stripped = std::make_unique<TReadResult>(result.text(), result.rawBytes(), std::move(points),
+                                                result.BarcodeFormat());
+  if (const TResultMetaData *meta = result.ResultMetaData())
+    if (auto country = meta->Get(TResultMetadataType::POSSIBLE_COUNTRY))
+      stripped->putMetadata(TResultMetadataType::POSSIBLE_COUNTRY, std::move(country));
+  return stripped;
 }
 
 } // namespace
@@ -78,6 +104,60 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
   TEdgeRowBinarizer edgeBinarizer;
   TBytes luminances;
   const std::shared_ptr<TLuminanceSource> &luminanceSource = image.Binarizer()->LuminanceSource();
+  // Row `rowNumber` of the source being scanned, copied into `target`;
+  // false when it cannot be produced or holds nothing worth reading. Each
+  // row is made once per bitmap and kept there for the other readers.
+  const int kind = source == TRowSource::Binarizer ? 0 : 1;
+  const auto fetchRow = [&](int rowNumber, std::shared_ptr<IBitArray> &target) {
+    std::shared_ptr<IBitArray> &made = image.CachedRow(kind, rowNumber);
+    if (!made) {
+      auto fresh = TBitArrayHelpers::CreateBitArray(rowWidth);
+      bool usable = false;
+      if (source == TRowSource::Binarizer) {
+        if (auto blackRow = image.getBlackRow(rowNumber, fresh)) {
+          fresh = std::move(blackRow);
+          usable = true;
+        }
+      } else {
+        luminanceSource->getRow(rowNumber, luminances);
+        usable = edgeBinarizer.binarize(luminances.data(), width, scale, *fresh);
+      }
+      made = usable ? std::move(fresh) : TBitArrayHelpers::CreateBitArray();
+    }
+    if (made->Size() == 0)
+      return false;
+    *target = *made;
+    return true;
+  };
+  // A read that must be seen twice counts when a row a little above or below
+  // reads the same text, add-on included, in either direction; an image too
+  // low to have such rows cannot confirm and takes the read as it is.
+  std::shared_ptr<IBitArray> neighbourRow;
+  const auto confirmed = [&](int rowNumber, const TReadResult &result) {
+    bool anyNeighbour = false;
+    for (const int offset : SECOND_ROW_OFFSETS) {
+      const int other = rowNumber + offset;
+      if (other < 0 || other >= height)
+        continue;
+      anyNeighbour = true;
+      if (!neighbourRow)
+        neighbourRow = TBitArrayHelpers::CreateBitArray(rowWidth);
+      if (!fetchRow(other, neighbourRow))
+        continue;
+      for (int reversed = 0; reversed < 2; ++reversed) {
+        if (reversed)
+          neighbourRow->Reverse();
+        const auto again = decodeRow(other, *neighbourRow, hintsForReversed);
+        if (again && again->text() == result.text() && addOnText(*again) == addOnText(result))
+          return true;
+      }
+    }
+    return !anyNeighbour;
+  };
+
+  // Texts read but not yet confirmed, and the best result kept in reserve.
+  std::vector<std::string> seen;
+  std::unique_ptr<TReadResult> reserve;
 
   const int middle = height >> 1;
   for (int x = 0; x < height; ++x) {
@@ -86,21 +166,15 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
     const int rowNumber = middle + offset;
     if (rowNumber < 0 || rowNumber >= height)
       break;
-    if (source == TRowSource::Binarizer) {
-      std::shared_ptr<IBitArray> blackRow = image.getBlackRow(rowNumber, row);
-      if (!blackRow)
-        continue;
-      row = std::move(blackRow);
-    } else {
-      luminanceSource->getRow(rowNumber, luminances);
-      if (!edgeBinarizer.binarize(luminances.data(), width, scale, *row))
-        continue;
-    }
+    if (!fetchRow(rowNumber, row))
+      continue;
 
     std::unique_ptr<TReadResult> result = decodeRow(rowNumber, *row, hints);
+    bool standsAlone = result && lastReadStandsAlone();
     if (!result) {
       row->Reverse();
       result = decodeRow(rowNumber, *row, hintsForReversed);
+      standsAlone = result && lastReadStandsAlone();
       if (result) {
         TResultPointArray points = result->resultPoints();
         for (std::size_t i = 0; i < points.size() && i < 2; ++i) {
@@ -120,36 +194,49 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
       }
       result->setResultPoints(std::move(points));
     }
+    if (result && needsSecondRow()) {
+      // Seen on a neighbouring row, or earlier in this scan: it counts.
+      std::string key = result->text() + '+' + addOnText(*result);
+      if (std::find(seen.begin(), seen.end(), key) != seen.end() || confirmed(rowNumber, *result))
+        return result;
+      seen.push_back(std::move(key));
+      // A clean read needs no second row; an add-on read with it does (a
+      // tilted row may leave a 5-digit add-on after two digits): until one
+      // confirms it, the symbol without the add-on is kept in reserve.
+      if (standsAlone) {
+        if (addOnText(*result).empty())
+          return result;
+        if (!reserve)
+          reserve = withoutAddOn(*result);
+      }
+      continue;
+    }
     if (result)
       return result;
   }
-  return nullptr;
+  return reserve;
 }
 
 bool TOneDReader::recordPattern(const IBitArray &row, int start, std::span<int> counters) {
-  const int numCounters = static_cast<int>(counters.size());
+  const std::size_t numCounters = counters.size();
   for (int &counter : counters)
     counter = 0;
   const int end = row.Size();
   if (start < 0 || start >= end || numCounters == 0)
     return false;
-  bool isWhite = !row.GetBit(start);
-  int counterPosition = 0;
-  int i = start;
-  while (i < end) {
-    if (row.GetBit(i) != isWhite) {
-      ++counters[static_cast<std::size_t>(counterPosition)];
-    } else {
-      ++counterPosition;
-      if (counterPosition == numCounters)
-        break;
-      counters[static_cast<std::size_t>(counterPosition)] = 1;
-      isWhite = !isWhite;
-    }
-    ++i;
+  // Run by run: the bit array finds the next change a word at a time.
+  bool black = row.GetBit(start);
+  int position = start;
+  for (std::size_t k = 0; k < numCounters; ++k) {
+    const int next = black ? row.getNextUnset(position) : row.getNextSet(position);
+    counters[k] = next - position;
+    // The row's end may close the last run only.
+    if (next >= end)
+      return k + 1 == numCounters;
+    position = next;
+    black = !black;
   }
-  // All runs complete, or the row ended during the last one.
-  return counterPosition == numCounters || (counterPosition == numCounters - 1 && i == end);
+  return true;
 }
 
 int TOneDReader::patternVariance(std::span<const int> counters, std::span<const int> pattern,

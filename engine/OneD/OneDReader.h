@@ -67,9 +67,23 @@ public:
   // windowStart, windowEnd)` decides; a match gives {windowStart, windowEnd},
   // otherwise the window moves on by one bar and one space. Nothing when the
   // row ends first.
+  // With `whiteFirst` the first run is white.
   template <class TMatches>
   static std::optional<std::array<int, 2>> findGuard(const IBitArray &row, int start,
-                                                     std::span<int> counters, TMatches &&matches);
+                                                     std::span<int> counters, TMatches &&matches,
+                                                     bool whiteFirst = false);
+
+protected:
+  // True when a read of this reader counts only once a row near the one it
+  // came from reads the same text: for symbologies whose check digit is all
+  // that stands between a noisy row and a wrong text.
+  virtual bool needsSecondRow() const { return false; }
+  // Asked right after a decodeRow that found a symbol: true when that read
+  // is clean enough to count without a second row.
+  virtual bool lastReadStandsAlone() const { return true; }
+  // Where the confirming rows lie, relative to the row read, in the order
+  // they are tried.
+  static constexpr std::array<int, 4> SECOND_ROW_OFFSETS{2, -2, 4, -4};
 
 private:
   enum class TRowSource { Binarizer, Edges };
@@ -80,37 +94,37 @@ private:
 template <class TMatches>
 std::optional<std::array<int, 2>> TOneDReader::findGuard(const IBitArray &row, int start,
                                                          std::span<int> counters,
-                                                         TMatches &&matches) {
+                                                         TMatches &&matches, bool whiteFirst) {
   const std::size_t length = counters.size();
   if (length < 2)
     return std::nullopt;
   for (int &counter : counters)
     counter = 0;
   const int width = row.Size();
+  // Run by run: the bit array finds each change a word at a time. A window
+  // is complete when its last run ends inside the row.
   int patternStart = start;
-  std::size_t position = 0;
-  bool isWhite = false;
-  for (int i = start; i < width; ++i) {
-    if (row.GetBit(i) != isWhite) {
-      ++counters[position];
-      continue;
+  int position = start;
+  bool white = whiteFirst;
+  std::size_t filled = 0;
+  for (;;) {
+    while (filled < length) {
+      const int next = white ? row.getNextSet(position) : row.getNextUnset(position);
+      if (next >= width)
+        return std::nullopt;
+      counters[filled++] = next - position;
+      position = next;
+      white = !white;
     }
-    if (position == length - 1) {
-      if (matches(std::span<const int>(counters), patternStart, i))
-        return std::array<int, 2>{patternStart, i};
-      patternStart += counters[0] + counters[1];
-      for (std::size_t k = 0; k + 2 < length; ++k)
-        counters[k] = counters[k + 2];
-      counters[length - 2] = 0;
-      counters[length - 1] = 0;
-      --position;
-    } else {
-      ++position;
-    }
-    counters[position] = 1;
-    isWhite = !isWhite;
+    if (matches(std::span<const int>(counters), patternStart, position))
+      return std::array<int, 2>{patternStart, position};
+    patternStart += counters[0] + counters[1];
+    for (std::size_t k = 0; k + 2 < length; ++k)
+      counters[k] = counters[k + 2];
+    counters[length - 2] = 0;
+    counters[length - 1] = 0;
+    filled = length - 2;
   }
-  return std::nullopt;
 }
 
 } // namespace ruvqr::OneD

@@ -2,6 +2,8 @@
 
 #include "OneD/UPCEANReader.h"
 
+#include <cstdlib>
+
 namespace ruvqr::OneD {
 
 namespace {
@@ -16,12 +18,27 @@ const TPattern &ADD_ON_GUARD() {
 
 std::unique_ptr<TReadResult> TUPCEANExtensionSupport::decodeRow(int rowNumber, const IBitArray &row,
                                                                 int rowOffset) {
+  return decodeRow(rowNumber, row, rowOffset, row.Size(), 0.0f);
+}
+
+std::unique_ptr<TReadResult> TUPCEANExtensionSupport::decodeRow(int rowNumber, const IBitArray &row,
+                                                                int rowOffset, int maxGap,
+                                                                float quietZone) {
   const auto range = TUPCEANReader::findGuardPattern(row, rowOffset, false, ADD_ON_GUARD());
-  if (!range)
+  if (!range || (*range)[0] - rowOffset > maxGap)
     return nullptr;
-  if (auto result = fiveSupport.decodeRow(rowNumber, row, *range))
+  const auto quietAfterEnd = [&](const TReadResult &addOn) {
+    const TResultPointArray &points = addOn.resultPoints();
+    return points.size() >= 2 && points[1] &&
+           TUPCEANReader::quietAfter(row, static_cast<int>(points[1]->x()), quietZone);
+  };
+  if (auto result = fiveSupport.decodeRow(rowNumber, row, *range); result && quietAfterEnd(*result))
     return result;
-  return twoSupport.decodeRow(rowNumber, row, *range);
+  if (auto result = twoSupport.decodeRow(rowNumber, row, *range);
+      result && quietAfterEnd(*result)) {
+    return result;
+  }
+  return nullptr;
 }
 
 } // namespace ruvqr::OneD

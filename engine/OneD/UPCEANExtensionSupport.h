@@ -17,6 +17,12 @@ public:
   // from `rowOffset`, the end of the main symbol's end guard; nullptr if
   // there is none or it does not read.
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, int rowOffset);
+  // The same with the add-on's guard starting at most `maxGap` pixels after
+  // `rowOffset` and the add-on followed by `quietZone` pixels of white (or
+  // white up to the row's end). A 5-digit add-on read as two digits fails
+  // here: its third digit follows where the quiet zone should be.
+  std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, int rowOffset,
+                                         int maxGap, float quietZone);
 
 private:
   TUPCEANExtension5Support fiveSupport;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <numeric>
+#include <span>
 
 namespace ruvqr::OneD {
 
@@ -55,35 +57,20 @@ TUPCEANReader::~TUPCEANReader() = default;
 std::optional<TGuardRange> TUPCEANReader::findGuardPattern(const IBitArray &row, int rowOffset,
                                                            bool whiteFirst,
                                                            const TPattern &pattern) {
-  const int n = static_cast<int>(pattern.size());
-  std::vector<std::int32_t> counters(pattern.size(), 0);
-  const int width = row.Size();
-  rowOffset = whiteFirst ? row.getNextUnset(rowOffset) : row.getNextSet(rowOffset);
-  if (rowOffset >= width)
+  constexpr std::size_t MAX_RUNS = 8;
+  const std::size_t n = pattern.size();
+  if (n < 2 || n > MAX_RUNS)
     return std::nullopt;
-  bool isWhite = whiteFirst;
-  int counterPosition = 0;
-  int patternStart = rowOffset;
-  for (int x = rowOffset; x < width; ++x) {
-    if (row.GetBit(x) != isWhite) {
-      ++counters[static_cast<std::size_t>(counterPosition)];
-      continue;
-    }
-    if (counterPosition == n - 1) {
-      if (patternVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
-        return TGuardRange{patternStart, x};
-      patternStart += counters[0] + counters[1];
-      std::copy(counters.begin() + 2, counters.end(), counters.begin());
-      counters[static_cast<std::size_t>(n - 2)] = 0;
-      counters[static_cast<std::size_t>(n - 1)] = 0;
-      --counterPosition;
-    } else {
-      ++counterPosition;
-    }
-    counters[static_cast<std::size_t>(counterPosition)] = 1;
-    isWhite = !isWhite;
-  }
-  return std::nullopt;
+  std::array<int, MAX_RUNS> counters{};
+  const int position = whiteFirst ? row.getNextUnset(rowOffset) : row.getNextSet(rowOffset);
+  if (position >= row.Size())
+    return std::nullopt;
+  return findGuard(
+      row, position, std::span<int>(counters.data(), n),
+      [&pattern](std::span<const int> runs, int, int) {
+        return patternVariance(runs, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE;
+      },
+      whiteFirst);
 }
 
 std::optional<TGuardRange> TUPCEANReader::findStartGuardPattern(const IBitArray &row) {
@@ -92,18 +79,35 @@ std::optional<TGuardRange> TUPCEANReader::findStartGuardPattern(const IBitArray 
 
 std::optional<TGuardRange> TUPCEANReader::findStartGuardPatternFrom(const IBitArray &row,
                                                                     int rowOffset) {
-  int nextStart = rowOffset;
-  for (;;) {
-    const auto startRange = findGuardPattern(row, nextStart, false, GUARD_PATTERN());
-    if (!startRange)
+  // Bar, space, bar windows run by run, each beginning at a bar: the white
+  // before the window must be at least as wide as the window and lie inside
+  // the row, and is looked at before the runs are compared with the guard
+  // (rows through text have many bar-space-bar groups, few with white
+  // before them).
+  const int width = row.Size();
+  const std::array<int, 3> &pattern = START_GUARD_RUNS;
+  int position = row.getNextSet(rowOffset);
+  int whiteBefore = -1; // not yet measured: the row is asked
+  while (position < width) {
+    const int barEnd = row.getNextUnset(position);
+    const int nextBar = row.getNextSet(barEnd);
+    const int end = row.getNextUnset(nextBar);
+    if (end >= width)
       return std::nullopt;
-    const int start = (*startRange)[0];
-    nextStart = (*startRange)[1];
-    // The quiet zone before the guard must be at least as wide as the guard.
-    const int quietStart = start - (nextStart - start);
-    if (quietStart >= 0 && row.isRange(quietStart, start, false))
-      return startRange;
+    const int guardWidth = end - position;
+    const int quietStart = position - guardWidth;
+    const bool quiet =
+        quietStart >= 0 &&
+        (whiteBefore >= 0 ? whiteBefore >= guardWidth : row.isRange(quietStart, position, false));
+    if (quiet) {
+      const std::array<int, 3> runs{barEnd - position, nextBar - barEnd, end - nextBar};
+      if (patternVariance(runs, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
+        return TGuardRange{position, end};
+    }
+    whiteBefore = nextBar - barEnd;
+    position = nextBar;
   }
+  return std::nullopt;
 }
 
 bool TUPCEANReader::decodeDigit(const IBitArray &row, std::vector<std::int32_t> &counters,
@@ -111,11 +115,45 @@ bool TUPCEANReader::decodeDigit(const IBitArray &row, std::vector<std::int32_t> 
   digit = -1;
   if (!recordPattern(row, rowOffset, counters))
     return false;
+  // patternVariance for every entry, with what all entries share worked out
+  // once: the runs' total and, per module count, the module width and the
+  // single-element limit; an entry is dropped as soon as its deviation
+  // cannot beat the best one so far.
+  const std::size_t n = counters.size();
+  std::int64_t total = 0;
+  for (const std::int32_t counter : counters)
+    total += counter;
   int bestVariance = MAX_AVG_VARIANCE;
+  std::int64_t cachedLength = -1;
+  std::int64_t unitBarWidth = 0;
+  std::int64_t limit = 0;
   for (std::size_t i = 0; i < patterns.size(); ++i) {
-    const int variance = patternVariance(counters, patterns[i], MAX_INDIVIDUAL_VARIANCE);
-    if (variance < bestVariance) {
-      bestVariance = variance;
+    const TPattern &pattern = patterns[i];
+    if (pattern.size() < n || n == 0)
+      continue;
+    std::int64_t patternLength = 0;
+    for (std::size_t k = 0; k < n; ++k)
+      patternLength += pattern[k];
+    if (total < patternLength || patternLength <= 0)
+      continue;
+    if (patternLength != cachedLength) {
+      cachedLength = patternLength;
+      unitBarWidth = (total << VARIANCE_SHIFT) / patternLength;
+      limit = (MAX_INDIVIDUAL_VARIANCE * unitBarWidth) >> VARIANCE_SHIFT;
+    }
+    // A variance below bestVariance needs a summed deviation below this.
+    const std::int64_t bound = static_cast<std::int64_t>(bestVariance) * total;
+    std::int64_t totalVariance = 0;
+    bool match = true;
+    for (std::size_t k = 0; k < n && match; ++k) {
+      const std::int64_t counter = static_cast<std::int64_t>(counters[k]) << VARIANCE_SHIFT;
+      const std::int64_t scaled = pattern[k] * unitBarWidth;
+      const std::int64_t variance = counter > scaled ? counter - scaled : scaled - counter;
+      totalVariance += variance;
+      match = variance <= limit && totalVariance < bound;
+    }
+    if (match) {
+      bestVariance = static_cast<int>(totalVariance / total);
       digit = static_cast<int>(i);
     }
   }
@@ -274,9 +312,12 @@ std::optional<TGuardRange> TUPCEANReader::readEndGuard(const IBitArray &row, int
   return findGuardPattern(row, endStart, false, GUARD_PATTERN());
 }
 
-int TUPCEANReader::noteDigitWidth(const std::vector<std::int32_t> &counters) {
+int TUPCEANReader::noteDigit(const std::vector<std::int32_t> &counters,
+                             const TPatternTable &patterns, int match) {
   const int width = std::accumulate(counters.begin(), counters.end(), 0);
   FDigitWidths.push_back(width);
+  FDigitVariances.push_back(patternVariance(counters, patterns[static_cast<std::size_t>(match)],
+                                            MAX_INDIVIDUAL_VARIANCE));
   return width;
 }
 
@@ -294,6 +335,37 @@ bool TUPCEANReader::digitWidthsConsistent() const {
   return true;
 }
 
+float TUPCEANReader::moduleWidth() const {
+  const int total = std::accumulate(FDigitWidths.begin(), FDigitWidths.end(), 0);
+  return FDigitWidths.empty()
+             ? 0.0f
+             : static_cast<float>(total) / static_cast<float>(7 * FDigitWidths.size());
+}
+
+bool TUPCEANReader::widthFits(int width, int modules, float module) {
+  // Half the expected width either way, and a pixel for rounding: blur moves
+  // the outer edges of a group of bars, never by half its width.
+  const float expected = static_cast<float>(modules) * module;
+  return std::abs(static_cast<float>(width) - expected) <= 0.5f * expected + 1.0f;
+}
+
+bool TUPCEANReader::quietBefore(const IBitArray &row, int start, float width) {
+  const int from = std::max(0, start - static_cast<int>(width));
+  return from >= start || row.isRange(from, start, false);
+}
+
+bool TUPCEANReader::quietAfter(const IBitArray &row, int end, float width) {
+  const int to = std::min(row.Size(), end + static_cast<int>(width));
+  return to <= end || row.isRange(end, to, false);
+}
+
+bool TUPCEANReader::lastReadStandsAlone() const {
+  if (FDigitVariances.empty())
+    return false;
+  const int total = std::accumulate(FDigitVariances.begin(), FDigitVariances.end(), 0);
+  return total <= MAX_ALONE_MEAN_VARIANCE * static_cast<int>(FDigitVariances.size());
+}
+
 bool TUPCEANReader::verifyCheckDigit(const std::string &s) {
   return standardCheckDigitValid(s);
 }
@@ -306,6 +378,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
 
   decodeRowStringBuffer.clear();
   FDigitWidths.clear();
+  FDigitVariances.clear();
   const int endStart = DecodeMiddle(row, startGuardRange, decodeRowStringBuffer);
   if (endStart < 0)
     return nullptr;
@@ -333,6 +406,18 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
   const TBarcodeFormat format = BarcodeFormat();
   if (!digitWidthsConsistent())
     return nullptr;
+  // Every digit is seven modules wide: the guards and quiet zones must fit
+  // the module width the digits give. Rows through printed text, or through
+  // bars of another symbology, find a guard-like group of runs before and
+  // after digit-like ones, seldom of the same module width with white
+  // around it.
+  const float module = moduleWidth();
+  const int endGuardModules = format == TBarcodeFormat::UPC_E ? 6 : 3;
+  if (!widthFits(startGuardRange[1] - startGuardRange[0], 3, module) ||
+      !widthFits((*endRange)[1] - (*endRange)[0], endGuardModules, module) ||
+      !quietBefore(row, startGuardRange[0], QUIET_ZONE_MODULES * module) ||
+      !quietAfter(row, end, TRAILING_QUIET_ZONE_MODULES * module))
+    return nullptr;
   TResultPointArray points{
       TResultPointHelpers::CreateResultPoint(
           static_cast<float>((startGuardRange[0] + startGuardRange[1]) / 2), y),
@@ -340,7 +425,11 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
           static_cast<float>(((*endRange)[0] + (*endRange)[1]) / 2), y)};
   auto result = std::make_unique<TReadResult>(text, TBytes{}, std::move(points), format);
 
-  if (auto extension = extensionReader->decodeRow(rowNumber, row, (*endRange)[1])) {
+  // The add-on starts 7 to 12 modules after the symbol (a little more is
+  // allowed for a curved or tilted label) and ends in a quiet zone of its own.
+  const int maxAddOnGap = static_cast<int>(ADD_ON_MAX_GAP_MODULES * module) + 1;
+  if (auto extension = extensionReader->decodeRow(rowNumber, row, (*endRange)[1], maxAddOnGap,
+                                                  TRAILING_QUIET_ZONE_MODULES * module)) {
     result->putMetadata(TResultMetadataType::UPC_EAN_EXTENSION,
                         TResultMetaData::CreateStringMetadata(extension->text()));
     result->putAllMetaData(extension->ResultMetaData());
@@ -376,7 +465,7 @@ int TUPCEANReader::decodeSixParityDigits(const IBitArray &row, int rowOffset,
     if (!decodeDigit(row, counters, rowOffset, SET_AB_PATTERNS(), bestMatch))
       return -1;
     resultString += static_cast<char>('0' + bestMatch % 10);
-    rowOffset += noteDigitWidth(counters);
+    rowOffset += noteDigit(counters, SET_AB_PATTERNS(), bestMatch);
     if (bestMatch >= 10)
       lgPatternFound |= 1 << (5 - x);
   }

@@ -30,7 +30,26 @@ public:
   // the deviation of any single element.
   static constexpr int MAX_AVG_VARIANCE = 122;        // 0.48
   static constexpr int MAX_INDIVIDUAL_VARIANCE = 179; // 0.7
+  // White asked for before a symbol and after it (or after its add-on), in
+  // modules: the symbologies ask for 7 to 11; printed labels, tight crops
+  // and blur often leave less, text or other bars that close are no quiet
+  // zone. Photographed labels keep less white after the symbol (a ">" mark
+  // or the label's edge) than before it.
+  static constexpr int QUIET_ZONE_MODULES = 5;
+  static constexpr int TRAILING_QUIET_ZONE_MODULES = 3;
+  // The widest gap between a symbol and its add-on, in modules (7 to 12 as
+  // printed).
+  static constexpr int ADD_ON_MAX_GAP_MODULES = 15;
 
+  // True when `width` pixels are about `modules` modules of width `module`.
+  static bool widthFits(int width, int modules, float module);
+  // True when the row is white for `width` pixels before `start` (after
+  // `end`), or up to its own end if that comes first.
+  static bool quietBefore(const IBitArray &row, int start, float width);
+  static bool quietAfter(const IBitArray &row, int end, float width);
+
+  // The start guard's runs in modules, for the run-by-run search.
+  static constexpr std::array<int, 3> START_GUARD_RUNS{1, 1, 1};
   // Start and end guard (bar first), the middle guard and the UPC-E end guard
   // (space first).
   static const TPattern &GUARD_PATTERN();
@@ -78,8 +97,9 @@ public:
   // quiet zone).
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
                                          const TDecodeHints *hints) override;
-  // The start guard after `rowOffset` with its quiet zone, as
-  // findStartGuardPattern finds the first one.
+  // The first start guard at or after `rowOffset` with its quiet zone. Each
+  // bar begins a window: unlike a plain guard search, a guard-like window
+  // without quiet zone does not hide the window at its second bar.
   static std::optional<TGuardRange> findStartGuardPatternFrom(const IBitArray &row, int rowOffset);
   // Everything after the start guard: digits, end guard, trailing quiet zone,
   // check digit, add-on and country.
@@ -93,12 +113,22 @@ public:
   virtual TBarcodeFormat BarcodeFormat() const = 0;
 
 protected:
+  // A row through printed text or a noisy row passes the check digit one
+  // time in ten: a read counts once a neighbouring row gives the same.
+  bool needsSecondRow() const override { return true; }
+  // A read whose digits all match their patterns closely stands alone.
+  bool lastReadStandsAlone() const override;
+  // The mean digit variance (256 scale) up to which a read stands alone:
+  // rows through text or noise that pass the check digit match worse.
+  static constexpr int MAX_ALONE_MEAN_VARIANCE = 48;
   virtual std::optional<TGuardRange> readEndGuard(const IBitArray &row, int endStart);
   virtual bool verifyCheckDigit(const std::string &s);
 
   // The width of the digit just measured in `counters` (the sum of its runs),
-  // remembered for the width check of the whole symbol.
-  int noteDigitWidth(const std::vector<std::int32_t> &counters);
+  // remembered with how well it matched entry `match` of `patterns` for the
+  // checks of the whole symbol.
+  int noteDigit(const std::vector<std::int32_t> &counters, const TPatternTable &patterns,
+                int match);
 
   // Reads the six digits that follow `rowOffset`, each in odd (L) or even
   // (G) parity, appending them to `resultString`. `lgPatternFound` gets one
@@ -118,9 +148,13 @@ private:
   // seven modules); the digit patterns alone are matched each on its own
   // scale.
   bool digitWidthsConsistent() const;
+  // The mean module width of the digits of the row being decoded.
+  float moduleWidth() const;
 
   // Widths of the digits of the row being decoded, in reading order.
   std::vector<int> FDigitWidths;
+  // Their variances against the patterns they matched.
+  std::vector<int> FDigitVariances;
   std::string decodeRowStringBuffer;
   std::unique_ptr<TUPCEANExtensionSupport> extensionReader;
   std::unique_ptr<TEANManufacturerOrgSupport> eanManSupport;

@@ -221,8 +221,9 @@ TEST(DetectorWithoutAlignment, SlantedSymbolsSampleExactly) {
       {"v1 mirrored, turned", 1, false, 160, true, {8, 0}, {-8, 0}, {0, 0}},
       {"v1 bottom narrower", 1, false, 290, false, {0, 0}, {0, 0}, {-10, 0}},
       {"v2 alignment pattern wiped", 2, true, 12, false, {9, 0}, {-9, 0}, {0, 0}},
-      // At 45 degrees the real pattern fails the search's row ratio test and
-      // the widest window offers something else, far from the traced corner.
+      // At 45 degrees a row crosses the alignment pattern's modules sqrt(2)
+      // times as long as the module size: the search expects that, and finds
+      // the pattern where the traced corner puts it.
       {"v2 at 45 degrees, slanted", 2, false, 45, false, {4.9, 0}, {-4.9, 0}, {0, 0}, 6.0},
   };
   for (const auto &c : cases) {
@@ -241,12 +242,21 @@ TEST(DetectorWithoutAlignment, SlantedSymbolsSampleExactly) {
     const TPointF bottomLeftShift{-c.bottomRightShift.x, c.bottomRightShift.y};
     options.cornerShift = {c.topLeftShift, c.topRightShift, c.bottomRightShift,
                            c.bottomRightShift.x != 0 ? bottomLeftShift : TPointF{0, 0}};
-    const TBitMatrix bits = qrlocate::Threshold(RenderGrid(grid, options).image);
+    const TRenderedSymbol rendered = RenderGrid(grid, options);
+    const TBitMatrix bits = qrlocate::Threshold(rendered.image);
     TDetector detector(bits);
     const auto result = detector.detect();
     ASSERT_NE(result, nullptr) << c.name;
-    if (!c.blotAlignment) {
+    if (c.version == 1 || c.blotAlignment) {
       EXPECT_EQ(result->points().size(), 3u) << c.name;
+    } else {
+      // The alignment pattern, found where it was drawn.
+      ASSERT_EQ(result->points().size(), 4u) << c.name;
+      const double at = grid.Width() - 6.5;
+      const TPointF drawn = rendered.placement.ModuleToImage(at, at);
+      EXPECT_LT(std::hypot(result->points()[3]->x() - drawn.x, result->points()[3]->y() - drawn.y),
+                c.moduleSize)
+          << c.name;
     }
     EXPECT_EQ(Mismatches(result->bits(), grid, c.mirror), 0) << c.name;
   }

@@ -337,6 +337,33 @@ TEST(FinderChoice, PatternOfAnotherSizeIsLeftOut) {
   EXPECT_NEAR(info->bottomLeft()->y(), 200.0f, 1.0f);
 }
 
+// ---------------------------------------------------------- rows as runs
+
+// Rows are read 32 pixels at a time: patterns that touch either end of a row
+// must be seen whatever the width is against the word size (the five runs
+// that end at the row's end are looked at after the last column).
+TEST(FinderRowRuns, PatternsTouchingEitherEndOfTheRowAreFound) {
+  const std::vector<std::string> pattern = {"#######", "#.....#", "#.###.#", "#.###.#",
+                                            "#.###.#", "#.....#", "#######"};
+  constexpr int kModule = 3;
+  constexpr int kSide = 7 * kModule;
+  for (const int width : {21, 31, 32, 33, 63, 64, 65, 96, 100}) {
+    for (const bool atRight : {false, true}) {
+      const int left = atRight ? width - kSide : 0;
+      const int top = 6;
+      TBitMatrix bits(width, kSide + 12);
+      for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+          bits.setBit(left + x, top + y, pattern[y / kModule][x / kModule] == '#');
+      TFinderPatternFinder finder(bits);
+      const auto centres = finder.findAllCandidates(nullptr);
+      ASSERT_EQ(centres.size(), 1u) << "width " << width << (atRight ? " right" : " left");
+      EXPECT_FLOAT_EQ(centres[0]->x(), static_cast<float>(left) + kSide / 2.0f);
+      EXPECT_FLOAT_EQ(centres[0]->y(), static_cast<float>(top) + kSide / 2.0f);
+    }
+  }
+}
+
 // ------------------------------------------------------------ no symbol
 
 TEST(FinderDegenerate, NoThreePatternsMeansNoResult) {

@@ -2,6 +2,7 @@
 // through TScanManager with the QR reader.
 
 #include "QrDecodeFixture.h"
+#include "QrLocateFixture.h"
 
 #include "BinaryBitmap.h"
 #include "CameraFrame.h"
@@ -273,6 +274,98 @@ TEST_P(QrGeometry, RoundTrip) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, QrGeometry, ::testing::ValuesIn(geometryCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Photographed at a steep slant: a sheet turned away from the camera is
+// foreshortened along one axis (stretchY below 1) and turned in the picture,
+// so a column crosses each finder pattern up to twice as long as a row does,
+// the alignment pattern's runs differ the same way between row and column,
+// and one side of the symbol is shorter than the other (perspective), which
+// puts the alignment pattern modules away from where the three finder
+// centres' parallelogram does. Trying harder reads them.
+struct SlantCase {
+  const char *name;
+  int version;
+  double stretchY;
+  double rotation;
+  double rightSideShorter; // pixels the right corners move towards each other
+};
+
+void PrintTo(const SlantCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+const SlantCase slantCases[] = {
+    // Finder columns 1.3 to 1.9 times the rows: the finder cross-check.
+    {"Foreshortened_v2_Turned20", 2, 0.6, 20, 0},
+    {"Foreshortened_v2_Turned30_Perspective", 2, 0.6, 30, 20},
+    {"Foreshortened_v2_Turned60", 2, 0.6, 60, 0},
+    {"Foreshortened_v4_Turned10_Perspective", 4, 0.75, 10, 20},
+    {"Foreshortened_v4_Turned70_Perspective", 4, 0.6, 70, 20},
+    // The alignment pattern 2 to 4 modules from the parallelogram's estimate,
+    // the traced corner over 5 modules from its corner.
+    {"Perspective_v2_Turned10", 2, 1.0, 10, 20},
+    {"Perspective_v4", 4, 1.0, 0, 20},
+};
+
+class QrSteepSlant : public ::testing::TestWithParam<SlantCase> {};
+
+TEST_P(QrSteepSlant, ReadsWhenTryingHarder) {
+  const SlantCase &c = GetParam();
+  const std::string text = "TEST 10 CM";
+  TRenderOptions o;
+  o.moduleSize = c.version == 2 ? 6.0 : 5.0;
+  o.stretchY = c.stretchY;
+  o.rotation = c.rotation;
+  o.antiAlias = true;
+  o.blurSigma = 0.7;
+  o.frameWidth = 420;
+  o.frameHeight = 420;
+  o.cornerShift = {TPointF{0, 0}, TPointF{0, c.rightSideShorter}, TPointF{0, -c.rightSideShorter},
+                   TPointF{0, 0}};
+  TEncodeOptions enc;
+  enc.qrVersion = c.version;
+  enc.qrEcc = TQrEcc::M;
+  const TRenderedSymbol rendered = RenderSymbol(TSymbology::QrCode, text, o, enc);
+  const auto r = ScanQr(rendered.image, {TDecodeHintType::TRY_HARDER});
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), text);
+  // With the alignment pattern found where it was drawn.
+  ASSERT_EQ(r->resultPoints().size(), 4u);
+  const double at = rendered.placement.modulesWide - 6.5;
+  const TPointF drawn = rendered.placement.ModuleToImage(at, at);
+  EXPECT_LT(std::hypot(r->resultPoints()[3]->x() - drawn.x, r->resultPoints()[3]->y() - drawn.y),
+            o.moduleSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QrSteepSlant, ::testing::ValuesIn(slantCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A finder-like square beside the symbol, below its top finder patterns and
+// above the bottom-left one: seen after the top two, it agrees with them in
+// module size, but the three cannot be one symbol. The row scan must go on
+// to the real bottom-left pattern, and the choice must take the three that
+// form a symbol. Without trying harder there is no second chance.
+TEST(QrReader, FinderLikeSquareBesideTheSymbolIsNotTakenForTheThird) {
+  const std::string text = "BEGIN:VCARD\nVERSION:3.0\nFN:Decoy\nEND:VCARD";
+  TRenderOptions o;
+  o.moduleSize = 6;
+  o.frameWidth = 480;
+  o.frameHeight = 360;
+  o.centre = TPointF{300, 180};
+  TEncodeOptions enc;
+  enc.qrVersion = 4;
+  enc.qrEcc = TQrEcc::M;
+  TRenderedSymbol rendered = RenderSymbol(TSymbology::QrCode, text, o, enc);
+  const TPointF topLeft = rendered.placement.ModuleToImage(3.5, 3.5);
+  // Level with the middle of the symbol's left side, left of its quiet zone.
+  qrlocate::DrawFinderPattern(rendered.image, o.moduleSize, topLeft.x - 100, topLeft.y + 70);
+  for (const bool tryHarder : {false, true}) {
+    const auto r =
+        tryHarder ? ScanQr(rendered.image, {TDecodeHintType::TRY_HARDER}) : ScanQr(rendered.image);
+    ASSERT_NE(r, nullptr) << "try harder " << tryHarder;
+    EXPECT_EQ(r->text(), text);
+  }
+}
 
 TEST(QrReader, MirroredSymbolDecodesWithPointsAsPrinted) {
   const std::string text = "seen in a mirror";

@@ -8,16 +8,10 @@
 
 namespace ruvqr::QrCode::Internal {
 
-TAlignmentPatternFinder::TAlignmentPatternFinder(const TBitMatrix &image, std::int32_t startX,
-                                                 std::int32_t startY, std::int32_t width,
-                                                 std::int32_t height, float moduleSize,
-                                                 TResultPointCallback resultPointCallback)
-    : image(&image), startX(startX), startY(startY), width(width), height(height),
-      moduleSize(moduleSize), resultPointCallback(std::move(resultPointCallback)) {
-  possibleCenters.reserve(5);
-}
+namespace {
 
-bool TAlignmentPatternFinder::hasAlignmentRatios(const TStateCount &stateCount) const {
+// Whether each of the three runs is one module long, within half a module.
+bool runsOfOneModule(const TAlignmentPatternFinder::TStateCount &stateCount, float moduleSize) {
   const float maxVariance = moduleSize / 2.0f;
   for (const std::int32_t count : stateCount) {
     if (!(std::fabs(moduleSize - static_cast<float>(count)) < maxVariance)) {
@@ -25,6 +19,30 @@ bool TAlignmentPatternFinder::hasAlignmentRatios(const TStateCount &stateCount) 
     }
   }
   return true;
+}
+
+} // namespace
+
+TAlignmentPatternFinder::TAlignmentPatternFinder(const TBitMatrix &image, std::int32_t startX,
+                                                 std::int32_t startY, std::int32_t width,
+                                                 std::int32_t height, float moduleSize,
+                                                 TResultPointCallback resultPointCallback)
+    : TAlignmentPatternFinder(image, startX, startY, width, height, moduleSize, moduleSize,
+                              std::move(resultPointCallback)) {}
+
+TAlignmentPatternFinder::TAlignmentPatternFinder(const TBitMatrix &image, std::int32_t startX,
+                                                 std::int32_t startY, std::int32_t width,
+                                                 std::int32_t height, float rowModuleSize,
+                                                 float columnModuleSize,
+                                                 TResultPointCallback resultPointCallback)
+    : image(&image), startX(startX), startY(startY), width(width), height(height),
+      moduleSize(rowModuleSize), columnModuleSize(columnModuleSize),
+      resultPointCallback(std::move(resultPointCallback)) {
+  possibleCenters.reserve(5);
+}
+
+bool TAlignmentPatternFinder::hasAlignmentRatios(const TStateCount &stateCount) const {
+  return runsOfOneModule(stateCount, moduleSize);
 }
 
 float TAlignmentPatternFinder::centreFromRunEnd(const TStateCount &stateCount, std::int32_t end) {
@@ -71,10 +89,18 @@ float TAlignmentPatternFinder::checkVertical(std::int32_t startRow, std::int32_t
   }
 
   const std::int32_t total = stateCount[0] + stateCount[1] + stateCount[2];
-  if (5 * std::abs(total - expectedTotal) >= 2 * expectedTotal) {
-    return -1.0f;
+  if (columnModuleSize == moduleSize) {
+    if (5 * std::abs(total - expectedTotal) >= 2 * expectedTotal) {
+      return -1.0f;
+    }
+  } else {
+    // The row's total in column pixels.
+    const float expected = static_cast<float>(expectedTotal) * columnModuleSize / moduleSize;
+    if (!(5.0f * std::fabs(static_cast<float>(total) - expected) < 2.0f * expected)) {
+      return -1.0f;
+    }
   }
-  return hasAlignmentRatios(stateCount) ? centreFromRunEnd(stateCount, i) : -1.0f;
+  return runsOfOneModule(stateCount, columnModuleSize) ? centreFromRunEnd(stateCount, i) : -1.0f;
 }
 
 std::shared_ptr<IAlignmentPattern>
@@ -85,8 +111,15 @@ TAlignmentPatternFinder::registerCandidate(const TStateCount &stateCount, std::i
   if (centreColumn == -1.0f) {
     return nullptr;
   }
-  const float centreRow = checkVertical(row, Common::Detector::MathUtils::floor(centreColumn),
-                                        2 * stateCount[1], total);
+  // Each run down the column may be up to twice the centre run along the
+  // row, scaled to the column's module size.
+  std::int32_t maxCount = 2 * stateCount[1];
+  if (columnModuleSize != moduleSize) {
+    maxCount = static_cast<std::int32_t>(
+        std::ceil(static_cast<float>(maxCount) * columnModuleSize / moduleSize));
+  }
+  const float centreRow =
+      checkVertical(row, Common::Detector::MathUtils::floor(centreColumn), maxCount, total);
   if (centreRow == -1.0f) {
     return nullptr;
   }

@@ -26,6 +26,14 @@ public:
   TAlignmentPatternFinder(const TBitMatrix &image, std::int32_t startX, std::int32_t startY,
                           std::int32_t width, std::int32_t height, float moduleSize,
                           TResultPointCallback resultPointCallback);
+  // The same for a symbol seen at a slant, where a row and a column through
+  // the pattern's centre cross its modules at different lengths: each run
+  // along a row is expected rowModuleSize pixels long, each run down a
+  // column columnModuleSize pixels. With both equal this is the finder
+  // above.
+  TAlignmentPatternFinder(const TBitMatrix &image, std::int32_t startX, std::int32_t startY,
+                          std::int32_t width, std::int32_t height, float rowModuleSize,
+                          float columnModuleSize, TResultPointCallback resultPointCallback);
   TAlignmentPatternFinder(const TAlignmentPatternFinder &) = delete;
   TAlignmentPatternFinder &operator=(const TAlignmentPatternFinder &) = delete;
 
@@ -33,7 +41,8 @@ public:
   // first one seen once, else nullptr.
   std::shared_ptr<IAlignmentPattern> find();
 
-  // Whether the three runs are each one module long, within half a module.
+  // Whether the three runs along a row are each one module long, within
+  // half a module.
   bool hasAlignmentRatios(const TStateCount &stateCount) const;
   static float centreFromRunEnd(const TStateCount &stateCount, std::int32_t end);
 
@@ -49,7 +58,8 @@ private:
   std::int32_t startY;
   std::int32_t width;
   std::int32_t height;
-  float moduleSize;
+  float moduleSize; // along a row
+  float columnModuleSize;
   TStateCount crossCheckStateCount{};
   TResultPointCallback resultPointCallback;
 };

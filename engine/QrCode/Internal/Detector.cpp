@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,44 @@ namespace {
 namespace MathUtils = Common::Detector::MathUtils;
 
 constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
+
+struct TChordModuleSizes {
+  float row;
+  float column;
+};
+
+// How long one module of a square pattern is along a row and down a column
+// through its centre, where `grid` maps module (u, v) into the picture. Near
+// that point the grid is affine, one module step right going to image vector
+// a and one step down to b; a square of modules meets a line through its
+// centre where the line leaves the square in module space, which along image
+// direction d is after 1 / max(|M^-1 d|) pixels per module (M = [a b]).
+// Upright that is the module size both ways; turned 45 degrees sqrt(2)
+// times it; foreshortened along one axis and turned, the row and the column
+// differ. Nothing when the grid is degenerate there.
+std::optional<TChordModuleSizes> chordModuleSizes(const Common::TPerspectiveTransform &grid,
+                                                  float u, float v) {
+  std::vector<float> points = {u - 0.5f, v, u + 0.5f, v, u, v - 0.5f, u, v + 0.5f};
+  grid.transformPoints(points);
+  const double ax = static_cast<double>(points[2]) - points[0];
+  const double ay = static_cast<double>(points[3]) - points[1];
+  const double bx = static_cast<double>(points[6]) - points[4];
+  const double by = static_cast<double>(points[7]) - points[5];
+  const double area = std::fabs(ax * by - ay * bx);
+  const double rowDenominator = std::max(std::fabs(ay), std::fabs(by));
+  const double columnDenominator = std::max(std::fabs(ax), std::fabs(bx));
+  // A module narrower than a tenth of its longer side is no usable grid.
+  const double side = std::max(std::hypot(ax, ay), std::hypot(bx, by));
+  if (!(area >= 0.1 * side * side) || !(rowDenominator > 0.0) || !(columnDenominator > 0.0)) {
+    return std::nullopt;
+  }
+  const double row = area / rowDenominator;
+  const double column = area / columnDenominator;
+  if (!(row >= 1.0 && row < 1.0e4 && column >= 1.0 && column < 1.0e4)) {
+    return std::nullopt;
+  }
+  return TChordModuleSizes{static_cast<float>(row), static_cast<float>(column)};
+}
 
 } // namespace
 
@@ -87,47 +127,87 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatte
   }
   const std::int32_t modulesBetweenFPCenters = provisionalVersion->DimensionForVersion() - 7;
 
+  // Three finder centres fix only an affine map of the grid. The corner
+  // traced from the outer finder edges adds the perspective. Perspective
+  // moves the corner by a few modules; up to 5 from the parallelogram's
+  // corner it is trusted (nullptr when it cannot be traced or lies further).
+  auto anchored =
+      cornerAnchoredTransform(topLeft, topRight, bottomLeft, moduleSize, dimension, 5.0f);
+
   std::shared_ptr<IAlignmentPattern> alignment;
   if (!provisionalVersion->alignmentPatternCenters().empty()) {
-    // The bottom-right alignment pattern sits 3 modules in from where a
-    // fourth finder centre would be.
-    const float bottomRightX = topRight.x() - topLeft.x() + bottomLeft.x();
-    const float bottomRightY = topRight.y() - topLeft.y() + bottomLeft.y();
-    const auto correctionToTopLeft =
-        static_cast<float>(1.0 - 3.0 / static_cast<double>(modulesBetweenFPCenters));
-    const std::int32_t estAlignmentX = MathUtils::floor(
-        static_cast<double>(topLeft.x()) + static_cast<double>(correctionToTopLeft) *
-                                               (static_cast<double>(bottomRightX) - topLeft.x()));
-    const std::int32_t estAlignmentY = MathUtils::floor(
-        static_cast<double>(topLeft.y()) + static_cast<double>(correctionToTopLeft) *
-                                               (static_cast<double>(bottomRightY) - topLeft.y()));
-    // Look in squares of 4, 8, then 16 modules either side of the estimate:
-    // the small square first, so a pattern-like spot further off cannot win
-    // over the real one; the larger ones for stronger perspective, where the
-    // estimate from the parallelogram is further off.
-    for (const float allowance : {4.0f, 8.0f, 16.0f}) {
-      alignment = alignmentInRegion(moduleSize, estAlignmentX, estAlignmentY, allowance);
-      if (alignment) {
-        break;
+    const float alignmentModule = static_cast<float>(dimension) - 6.5f;
+    // Where the grid puts the pattern and how far off a found one may lie:
+    // the edge lines are extrapolated across the whole symbol, so allow
+    // more on larger symbols.
+    const float tolerance = (3.0f + static_cast<float>(dimension) / 25.0f) * moduleSize;
+    const auto alignmentNear =
+        [&](const Common::TPerspectiveTransform &grid,
+            std::initializer_list<float> allowances) -> std::shared_ptr<IAlignmentPattern> {
+      std::vector<float> at = {alignmentModule, alignmentModule};
+      grid.transformPoints(at);
+      if (!(at[0] >= 0.0f && at[1] >= 0.0f && at[0] < static_cast<float>(FImage->width()) &&
+            at[1] < static_cast<float>(FImage->height()))) {
+        return nullptr;
+      }
+      const auto chords = chordModuleSizes(grid, alignmentModule, alignmentModule);
+      if (!chords) {
+        return nullptr;
+      }
+      for (const float allowance : allowances) {
+        auto found = alignmentInRegion(moduleSize, MathUtils::floor(at[0]), MathUtils::floor(at[1]),
+                                       allowance, chords->row, chords->column);
+        if (found) {
+          return MathUtils::distance(found->x(), found->y(), at[0], at[1]) <= tolerance ? found
+                                                                                        : nullptr;
+        }
+      }
+      return nullptr;
+    };
+
+    if (anchored) {
+      // The perspective grid puts the pattern where it is; the
+      // parallelogram's estimate can be modules off.
+      alignment = alignmentNear(*anchored, {4.0f, 8.0f, 16.0f});
+    } else {
+      // A corner further off is either a steep slant or edges that were not
+      // the symbol's: an alignment pattern found where that grid puts it
+      // tells the first.
+      const auto slanted = cornerAnchoredTransform(topLeft, topRight, bottomLeft, moduleSize,
+                                                   dimension, static_cast<float>(dimension) / 4.0f);
+      if (slanted) {
+        alignment = alignmentNear(*slanted, {4.0f});
       }
     }
-  }
-
-  // The corner traced from the finder edges predicts where the alignment
-  // pattern must be. A pattern found far from that is something else (the
-  // search window grows to 16 module sizes, and at angles near 45 degrees
-  // the real pattern's runs along a row are too long to pass its ratio test).
-  auto anchored = cornerAnchoredTransform(topLeft, topRight, bottomLeft, moduleSize, dimension);
-  if (alignment && anchored) {
-    const float expectedAt = static_cast<float>(dimension) - 6.5f;
-    std::vector<float> expected = {expectedAt, expectedAt};
-    anchored->transformPoints(expected);
-    // The edge lines are extrapolated across the whole symbol: allow more
-    // on larger symbols.
-    const float tolerance = (3.0f + static_cast<float>(dimension) / 25.0f) * moduleSize;
-    if (!(Common::Detector::MathUtils::distance(alignment->x(), alignment->y(), expected[0],
-                                                expected[1]) <= tolerance)) {
-      alignment.reset();
+    if (!alignment && !anchored) {
+      // The bottom-right alignment pattern sits 3 modules in from where a
+      // fourth finder centre would be.
+      const float bottomRightX = topRight.x() - topLeft.x() + bottomLeft.x();
+      const float bottomRightY = topRight.y() - topLeft.y() + bottomLeft.y();
+      const auto correctionToTopLeft =
+          static_cast<float>(1.0 - 3.0 / static_cast<double>(modulesBetweenFPCenters));
+      const std::int32_t estAlignmentX = MathUtils::floor(
+          static_cast<double>(topLeft.x()) + static_cast<double>(correctionToTopLeft) *
+                                                 (static_cast<double>(bottomRightX) - topLeft.x()));
+      const std::int32_t estAlignmentY = MathUtils::floor(
+          static_cast<double>(topLeft.y()) + static_cast<double>(correctionToTopLeft) *
+                                                 (static_cast<double>(bottomRightY) - topLeft.y()));
+      // The pattern's runs are as long as the grid's modules along a row
+      // and down a column.
+      const auto affine = buildTransform(topLeft, topRight, bottomLeft, nullptr, dimension);
+      const auto chords = chordModuleSizes(*affine, alignmentModule, alignmentModule);
+      // Look in squares of 4, 8, then 16 modules either side of the
+      // estimate: the small square first, so a pattern-like spot further
+      // off cannot win over the real one; the larger ones for stronger
+      // perspective, where the estimate is further off.
+      for (const float allowance : {4.0f, 8.0f, 16.0f}) {
+        alignment = chords ? alignmentInRegion(moduleSize, estAlignmentX, estAlignmentY, allowance,
+                                               chords->row, chords->column)
+                           : alignmentInRegion(moduleSize, estAlignmentX, estAlignmentY, allowance);
+        if (alignment) {
+          break;
+        }
+      }
     }
   }
 
@@ -187,7 +267,7 @@ TDetector::buildTransform(const IResultPoint &topLeft, const IResultPoint &topRi
 std::unique_ptr<Common::TPerspectiveTransform>
 TDetector::cornerAnchoredTransform(const IResultPoint &topLeft, const IResultPoint &topRight,
                                    const IResultPoint &bottomLeft, float moduleSize,
-                                   std::int32_t dimension) const {
+                                   std::int32_t dimension, float maxOffsetModules) const {
   // Three finder centres fix only an affine map; a picture taken at a slant
   // then misplaces the far corner of the grid by a module or more. The
   // corner where the outer finder edges meet restores the perspective.
@@ -203,9 +283,7 @@ TDetector::cornerAnchoredTransform(const IResultPoint &topLeft, const IResultPoi
   affine->transformPoints(affineCorner);
   const float offset =
       Common::Detector::MathUtils::distance(corner->x, corner->y, affineCorner[0], affineCorner[1]);
-  // Perspective moves the corner by a few modules at most; beyond 5 the
-  // edges followed were not the symbol's, and the affine map is safer.
-  if (!(offset <= 5.0f * moduleSize)) {
+  if (!(offset <= maxOffsetModules * moduleSize)) {
     return nullptr;
   }
   const float dimMinusThree = dimensionF - 3.5f;
@@ -413,6 +491,13 @@ std::shared_ptr<IAlignmentPattern> TDetector::alignmentInRegion(float moduleSize
                                                                 std::int32_t estimatedX,
                                                                 std::int32_t estimatedY,
                                                                 float allowanceFactor) {
+  return alignmentInRegion(moduleSize, estimatedX, estimatedY, allowanceFactor, moduleSize,
+                           moduleSize);
+}
+
+std::shared_ptr<IAlignmentPattern>
+TDetector::alignmentInRegion(float moduleSize, std::int32_t estimatedX, std::int32_t estimatedY,
+                             float allowanceFactor, float rowModuleSize, float columnModuleSize) {
   const double allowanceValue =
       std::floor(static_cast<double>(allowanceFactor) * static_cast<double>(moduleSize));
   // A region a million pixels wide is far beyond any image (and NaN fails
@@ -433,9 +518,10 @@ std::shared_ptr<IAlignmentPattern> TDetector::alignmentInRegion(float moduleSize
     return nullptr;
   }
 
-  TAlignmentPatternFinder alignmentFinder(
-      *FImage, alignmentAreaLeftX, alignmentAreaTopY, alignmentAreaRightX - alignmentAreaLeftX,
-      alignmentAreaBottomY - alignmentAreaTopY, moduleSize, FResultPointCallback);
+  TAlignmentPatternFinder alignmentFinder(*FImage, alignmentAreaLeftX, alignmentAreaTopY,
+                                          alignmentAreaRightX - alignmentAreaLeftX,
+                                          alignmentAreaBottomY - alignmentAreaTopY, rowModuleSize,
+                                          columnModuleSize, FResultPointCallback);
   return alignmentFinder.find();
 }
 

@@ -86,6 +86,12 @@ protected:
   std::shared_ptr<IAlignmentPattern> alignmentInRegion(float moduleSize, std::int32_t estimatedX,
                                                        std::int32_t estimatedY,
                                                        float allowanceFactor);
+  // The same, expecting the pattern's runs rowModuleSize pixels long along a
+  // row and columnModuleSize down a column (a symbol seen at a slant).
+  std::shared_ptr<IAlignmentPattern> alignmentInRegion(float moduleSize, std::int32_t estimatedX,
+                                                       std::int32_t estimatedY,
+                                                       float allowanceFactor, float rowModuleSize,
+                                                       float columnModuleSize);
 
 private:
   // The finder patterns detect() chose (empty before, or when it found none).
@@ -99,13 +105,13 @@ private:
   void readVersionBlocks(const IResultPoint &topLeft, const IResultPoint &topRight,
                          const IResultPoint &bottomLeft, std::int32_t dimension,
                          const TVersion *(&read)[2]) const;
-  // Without an alignment pattern: a transform anchored on the symbol's
-  // bottom-right corner traced from the finder edges, or nullptr when the
-  // corner cannot be traced or lies far from the three finders' parallelogram.
+  // A transform anchored on the symbol's bottom-right corner traced from
+  // the finder edges, or nullptr when the corner cannot be traced or lies
+  // more than maxOffsetModules from the three finders' parallelogram corner.
   std::unique_ptr<Common::TPerspectiveTransform>
   cornerAnchoredTransform(const IResultPoint &topLeft, const IResultPoint &topRight,
-                          const IResultPoint &bottomLeft, float moduleSize,
-                          std::int32_t dimension) const;
+                          const IResultPoint &bottomLeft, float moduleSize, std::int32_t dimension,
+                          float maxOffsetModules) const;
   float moduleSizeAlong(const IResultPoint &pattern, const IResultPoint &other) const;
 
   const TBitMatrix *FImage;

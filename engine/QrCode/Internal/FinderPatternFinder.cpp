@@ -1,8 +1,10 @@
 #include "QrCode/Internal/FinderPatternFinder.h"
 
 #include "Common/Detector/MathUtils.h"
+#include "QrCode/Internal/FinderTriples.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -15,14 +17,6 @@ namespace MathUtils = Common::Detector::MathUtils;
 
 float distanceFromAverage(const IFinderPattern &pattern, float average) {
   return std::fabs(pattern.estimatedModuleSize() - average);
-}
-
-void shiftCountsByTwo(TFinderPatternFinder::TStateCount &stateCount) {
-  stateCount[0] = stateCount[2];
-  stateCount[1] = stateCount[3];
-  stateCount[2] = stateCount[4];
-  stateCount[3] = 1;
-  stateCount[4] = 0;
 }
 
 } // namespace
@@ -63,6 +57,13 @@ bool TFinderPatternFinder::hasFinderRatios(const TStateCount &stateCount) {
 }
 
 bool TFinderPatternFinder::hasFinderRatios(const TStateCount &stateCount, bool relaxed) {
+  // Within half a module, every outer run is shorter than 1.5 modules and
+  // the centre run longer: most run patterns fail here, before any
+  // arithmetic.
+  if (!relaxed && (stateCount[2] <= stateCount[0] || stateCount[2] <= stateCount[1] ||
+                   stateCount[2] <= stateCount[3] || stateCount[2] <= stateCount[4])) {
+    return false;
+  }
   std::int32_t totalModuleSize = 0;
   for (const std::int32_t count : stateCount) {
     if (count == 0) {
@@ -169,10 +170,19 @@ float TFinderPatternFinder::checkVertical(std::int32_t startRow, std::int32_t ce
   if (end < 0) {
     return -1.0f;
   }
-  // The column may differ from the row by up to 2/5 of the row's total: a
-  // tilted or foreshortened symbol is narrower one way than the other, but a
-  // larger difference means the column crossed something else.
-  if (5 * std::abs(crossCheckTotal() - expectedTotal) >= 2 * expectedTotal) {
+  const std::int32_t total = crossCheckTotal();
+  if (Frelaxed) {
+    // Trying harder: a symbol seen at a steep slant and turned is crossed
+    // by a column up to twice as long (or short) as by a row, the runs
+    // still in proportion. Only beyond 5/2 either way did the column cross
+    // something else.
+    if (2 * total >= 5 * expectedTotal || 5 * total <= 2 * expectedTotal) {
+      return -1.0f;
+    }
+  } else if (5 * std::abs(total - expectedTotal) >= 2 * expectedTotal) {
+    // The column may differ from the row by up to 2/5 of the row's total: a
+    // tilted or foreshortened symbol is narrower one way than the other, but
+    // a larger difference means the column crossed something else.
     return -1.0f;
   }
   return hasFinderRatios(FCrossCheckStateCount, Frelaxed)
@@ -295,6 +305,16 @@ bool TFinderPatternFinder::confirmedCentresAgree() const {
   return totalDeviation <= 0.05f * totalModuleSize;
 }
 
+bool TFinderPatternFinder::confirmedCentresFormSymbol() const {
+  TFinderPatternArray confirmed;
+  for (const auto &pattern : FPossibleCenters) {
+    if (pattern->count() >= confirmQuorum) {
+      confirmed.push_back(pattern);
+    }
+  }
+  return !plausibleFinderTriples(confirmed, {}, 1).empty();
+}
+
 TFinderPatternArray TFinderPatternFinder::pickThreeCentres() {
   const std::size_t startSize = FPossibleCenters.size();
   if (startSize < 3) {
@@ -385,6 +405,15 @@ std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHint
     return nullptr;
   }
   TFinderPatternHelpers::orderBestPatterns(patternInfo);
+  if (!isPlausibleFinderTriple(patternInfo)) {
+    // The three chosen by module size alone cannot be one symbol's (a
+    // finder-like spot in the data was taken for a pattern): three others
+    // that can be are the better answer.
+    auto others = plausibleFinderTriples(FPossibleCenters, {}, 1);
+    if (!others.empty()) {
+      patternInfo = std::move(others.front());
+    }
+  }
   return std::make_unique<TFinderPatternInfo>(patternInfo);
 }
 
@@ -397,6 +426,37 @@ TFinderPatternArray TFinderPatternFinder::findAllCandidates(const TDecodeHints *
   return FPossibleCenters;
 }
 
+void TFinderPatternFinder::rowTransitions(std::int32_t row) {
+  // Where a row changes colour, a word of 32 pixels at a time: bit x of the
+  // word XOR the word shifted up by one (with the previous word's last
+  // pixel shifted in) is set where pixel x differs from pixel x - 1. Runs
+  // of one colour across whole words cost nothing. The row starts white, so
+  // the first position is the first black pixel.
+  FTransitions.clear();
+  const std::int32_t width = FImage->width();
+  const std::int32_t rowSize = FImage->rowSize();
+  const std::uint32_t *words =
+      FImage->Bits().data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(rowSize);
+  std::uint32_t previous = 0;
+  for (std::int32_t w = 0; w < rowSize; ++w) {
+    std::uint32_t word = words[w];
+    const std::int32_t base = w * 32;
+    if (width - base < 32) {
+      word &= (1U << (width - base)) - 1U;
+    }
+    std::uint32_t changes = word ^ ((word << 1) | previous);
+    previous = word >> 31;
+    while (changes != 0) {
+      const std::int32_t x = base + std::countr_zero(changes);
+      if (x >= width) {
+        return;
+      }
+      FTransitions.push_back(x);
+      changes &= changes - 1;
+    }
+  }
+}
+
 void TFinderPatternFinder::scanRows(bool tryHarder) {
   const std::int32_t maxI = FImage->height();
   const std::int32_t maxJ = FImage->width();
@@ -404,59 +464,67 @@ void TFinderPatternFinder::scanRows(bool tryHarder) {
   if (iSkip < minimumRowStep || tryHarder) {
     iSkip = minimumRowStep;
   }
+  FTransitions.reserve(static_cast<std::size_t>(maxJ) + 1);
 
+  // Each row is read as runs of one colour: run k spans FTransitions[k] to
+  // FTransitions[k + 1] (the last one to the row's end), black for even k.
+  // Five runs from a black one, black-white-black-white-black, are looked
+  // at where a white pixel follows them; then the five from the next black
+  // run, or, after a confirmed centre, from the first black run after it.
+  // Five runs that end at the row's end are looked at last.
   bool done = false;
   TStateCount stateCount{};
   for (std::int32_t i = iSkip - 1; i < maxI && !done; i += iSkip) {
-    stateCount.fill(0);
-    std::int32_t currentState = 0;
-    for (std::int32_t j = 0; j < maxJ; ++j) {
-      if (FImage->getBit(j, i)) {
-        if ((currentState & 1) == 1) {
-          ++currentState;
-        }
-        ++stateCount[currentState];
-      } else if ((currentState & 1) == 1) {
-        ++stateCount[currentState];
-      } else if (currentState < 4) {
-        ++currentState;
-        ++stateCount[currentState];
-      } else if (!hasFinderRatios(stateCount, Frelaxed) || !registerCandidate(stateCount, i, j)) {
-        shiftCountsByTwo(stateCount);
-        currentState = 3;
-      } else if (FcandidatesFull) {
+    rowTransitions(i);
+    const auto runs = static_cast<std::int32_t>(FTransitions.size());
+    const std::int32_t *at = FTransitions.data();
+    const auto runEnd = [&](std::int32_t k) { return k + 1 < runs ? at[k + 1] : maxJ; };
+    const auto fiveRuns = [&](std::int32_t k) {
+      for (std::int32_t n = 0; n < 5; ++n) {
+        stateCount[static_cast<std::size_t>(n)] = runEnd(k + n) - at[k + n];
+      }
+    };
+    std::int32_t k = 0;
+    bool rowDone = false;
+    for (; k + 5 < runs; k += 2) {
+      fiveRuns(k);
+      const std::int32_t j = at[k + 5];
+      if (!hasFinderRatios(stateCount, Frelaxed) || !registerCandidate(stateCount, i, j)) {
+        continue;
+      }
+      if (FcandidatesFull) {
         done = true;
+        rowDone = true;
         break;
+      }
+      // A confirmed centre: look at every second row from now on.
+      iSkip = 2;
+      if (FScanAll) {
+        // Keep scanning every row to the end.
+      } else if (FhasSkipped) {
+        done = confirmedCentresAgree() && confirmedCentresFormSymbol();
       } else {
-        // A confirmed centre: look at every second row from now on.
-        iSkip = 2;
-        bool endRow = false;
-        if (FScanAll) {
-          // Keep scanning every row to the end.
-        } else if (FhasSkipped) {
-          done = confirmedCentresAgree();
-        } else {
-          const std::int32_t rowSkip = rowSkipFromConfirmed();
-          if (rowSkip > stateCount[2]) {
-            // Jump to where the third pattern can first appear.
-            i += rowSkip - stateCount[2] - iSkip;
-            endRow = true;
-          }
-        }
-        stateCount.fill(0);
-        currentState = 0;
-        if (endRow) {
+        const std::int32_t rowSkip = rowSkipFromConfirmed();
+        if (rowSkip > stateCount[2]) {
+          // Jump to where the third pattern can first appear.
+          i += rowSkip - stateCount[2] - iSkip;
+          rowDone = true;
           break;
         }
       }
+      // The next five runs start after this pattern and the white beyond.
+      k += 4;
     }
-    if (!FcandidatesFull && hasFinderRatios(stateCount, Frelaxed) &&
-        registerCandidate(stateCount, i, maxJ)) {
+    if (rowDone || k + 5 != runs) {
+      continue;
+    }
+    fiveRuns(k);
+    if (hasFinderRatios(stateCount, Frelaxed) && registerCandidate(stateCount, i, maxJ)) {
       iSkip = stateCount[0];
       if (FcandidatesFull) {
         done = true;
       } else if (FhasSkipped) {
-        done = confirmedCentresAgree();
+        done = confirmedCentresAgree() && confirmedCentresFormSymbol();
       }
     }
   }

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ruvqr::QrCode::Internal {
 
@@ -105,11 +106,17 @@ protected:
   bool registerCandidate(const TStateCount &stateCount, std::int32_t row, std::int32_t endColumn);
   std::int32_t rowSkipFromConfirmed();
   bool confirmedCentresAgree() const;
+  // Whether three of the confirmed centres can be one symbol's finder
+  // patterns; until then the row scan goes on.
+  bool confirmedCentresFormSymbol() const;
   TFinderPatternArray pickThreeCentres();
 
 private:
   // One pass over the rows, collecting candidates.
   void scanRows(bool tryHarder);
+  // Fills FTransitions with the columns where row `row` changes colour.
+  void rowTransitions(std::int32_t row);
+  std::vector<std::int32_t> FTransitions;
   bool FScanAll = false;
   // Re-counts the five runs through (startX, startY) along the step (dx, dy):
   // backwards from the point itself, forwards from the next pixel. Answers

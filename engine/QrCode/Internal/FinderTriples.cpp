@@ -69,6 +69,11 @@ float squareness(const TFinderPatternArray &triple) {
 
 } // namespace
 
+bool isPlausibleFinderTriple(const TFinderPatternArray &ordered) {
+  return ordered.size() == 3 && ordered[0] && ordered[1] && ordered[2] &&
+         squareness(ordered) >= 0.0f;
+}
+
 std::vector<TFinderPatternArray> plausibleFinderTriples(const TFinderPatternArray &candidates,
                                                         const TFinderPatternArray &exclude,
                                                         std::size_t maxTriples,

@@ -13,6 +13,10 @@
 
 namespace ruvqr::QrCode::Internal {
 
+// Whether three patterns ordered bottom-left, top-left, top-right can be the
+// finder patterns of one symbol.
+bool isPlausibleFinderTriple(const TFinderPatternArray &ordered);
+
 // Triples of `candidates` that can be the finder patterns of one symbol,
 // each ordered bottom-left, top-left, top-right, the most square first; at
 // most `maxTriples`. Triples whose three centres all lie within a module of

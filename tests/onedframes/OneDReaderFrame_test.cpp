@@ -1,0 +1,98 @@
+// Frames of the benchmark corpus on which the linear readers once reported a
+// wrong text or a symbol that is not there. Each frame is rebuilt from its
+// plan and scanned as the window scans (TRY_HARDER and
+// TRY_HARDER_WITHOUT_ROTATION, every reader): the scan may find nothing or
+// the printed text, never anything else.
+
+#include "CorpusPlan.h"
+
+#include "DecodeHintType.h"
+#include "ReadResult.h"
+#include "ScanManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace ruvqr::bench {
+namespace {
+
+struct TFrameCase {
+  std::string name;
+  TFramePlan plan;
+  std::string fault; // what the readers once reported
+};
+
+void PrintTo(const TFrameCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+std::unique_ptr<TDecodeHints> WindowHints() {
+  auto hints = std::make_unique<TDecodeHints>();
+  (*hints)[TDecodeHintType::TRY_HARDER] = std::monostate{};
+  (*hints)[TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION] = std::monostate{};
+  return hints;
+}
+
+// The add-on's digits, or nothing.
+std::string AddOnText(const TReadResult &result) {
+  if (const TResultMetaData *meta = result.ResultMetaData())
+    if (const auto extension = std::dynamic_pointer_cast<IStringMetadata>(
+            meta->Get(TResultMetadataType::UPC_EAN_EXTENSION)))
+      return extension->Value();
+  return {};
+}
+
+class OneDReaderFrameTest : public testing::TestWithParam<TFrameCase> {};
+
+TEST_P(OneDReaderFrameTest, ReadsThePrintedTextOrNothing) {
+  const TFrameCase &c = GetParam();
+  const TBuiltFrame frame = BuildFrame(c.plan);
+  TBitmap bitmap = BitmapFromGrey(DecodeGrey(frame.fileBytes));
+  TScanManager manager(TBarcodeFormat::NONE, WindowHints());
+  const std::unique_ptr<TReadResult> result = manager.Scan(bitmap);
+  if (!result)
+    return;
+  // As the corpus writes it: the main symbol's digits, then the add-on's.
+  const std::string addOn = AddOnText(*result);
+  const std::string text = result->text() + addOn;
+  ASSERT_FALSE(frame.entry.expected.empty())
+      << frame.entry.file << ": no symbol, read " << BarcodeFormatName(result->BarcodeFormat())
+      << " " << text << " (once: " << c.fault << ")";
+  const std::string &expected = frame.entry.expected[0];
+  // The main symbol alone, its add-on missed, is no wrong text.
+  if (c.plan.group == "EAN_UPC_ADDON" && addOn.empty() && expected.size() > text.size()) {
+    EXPECT_EQ(text, expected.substr(0, text.size())) << frame.entry.file;
+    return;
+  }
+  EXPECT_EQ(text, expected) << frame.entry.file << " read as "
+                            << BarcodeFormatName(result->BarcodeFormat()) << " (once: " << c.fault
+                            << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, OneDReaderFrameTest,
+    testing::Values(
+        // Printed text whose strokes look like bars, with an add-on "found"
+        // far from the main symbol.
+        TFrameCase{
+            "LabelAsUpcE", {kNoSymbolGroup, kNoSymbolLevel, 23, 1920, 1080}, "UPC_E 1117352217"},
+        TFrameCase{
+            "TextAsUpcE", {kNoSymbolGroup, kNoSymbolLevel, 32, 1920, 1080}, "UPC_E 15670736"},
+        TFrameCase{"Code39AsUpcE", {"CODE_39", "camera", 27, 640, 480}, "UPC_E 05772719"},
+        // The tail of a longer ITF symbol.
+        TFrameCase{"ItfPart", {"ITF", "camera", 5, 1920, 1080}, "ITF 36204186"},
+        TFrameCase{"Ean8SpuriousAddOn", {"EAN_8", "camera", 8, 1920, 1080}, "EAN_8 3997427382"},
+        TFrameCase{"Ean8WrongDigits", {"EAN_8", "camera", 24, 640, 480}, "EAN_8 71881614"},
+        TFrameCase{"UpcEWrongDigits", {"UPC_E", "camera", 18, 640, 480}, "UPC_E 16913387"},
+        TFrameCase{"UpcEWrongTail", {"UPC_E", "camera", 29, 1920, 1080}, "UPC_E 02270728"},
+        // A 2-digit add-on read from the first digits of a 5-digit one.
+        TFrameCase{
+            "AddOnTwoOfFive", {"EAN_UPC_ADDON", "camera", 7, 640, 480}, "UPC_A 69175880080815"},
+        TFrameCase{"Ean13AsUpcA", {"EAN_UPC_ADDON", "camera", 9, 640, 480}, "UPC_A 170107211132"}),
+    [](const testing::TestParamInfo<TFrameCase> &info) { return info.param.name; });
+
+} // namespace
+} // namespace ruvqr::bench
