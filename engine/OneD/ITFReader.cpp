@@ -45,10 +45,14 @@ std::optional<std::array<int, 2>> scanItfGuard(const IBitArray &row, int rowOffs
                                 });
 }
 
-// Ten narrow widths of white before `startPattern`, or white up to the row's
-// left edge when it is closer than that.
+// White before `startPattern` for the quiet zone, or up to the row's left edge
+// when it is closer than that. Printed symbols have ten narrow widths; nine
+// are asked for, since blur and the binarizer's threshold eat into the edge of
+// a quiet zone printed at exactly its minimum.
+constexpr int kQuietZoneNarrowWidths = 9;
+
 bool quietZoneValid(const IBitArray &row, int startPattern, int narrowWidth) {
-  int quietCount = std::min(narrowWidth * 10, startPattern);
+  int quietCount = std::min(narrowWidth * kQuietZoneNarrowWidths, startPattern);
   for (int i = startPattern - 1; quietCount > 0 && i >= 0; --i) {
     if (row.GetBit(i))
       break;

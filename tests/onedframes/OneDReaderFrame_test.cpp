@@ -1,8 +1,8 @@
 // Frames of the benchmark corpus on which the linear readers once reported a
-// wrong text or a symbol that is not there. Each frame is rebuilt from its
-// plan and scanned as the window scans (TRY_HARDER and
-// TRY_HARDER_WITHOUT_ROTATION, every reader): the scan may find nothing or
-// the printed text, never anything else.
+// wrong text or a symbol that is not there, or missed a clean symbol. Each
+// frame is rebuilt from its plan and scanned as the window scans (TRY_HARDER
+// and TRY_HARDER_WITHOUT_ROTATION, every reader): the scan may find nothing or
+// the printed text, never anything else; clean symbols must be read.
 
 #include "CorpusPlan.h"
 
@@ -45,14 +45,18 @@ std::string AddOnText(const TReadResult &result) {
   return {};
 }
 
+std::unique_ptr<TReadResult> ScanAsTheWindowDoes(const TBuiltFrame &frame) {
+  TBitmap bitmap = BitmapFromGrey(DecodeGrey(frame.fileBytes));
+  TScanManager manager(TBarcodeFormat::NONE, WindowHints());
+  return manager.Scan(bitmap);
+}
+
 class OneDReaderFrameTest : public testing::TestWithParam<TFrameCase> {};
 
 TEST_P(OneDReaderFrameTest, ReadsThePrintedTextOrNothing) {
   const TFrameCase &c = GetParam();
   const TBuiltFrame frame = BuildFrame(c.plan);
-  TBitmap bitmap = BitmapFromGrey(DecodeGrey(frame.fileBytes));
-  TScanManager manager(TBarcodeFormat::NONE, WindowHints());
-  const std::unique_ptr<TReadResult> result = manager.Scan(bitmap);
+  const std::unique_ptr<TReadResult> result = ScanAsTheWindowDoes(frame);
   if (!result)
     return;
   // As the corpus writes it: the main symbol's digits, then the add-on's.
@@ -92,6 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
         TFrameCase{
             "AddOnTwoOfFive", {"EAN_UPC_ADDON", "camera", 7, 640, 480}, "UPC_A 69175880080815"},
         TFrameCase{"Ean13AsUpcA", {"EAN_UPC_ADDON", "camera", 9, 640, 480}, "UPC_A 170107211132"}),
+    [](const testing::TestParamInfo<TFrameCase> &info) { return info.param.name; });
+
+class CleanOneDFrameTest : public testing::TestWithParam<TFrameCase> {};
+
+TEST_P(CleanOneDFrameTest, IsRead) {
+  const TFrameCase &c = GetParam();
+  const TBuiltFrame frame = BuildFrame(c.plan);
+  ASSERT_FALSE(frame.entry.expected.empty());
+  const std::unique_ptr<TReadResult> result = ScanAsTheWindowDoes(frame);
+  ASSERT_NE(result, nullptr) << frame.entry.file << " (once: " << c.fault << ")";
+  EXPECT_EQ(result->text(), frame.entry.expected[0]) << frame.entry.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, CleanOneDFrameTest,
+    testing::Values(
+        // Upright 8-digit ITF on a white label with a ten-module margin, grey
+        // desk beyond it: blur left a little less than ten narrow widths of
+        // white before the start pattern.
+        TFrameCase{"ItfMarginBlurred640", {"ITF", "clean", 10, 640, 480}, "nothing"},
+        TFrameCase{"ItfMarginBlurred1920", {"ITF", "clean", 2, 1920, 1080}, "nothing"}),
     [](const testing::TestParamInfo<TFrameCase> &info) { return info.param.name; });
 
 } // namespace
