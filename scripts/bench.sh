@@ -6,12 +6,15 @@
 #
 #   scripts/bench.sh [--reps N] [--frames N] [--dmtx-timeout MS]
 #                    [--real DIR | --no-real] [--out DIR] [--keep-corpus]
+#                    [--jobs N]
 #
 # Defaults: 3 repetitions, 30 frames per symbology and level, libdmtx 1000 ms
 # per frame, photos from ../shared/corpus/real when present, results in
 # docs/benchmarks/. The corpus goes to build/default/corpus (never committed);
 # --keep-corpus measures the corpus already there instead of drawing it again
-# (the same generator draws the same files).
+# (the same generator draws the same files). --jobs sets the comparison's
+# worker threads (default: one per core); with one, no other reader shares the
+# processor's caches with the one being timed.
 # Runs under `nice`; on a shared machine the processor times it reports stay
 # meaningful, the wall times less so.
 set -euo pipefail
@@ -23,6 +26,7 @@ dmtx_timeout=1000
 real_dir="../shared/corpus/real"
 out="docs/benchmarks"
 keep_corpus=0
+jobs="$(nproc)"
 while [ $# -gt 0 ]; do
   case "$1" in
   --reps) reps="$2"; shift 2 ;;
@@ -32,7 +36,8 @@ while [ $# -gt 0 ]; do
   --no-real) real_dir=""; shift ;;
   --out) out="$2"; shift 2 ;;
   --keep-corpus) keep_corpus=1; shift ;;
-  *) echo "usage: scripts/bench.sh [--reps N] [--frames N] [--dmtx-timeout MS] [--real DIR | --no-real] [--out DIR] [--keep-corpus]" >&2; exit 2 ;;
+  --jobs) jobs="$2"; shift 2 ;;
+  *) echo "usage: scripts/bench.sh [--reps N] [--frames N] [--dmtx-timeout MS] [--real DIR | --no-real] [--out DIR] [--keep-corpus] [--jobs N]" >&2; exit 2 ;;
   esac
 done
 
@@ -62,7 +67,6 @@ fi
 
 mkdir -p "$out"
 # Worker threads for the comparison: each measures its own processor time.
-jobs="$(nproc)"
 nice "$build/bench/compare/ruvqr_compare" --manifest "$corpus/manifest.tsv" --set synthetic \
   --out "$out" --reps "$reps" --dmtx-timeout "$dmtx_timeout" -j "$jobs" | tee "$out/synthetic_console.txt"
 if [ -n "$real_dir" ] && [ -f "$real_dir/MANIFEST.tsv" ]; then
