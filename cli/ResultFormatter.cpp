@@ -38,7 +38,7 @@ std::string Message(const std::string &file, const std::string &reason) {
 } // namespace
 
 std::string ResultMetadataTypeName(TResultMetadataType type) {
-  static constexpr std::array<std::string_view, 12> kNames = {"OTHER",
+  static constexpr std::array<std::string_view, 13> kNames = {"OTHER",
                                                               "ORIENTATION",
                                                               "BYTE_SEGMENTS",
                                                               "ERROR_CORRECTION_LEVEL",
@@ -49,7 +49,8 @@ std::string ResultMetadataTypeName(TResultMetadataType type) {
                                                               "STRUCTURED_APPEND_SEQUENCE",
                                                               "STRUCTURED_APPEND_PARITY",
                                                               "PDF417_EXTRA_METADATA",
-                                                              "AZTEC_EXTRA_METADATA"};
+                                                              "AZTEC_EXTRA_METADATA",
+                                                              "STRUCTURED_APPEND_JOINED"};
   const auto index = static_cast<std::size_t>(type);
   return index < kNames.size() ? std::string(kNames[index]) : "OTHER_" + std::to_string(index);
 }

@@ -71,6 +71,23 @@ std::unique_ptr<TReadResult> TMultiFormatReader::DecodeWithState(TBinaryBitmap &
   return decodeInternal(image);
 }
 
+TReadResults TMultiFormatReader::decodeMultiple(TBinaryBitmap &image) {
+  TReadResults all;
+  if (!FReaders)
+    return all;
+  for (const auto &reader : *FReaders) {
+    reader->reset();
+    if (auto *multiple = dynamic_cast<IMultipleReader *>(reader.get())) {
+      for (auto &result : multiple->decodeMultiple(image, FHints))
+        if (result)
+          all.push_back(std::move(result));
+    } else if (auto result = reader->decode(image, FHints)) {
+      all.push_back(std::move(result));
+    }
+  }
+  return all;
+}
+
 void TMultiFormatReader::reset() {
   if (!FReaders)
     return;

@@ -2,6 +2,7 @@
 // Holds one reader per symbology and tries them in turn; the reader that
 // succeeds moves to the front of the list.
 
+#include "MultipleReader.h"
 #include "ReaderRegistry.h"
 
 #include <optional>
@@ -31,6 +32,11 @@ public:
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, bool WithHints);
   // Builds the list with no hints when none exists yet, then decodes.
   std::unique_ptr<TReadResult> DecodeWithState(TBinaryBitmap &image);
+
+  // Every symbol that any reader of the list finds, with the current hints:
+  // each reader's results in the order of the list, which stays as it is.
+  // Readers without IMultipleReader give at most their one symbol.
+  TReadResults decodeMultiple(TBinaryBitmap &image);
 
   // Calls reset on every reader of the list.
   void reset() override;

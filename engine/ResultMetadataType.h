@@ -17,7 +17,8 @@ enum class TResultMetadataType : std::uint8_t {
   STRUCTURED_APPEND_SEQUENCE, // integer
   STRUCTURED_APPEND_PARITY,   // integer
   PDF417_EXTRA_METADATA,
-  AZTEC_EXTRA_METADATA
+  AZTEC_EXTRA_METADATA,
+  STRUCTURED_APPEND_JOINED // integer: the number of symbols joined into this text
 };
 
 } // namespace ruvqr

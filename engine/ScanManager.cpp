@@ -4,6 +4,8 @@
 #include "HybridBinarizer.h"
 #include "LocalAverageBinarizer.h"
 #include "RGBLuminanceSource.h"
+#include "StructuredAppendJoin.h"
+#include "SymbolOutline.h"
 
 #include <algorithm>
 
@@ -53,6 +55,117 @@ std::unique_ptr<TReadResult> TScanManager::Scan(TBitmap &pBitmapForScan) {
   // Pale or unevenly lit symbols: the full-size image once more with
   // thresholds that follow the local mean.
   return decodeSource(source, 1, TPassBinarizer::LocalAverage);
+}
+
+std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(TBitmap &pBitmapForScan) {
+  TReadResults found;
+  if (pBitmapForScan.Empty())
+    return found;
+  const std::shared_ptr<TLuminanceSource> source = TRGBLuminanceSource::CreateFromBitmap(
+      pBitmapForScan, pBitmapForScan.Width(), pBitmapForScan.Height());
+  collectSource(source, 1, TPassBinarizer::Hybrid, found);
+  if (retriesEnabled()) {
+    // The same retries as Scan, each looking for what is not found yet.
+    std::shared_ptr<TLuminanceSource> reduced = source;
+    for (int factor = 2; std::min(reduced->Width(), reduced->Height()) / 2 >= MINIMUM_RETRY_SIDE;
+         factor *= 2) {
+      reduced = std::make_shared<TDownscaledLuminanceSource>(*reduced, 2);
+      collectSource(reduced, factor, TPassBinarizer::Hybrid, found);
+    }
+    collectSource(source, 1, TPassBinarizer::LocalAverage, found);
+  }
+
+  // Reading order, each joined structured-append text right before its
+  // first part.
+  std::vector<TOutlineBox> boxes;
+  boxes.reserve(found.size());
+  for (const auto &result : found)
+    boxes.push_back(OutlineBox(result->resultPoints()));
+  TReadResults ordered;
+  ordered.reserve(found.size());
+  for (const std::size_t index : ReadingOrder(boxes))
+    ordered.push_back(std::move(found[index]));
+  return InsertJoinedStructuredAppend(std::move(ordered));
+}
+
+namespace {
+
+bool isMatrixFormat(TBarcodeFormat format) {
+  return format == TBarcodeFormat::QR_CODE || format == TBarcodeFormat::DATA_MATRIX;
+}
+
+// Whether `candidate` is a symbol `known` already stands for: the same
+// place (most of the smaller outline in common) and, for 2-D symbols, the
+// same format. Linear readers of different formats can read one printed
+// symbol (UPC-A is EAN-13 with a leading 0): for them the place decides.
+bool sameSymbol(const TReadResult &known, const TReadResult &candidate) {
+  const bool linear = !isMatrixFormat(known.BarcodeFormat());
+  if (linear != !isMatrixFormat(candidate.BarcodeFormat()))
+    return false;
+  if (!linear && known.BarcodeFormat() != candidate.BarcodeFormat())
+    return false;
+  // A row read has no height: give both outlines some.
+  const float margin = linear ? 2.0f * 5.0f : 1.0f;
+  return OverlapShare(OutlineBox(known.resultPoints()).Grown(margin),
+                      OutlineBox(candidate.resultPoints()).Grown(margin)) >= 0.5f;
+}
+
+} // namespace
+
+void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
+                                 TPassBinarizer binarizer, TReadResults &found) {
+  const auto scale = [factor](const std::shared_ptr<IResultPoint> &point) {
+    return TResultPointHelpers::CreateResultPoint(point->x() * static_cast<float>(factor),
+                                                  point->y() * static_cast<float>(factor));
+  };
+  struct TCallbackRestorer {
+    TScanManager *manager;
+    ~TCallbackRestorer() {
+      if (manager != nullptr)
+        manager->setOnResultPoint(manager->FResultPointEvent);
+    }
+  } restorer{nullptr};
+  if (factor != 1 && FResultPointEvent) {
+    restorer.manager = this;
+    (*FHints)[TDecodeHintType::NEED_RESULT_POINT_CALLBACK] =
+        std::make_shared<TResultPointEventObject>(
+            [callback = FResultPointEvent, scale](const std::shared_ptr<IResultPoint> &point) {
+              if (point)
+                callback(scale(point));
+            });
+  }
+
+  const bool retry = factor != 1 || binarizer != TPassBinarizer::Hybrid;
+  TReadResults results = decodeAllOnce(source, binarizer, retry);
+  if (FEnableInversion)
+    for (auto &result : decodeAllOnce(source->invert(), binarizer, retry))
+      results.push_back(std::move(result));
+  for (auto &result : results) {
+    if (factor != 1) {
+      TResultPointArray points;
+      points.reserve(result->resultPoints().size());
+      for (const auto &point : result->resultPoints())
+        points.push_back(point ? scale(point) : point);
+      result->setResultPoints(std::move(points));
+    }
+    const bool known = std::any_of(found.begin(), found.end(), [&](const auto &other) {
+      return sameSymbol(*other, *result);
+    });
+    if (!known)
+      found.push_back(std::move(result));
+  }
+}
+
+TReadResults TScanManager::decodeAllOnce(const std::shared_ptr<TLuminanceSource> &source,
+                                         TPassBinarizer binarizer, bool matrixOnly) {
+  TBinaryBitmap image(binarizer == TPassBinarizer::Hybrid
+                          ? std::shared_ptr<TBinarizer>(std::make_shared<THybridBinarizer>(source))
+                          : std::make_shared<TLocalAverageBinarizer>(source));
+  if (!matrixOnly)
+    return FMultiFormatReader->decodeMultiple(image);
+  TDecodeHints hints;
+  const auto reader = matrixReader(hints);
+  return reader ? reader->decodeMultiple(image) : TReadResults{};
 }
 
 bool TScanManager::retriesEnabled() const {
@@ -112,6 +225,12 @@ TScanManager::decodeOnce(const std::shared_ptr<TLuminanceSource> &source, TPassB
                           : std::make_shared<TLocalAverageBinarizer>(source));
   if (!matrixOnly)
     return FMultiFormatReader->decode(image, true);
+  TDecodeHints hints;
+  const auto reader = matrixReader(hints);
+  return reader ? reader->decode(image, true) : nullptr;
+}
+
+std::unique_ptr<TMultiFormatReader> TScanManager::matrixReader(TDecodeHints &hints) const {
   std::vector<TBarcodeFormat> matrixFormats;
   const auto *listed = HintFormats(FHints.get());
   for (const TBarcodeFormat format : {TBarcodeFormat::QR_CODE, TBarcodeFormat::DATA_MATRIX})
@@ -120,11 +239,11 @@ TScanManager::decodeOnce(const std::shared_ptr<TLuminanceSource> &source, TPassB
       matrixFormats.push_back(format);
   if (matrixFormats.empty())
     return nullptr;
-  TDecodeHints hints = *FHints;
+  hints = *FHints;
   hints[TDecodeHintType::POSSIBLE_FORMATS] = std::move(matrixFormats);
-  TMultiFormatReader reader(FFactory);
-  reader.setHints(&hints);
-  return reader.decode(image, true);
+  auto reader = std::make_unique<TMultiFormatReader>(FFactory);
+  reader->setHints(&hints);
+  return reader;
 }
 
 void TScanManager::setOnResultPoint(TResultPointCallback callback) {

@@ -44,6 +44,36 @@ public:
   // coordinates, and so do the points handed to the result-point callback.
   std::unique_ptr<TReadResult> Scan(TBitmap &pBitmapForScan);
 
+  // Every distinct symbol of the bitmap, in any mix of formats, in reading
+  // order: lines of symbols from top to bottom, each line from left to
+  // right. Empty when there is none (or the bitmap is empty). The bitmap is
+  // switched to 24 bits per pixel; decoding errors that readers raise pass
+  // through.
+  //
+  // Each reader reports every symbol it finds (IMultipleReader): QR Code
+  // every triple of finder patterns that decodes, no pattern used twice;
+  // Data Matrix every candidate area that decodes; the linear readers every
+  // symbol on the scanned rows, the rows of one printed symbol giving one
+  // result. The retries Scan makes when it finds nothing (reduced scales,
+  // the local-average binarizer; with inversion on, each pass also over the
+  // inverted image) are always made here, for symbols the first pass
+  // missed. A symbol found again (another pass, another reader of the same
+  // linear symbol) is reported once, with what the first pass found.
+  //
+  // Points outline each symbol in the bitmap's coordinates: the four
+  // corners of a 2-D symbol (top-left, bottom-left, bottom-right,
+  // top-right); for a linear one the ends of the top and bottom rows read in
+  // the same order, or the two ends of the one row read.
+  //
+  // QR Code structured append: when every part of a set is present (same
+  // parity and count), one more result holds the parts' texts (and raw
+  // bytes) joined in sequence order, with STRUCTURED_APPEND_JOINED (the
+  // number of parts) and STRUCTURED_APPEND_PARITY, outlined by the box
+  // around the parts; it comes right before the first of its parts. The
+  // parts are returned as themselves too, and so are the parts of an
+  // incomplete set.
+  std::vector<std::unique_ptr<TReadResult>> ScanAll(TBitmap &pBitmapForScan);
+
   static constexpr int MINIMUM_RETRY_SIDE = 64;
 
   // Sets (or, with an empty callback, clears) the callback that readers call
@@ -65,6 +95,16 @@ private:
   std::unique_ptr<TReadResult> decodeOnce(const std::shared_ptr<TLuminanceSource> &source,
                                           TPassBinarizer binarizer, bool matrixOnly);
   bool retriesEnabled() const;
+  // ScanAll's pass over a source (and its inverted view when inversion is
+  // on): what it finds that `found` does not hold yet is added.
+  void collectSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
+                     TPassBinarizer binarizer, TReadResults &found);
+  TReadResults decodeAllOnce(const std::shared_ptr<TLuminanceSource> &source,
+                             TPassBinarizer binarizer, bool matrixOnly);
+  // The reader over only the QR Code and Data Matrix readers the hints
+  // allow, with `hints` (which must outlive it); nullptr when they allow
+  // neither.
+  std::unique_ptr<TMultiFormatReader> matrixReader(TDecodeHints &hints) const;
 
   bool FEnableInversion = false;
   std::unique_ptr<TDecodeHints> FHints;

@@ -3,6 +3,9 @@
 #include "Datamatrix/Internal/ComponentDetector.h"
 #include "Datamatrix/Internal/Detector.h"
 #include "Exceptions.h"
+#include "SymbolOutline.h"
+
+#include <algorithm>
 
 namespace ruvqr::Datamatrix {
 
@@ -117,15 +120,74 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
   }
   if (!decoderResult)
     return nullptr;
+  return makeResult(*decoderResult, std::move(points));
+}
 
-  auto result = std::make_unique<TReadResult>(decoderResult->Text, decoderResult->RawBytes,
+std::unique_ptr<TDecoderResult> TDataMatrixReader::decodeGrid(const TBitMatrix &bits) {
+  try {
+    return FDecoder.decode(bits);
+  } catch (const EArgumentException &) {
+    return nullptr; // a grid whose corrected data ends inside a length
+  }
+}
+
+TReadResults TDataMatrixReader::decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) {
+  TReadResults results;
+  const TBitMatrix *blackMatrix = image.BlackMatrix();
+  if (blackMatrix == nullptr)
+    return results;
+  if (HasHint(hints, TDecodeHintType::PURE_BARCODE)) {
+    if (auto result = decode(image, hints))
+      results.push_back(std::move(result));
+    return results;
+  }
+  // A candidate whose centre lies in a symbol already read is that symbol
+  // again (or a part of it).
+  const auto known = [&results](const TResultPointArray &points) {
+    const TOutlineBox box = OutlineBox(points);
+    if (box.Empty())
+      return true;
+    return std::any_of(results.begin(), results.end(), [&](const auto &result) {
+      return OutlineContains(result->resultPoints(), box.CentreX(), box.CentreY());
+    });
+  };
+
+  const Internal::TDataMatrixDetector detector(*blackMatrix);
+  if (const auto detectorResult = detector.detect()) {
+    std::unique_ptr<TDecoderResult> decoderResult = FDecoder.decode(detectorResult->bits());
+    TResultPointArray points = detectorResult->points();
+    if (!decoderResult) {
+      auto candidates = detector.detectCandidates(3);
+      for (std::size_t i = 1; i < candidates.size() && !decoderResult; ++i) {
+        decoderResult = FDecoder.decode(candidates[i]->bits());
+        points = candidates[i]->points();
+      }
+    }
+    if (decoderResult)
+      results.push_back(makeResult(*decoderResult, std::move(points)));
+  }
+  for (const bool lightOnDark : {false, true}) {
+    const Internal::TComponentDetector componentDetector(*blackMatrix, lightOnDark);
+    for (const auto &candidate : componentDetector.detect(maxComponentCandidatesEach)) {
+      if (known(candidate->points()))
+        continue;
+      if (const auto decoderResult = decodeGrid(candidate->bits()))
+        results.push_back(makeResult(*decoderResult, candidate->points()));
+    }
+  }
+  return results;
+}
+
+std::unique_ptr<TReadResult> TDataMatrixReader::makeResult(const TDecoderResult &decoderResult,
+                                                           TResultPointArray points) {
+  auto result = std::make_unique<TReadResult>(decoderResult.Text, decoderResult.RawBytes,
                                               std::move(points), TBarcodeFormat::DATA_MATRIX);
-  if (decoderResult->ByteSegments)
+  if (decoderResult.ByteSegments)
     result->putMetadata(TResultMetadataType::BYTE_SEGMENTS,
-                        TResultMetaData::CreateByteSegmentsMetadata(decoderResult->ByteSegments));
-  if (!decoderResult->ECLevel.empty())
+                        TResultMetaData::CreateByteSegmentsMetadata(decoderResult.ByteSegments));
+  if (!decoderResult.ECLevel.empty())
     result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
-                        TResultMetaData::CreateStringMetadata(decoderResult->ECLevel));
+                        TResultMetaData::CreateStringMetadata(decoderResult.ECLevel));
   return result;
 }
 

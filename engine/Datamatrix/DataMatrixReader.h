@@ -4,13 +4,14 @@
 // into a read result with its points and byte segments.
 
 #include "Datamatrix/Internal/Decoder.h"
+#include "MultipleReader.h"
 #include "Reader.h"
 
 #include <memory>
 
 namespace ruvqr::Datamatrix {
 
-class TDataMatrixReader : public IReader {
+class TDataMatrixReader : public IReader, public IMultipleReader {
 public:
   using IReader::decode;
 
@@ -18,6 +19,17 @@ public:
   // image is taken as one unrotated symbol. The bit-stream parser's errors
   // pass to the caller.
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
+  // Every symbol of the image: the one the white rectangle from the centre
+  // frames (with its other corner candidates), then every grid of the
+  // connected-area search, dark symbols first, then light ones, whose centre
+  // lies outside the symbols already read. With PURE_BARCODE, at most the
+  // one symbol. Points are the four corners, as decode() gives them.
+  TReadResults decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) override;
+
+  // Grids the connected-area search may hand to the decoder per image when
+  // every symbol is wanted (each area gives up to three).
+  static constexpr std::size_t maxComponentCandidatesEach = 192;
+
   // The reader keeps no state between images.
   void reset() override {}
 
@@ -31,6 +43,12 @@ private:
   // symbols) that decodes, with its points; nullptr when none does.
   std::unique_ptr<TDecoderResult> decodeComponents(const TBitMatrix &image, bool lightOnDark,
                                                    TResultPointArray &points);
+
+  // The decoded grid, or nullptr; a grid whose corrected data ends inside
+  // a length counts as not decoded.
+  std::unique_ptr<TDecoderResult> decodeGrid(const TBitMatrix &bits);
+  static std::unique_ptr<TReadResult> makeResult(const TDecoderResult &decoderResult,
+                                                 TResultPointArray points);
 
   Internal::TDataMatrixDecoder FDecoder;
 };

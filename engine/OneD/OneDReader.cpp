@@ -1,6 +1,7 @@
 #include "OneD/OneDReader.h"
 
 #include "OneD/EdgeRowBinarizer.h"
+#include "OneD/MultiRowScan.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -78,6 +79,19 @@ std::unique_ptr<TReadResult> TOneDReader::decode(TBinaryBitmap &image, const TDe
     }
   }
   return nullptr;
+}
+
+TReadResults TOneDReader::decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) {
+  TReadResults results = TMultiRowScan(*this, image, hints).scan();
+  if (HasHint(hints, TDecodeHintType::TRY_HARDER) &&
+      !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) && image.RotateSupported()) {
+    const std::unique_ptr<TBinaryBitmap> rotated = image.rotateCounterClockwise();
+    for (auto &result : TMultiRowScan(*this, *rotated, hints).scan()) {
+      unrotateResult(*result, rotated->Height());
+      results.push_back(std::move(result));
+    }
+  }
+  return results;
 }
 
 std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const TDecodeHints *hints,

@@ -7,6 +7,7 @@
 // fixed-point comparison of runs with a reference pattern.
 
 #include "Common/BitArray.h"
+#include "MultipleReader.h"
 #include "Reader.h"
 
 #include <array>
@@ -17,7 +18,7 @@
 
 namespace ruvqr::OneD {
 
-class TOneDReader : public IReader {
+class TOneDReader : public IReader, public IMultipleReader {
 public:
   using IReader::decode;
 
@@ -37,6 +38,11 @@ public:
   // read once more binarized from their own edges (TEdgeRowBinarizer), first
   // upright, then turned when turning is allowed.
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
+  // Every symbol of this symbology on the scanned rows (TMultiRowScan),
+  // and, when TRY_HARDER allows turning, on the image turned 90 degrees
+  // (ORIENTATION and points as decode() gives them there).
+  TReadResults decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) override;
+
   // The base keeps no state.
   void reset() override {}
 
@@ -86,6 +92,7 @@ protected:
   static constexpr std::array<int, 4> SECOND_ROW_OFFSETS{2, -2, 4, -4};
 
 private:
+  friend class TMultiRowScan;
   enum class TRowSource { Binarizer, Edges };
   std::unique_ptr<TReadResult> scanRows(TBinaryBitmap &image, const TDecodeHints *hints,
                                         TRowSource source);

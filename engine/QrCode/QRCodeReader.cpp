@@ -33,6 +33,36 @@ float pureModuleSize(const std::vector<int> &leftTop, const TBitMatrix &image) {
   return static_cast<float>(x - leftTop[0]) / 7.0f;
 }
 
+// The symbol's four outer corners (top-left, bottom-left, bottom-right,
+// top-right) from the finder centres that `points` starts with (bottom-left,
+// top-left, top-right) and the symbol's size in modules: the centres lie 3.5
+// modules in from the corners. An affine estimate; the points unchanged when
+// they do not hold three centres.
+TResultPointArray symbolCorners(const TResultPointArray &points, int dimension) {
+  if (points.size() < 3 || !points[0] || !points[1] || !points[2] || dimension <= 7)
+    return points;
+  const IResultPoint &bottomLeft = *points[0];
+  const IResultPoint &topLeft = *points[1];
+  const IResultPoint &topRight = *points[2];
+  const float span = static_cast<float>(dimension - 7);
+  const float acrossX = (topRight.x() - topLeft.x()) / span * 3.5f;
+  const float acrossY = (topRight.y() - topLeft.y()) / span * 3.5f;
+  const float downX = (bottomLeft.x() - topLeft.x()) / span * 3.5f;
+  const float downY = (bottomLeft.y() - topLeft.y()) / span * 3.5f;
+  const float bottomRightX = topRight.x() + bottomLeft.x() - topLeft.x();
+  const float bottomRightY = topRight.y() + bottomLeft.y() - topLeft.y();
+  return {
+      TResultPointHelpers::CreateResultPoint(topLeft.x() - acrossX - downX,
+                                             topLeft.y() - acrossY - downY),
+      TResultPointHelpers::CreateResultPoint(bottomLeft.x() - acrossX + downX,
+                                             bottomLeft.y() - acrossY + downY),
+      TResultPointHelpers::CreateResultPoint(bottomRightX + acrossX + downX,
+                                             bottomRightY + acrossY + downY),
+      TResultPointHelpers::CreateResultPoint(topRight.x() + acrossX - downX,
+                                             topRight.y() + acrossY - downY),
+  };
+}
+
 } // namespace
 
 std::unique_ptr<TBitMatrix> TQRCodeReader::pureBits(const TBitMatrix &image) {
@@ -128,26 +158,64 @@ std::unique_ptr<TReadResult> TQRCodeReader::decode(TBinaryBitmap &image,
   }
   if (!decoderResult)
     return nullptr;
+  return makeResult(*decoderResult, std::move(points));
+}
 
+TReadResults TQRCodeReader::decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) {
+  TReadResults results;
+  const TBitMatrix *blackMatrix = image.BlackMatrix();
+  if (blackMatrix == nullptr)
+    return results;
+  if (HasHint(hints, TDecodeHintType::PURE_BARCODE)) {
+    if (auto result = decode(image, hints))
+      results.push_back(std::move(result));
+    return results;
+  }
+  // Each symbol is outlined by its corners.
+  const auto add = [&](const TDecoderResult &decoderResult, const TDetectorResult &located) {
+    auto result = makeResult(decoderResult, located.points());
+    result->setResultPoints(symbolCorners(result->resultPoints(), located.bits().width()));
+    results.push_back(std::move(result));
+  };
+  Internal::TDetector detector(*blackMatrix);
+  Internal::TFinderPatternArray used;
+  if (const auto detectorResult = detector.detect(hints)) {
+    if (const auto decoderResult = FDecoder.decode(detectorResult->bits(), hints)) {
+      add(*decoderResult, *detectorResult);
+      used = detector.firstTriple();
+    }
+  }
+  detector.detectEach(hints, std::move(used), maxTriplesEach, [&](TDetectorResult &candidate) {
+    const auto decoderResult = FDecoder.decode(candidate.bits(), hints);
+    if (!decoderResult)
+      return false;
+    add(*decoderResult, candidate);
+    return true;
+  });
+  return results;
+}
+
+std::unique_ptr<TReadResult> TQRCodeReader::makeResult(const TDecoderResult &decoderResult,
+                                                       TResultPointArray points) {
   if (const auto *metaData =
-          dynamic_cast<const Internal::TQRCodeDecoderMetaData *>(decoderResult->Other.get()))
+          dynamic_cast<const Internal::TQRCodeDecoderMetaData *>(decoderResult.Other.get()))
     metaData->applyMirroredCorrection(points);
 
-  auto result = std::make_unique<TReadResult>(decoderResult->Text, decoderResult->RawBytes,
+  auto result = std::make_unique<TReadResult>(decoderResult.Text, decoderResult.RawBytes,
                                               std::move(points), TBarcodeFormat::QR_CODE);
-  if (decoderResult->ByteSegments)
+  if (decoderResult.ByteSegments)
     result->putMetadata(TResultMetadataType::BYTE_SEGMENTS,
-                        TResultMetaData::CreateByteSegmentsMetadata(decoderResult->ByteSegments));
-  if (!decoderResult->ECLevel.empty())
+                        TResultMetaData::CreateByteSegmentsMetadata(decoderResult.ByteSegments));
+  if (!decoderResult.ECLevel.empty())
     result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
-                        TResultMetaData::CreateStringMetadata(decoderResult->ECLevel));
-  if (decoderResult->StructuredAppend()) {
+                        TResultMetaData::CreateStringMetadata(decoderResult.ECLevel));
+  if (decoderResult.StructuredAppend()) {
     result->putMetadata(
         TResultMetadataType::STRUCTURED_APPEND_SEQUENCE,
-        TResultMetaData::CreateIntegerMetadata(decoderResult->StructuredAppendSequenceNumber));
+        TResultMetaData::CreateIntegerMetadata(decoderResult.StructuredAppendSequenceNumber));
     result->putMetadata(
         TResultMetadataType::STRUCTURED_APPEND_PARITY,
-        TResultMetaData::CreateIntegerMetadata(decoderResult->StructuredAppendParity));
+        TResultMetaData::CreateIntegerMetadata(decoderResult.StructuredAppendParity));
   }
   return result;
 }

@@ -3,6 +3,7 @@
 // is), decodes it and wraps the outcome into a read result with its points
 // and metadata.
 
+#include "MultipleReader.h"
 #include "QrCode/Internal/Decoder.h"
 #include "Reader.h"
 
@@ -10,7 +11,7 @@
 
 namespace ruvqr::QrCode {
 
-class TQRCodeReader : public IReader {
+class TQRCodeReader : public IReader, public IMultipleReader {
 public:
   using IReader::decode;
 
@@ -19,6 +20,16 @@ public:
   // CHARACTER_SET in the detector and decoder. "Format exception" from the
   // bit-stream parser passes to the caller.
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
+  // Every QR symbol of the image: the triple decode() would use first, then
+  // every other plausible triple of finder patterns not used by a symbol
+  // already read (TRY_HARDER or not). With PURE_BARCODE, at most the one
+  // symbol. Results carry decode()'s metadata; their points are the
+  // symbol's four corners (top-left, bottom-left, bottom-right, top-right).
+  TReadResults decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) override;
+
+  // Finder triples decodeMultiple samples at most, beyond the first.
+  static constexpr std::size_t maxTriplesEach = 48;
+
   // The reader keeps no state between images.
   void reset() override {}
 
@@ -27,6 +38,10 @@ public:
   static std::unique_ptr<TBitMatrix> pureBits(const TBitMatrix &image);
 
 private:
+  // The read result of a decoded symbol located by `points`.
+  static std::unique_ptr<TReadResult> makeResult(const TDecoderResult &decoderResult,
+                                                 TResultPointArray points);
+
   Internal::TQRDecoder FDecoder;
 };
 

@@ -110,6 +110,44 @@ TDetector::detectOthers(const TDecodeHints *hints,
   return nullptr;
 }
 
+TFinderPatternArray TDetector::detectEach(const TDecodeHints *hints, TFinderPatternArray used,
+                                          std::size_t maxTriples,
+                                          const std::function<bool(TDetectorResult &)> &accept) {
+  TFinderPatternFinder finder(*FImage);
+  const TFinderPatternArray candidates = finder.findAllCandidates(hints);
+  if (candidates.size() < 3) {
+    return used;
+  }
+  // Every candidate may take part: a sheet of symbols has three per symbol.
+  const auto isUsed = [&used](const IFinderPattern &pattern) {
+    return std::any_of(used.begin(), used.end(), [&](const auto &taken) {
+      const float reach = std::max(pattern.estimatedModuleSize(), taken->estimatedModuleSize());
+      return std::fabs(pattern.x() - taken->x()) <= reach &&
+             std::fabs(pattern.y() - taken->y()) <= reach;
+    });
+  };
+  TFinderPatternArray free;
+  for (const auto &candidate : candidates) {
+    if (candidate && !isUsed(*candidate)) {
+      free.push_back(candidate);
+    }
+  }
+  if (free.size() < 3) {
+    return used;
+  }
+  for (const auto &triple : plausibleFinderTriples(free, {}, maxTriples, maxCandidatesEach)) {
+    if (std::any_of(triple.begin(), triple.end(),
+                    [&](const auto &pattern) { return isUsed(*pattern); })) {
+      continue;
+    }
+    auto result = detectFromFinders(TFinderPatternInfo(triple));
+    if (result && accept(*result)) {
+      used.insert(used.end(), triple.begin(), triple.end());
+    }
+  }
+  return used;
+}
+
 std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatternInfo &info) {
   const IFinderPattern &topLeft = *info.topLeft();
   const IFinderPattern &topRight = *info.topRight();

@@ -51,6 +51,22 @@ public:
 
   static constexpr std::size_t maxOtherTriples = 6;
 
+  // For a picture that may hold several symbols: samples the symbol of each
+  // plausible triple of finder candidates (the rows scanned to the end, the
+  // triples most like a square symbol first, at most maxTriples) and hands
+  // it to `accept`. A triple that shares a pattern with one `accept` took
+  // (answered true for), or with `used` (patterns of symbols already read),
+  // is not sampled: each finder pattern belongs to one symbol. Returns the
+  // patterns of the accepted triples, `used` included.
+  TFinderPatternArray detectEach(const TDecodeHints *hints, TFinderPatternArray used,
+                                 std::size_t maxTriples,
+                                 const std::function<bool(TDetectorResult &)> &accept);
+  // The most often seen candidates detectEach() forms triples of: enough for
+  // fifteen symbols.
+  static constexpr std::size_t maxCandidatesEach = 45;
+  // The finder patterns detect() chose (empty before, or when it found none).
+  const TFinderPatternArray &firstTriple() const { return FFirstTriple; }
+
   // Average module size measured across the finder patterns along the lines
   // top-left -> top-right and top-left -> bottom-left; NaN when undefined.
   virtual float estimateModuleSize(const IResultPoint &topLeft, const IResultPoint &topRight,
@@ -94,7 +110,6 @@ protected:
                                                        float columnModuleSize);
 
 private:
-  // The finder patterns detect() chose (empty before, or when it found none).
   TFinderPatternArray FFirstTriple;
   // The dimension the version-information blocks state, when they are
   // readable and near the estimate; otherwise the estimate unchanged.
