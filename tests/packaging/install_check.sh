@@ -26,7 +26,11 @@ done
 : >"$admin/available"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-DPKG=(dpkg --root="$root" --force-script-chrootless)
+DPKG=(dpkg --root="$root" --log="$root/var/log/dpkg.log" --force-script-chrootless)
+# dpkg gives the files root's ownership, which only root (or fakeroot) can.
+if [ "$(id -u)" -ne 0 ]; then
+  DPKG=(fakeroot "${DPKG[@]}" --force-not-root)
+fi
 
 echo "== install $package $version"
 "${DPKG[@]}" --install "$deb"
