@@ -26,7 +26,10 @@ done
 : >"$admin/available"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-DPKG=(dpkg --root="$root" --log="$root/var/log/dpkg.log" --force-script-chrootless)
+# A slimmed-down system may keep manual pages and documentation out of every
+# install (path-exclude in dpkg.cfg.d); this check wants every file.
+DPKG=(dpkg --root="$root" --log="$root/var/log/dpkg.log" --force-script-chrootless
+  --path-include='/*')
 # dpkg gives the files root's ownership, which only root (or fakeroot) can.
 if [ "$(id -u)" -ne 0 ]; then
   DPKG=(fakeroot "${DPKG[@]}" --force-not-root)
