@@ -72,16 +72,23 @@ std::unique_ptr<TReadResult> TMultiFormatReader::DecodeWithState(TBinaryBitmap &
 }
 
 TReadResults TMultiFormatReader::decodeMultiple(TBinaryBitmap &image) {
+  TReadResults all = decodeMultiple(image, TReadPass::Plain);
+  for (auto &result : decodeMultiple(image, TReadPass::Retries))
+    all.push_back(std::move(result));
+  return all;
+}
+
+TReadResults TMultiFormatReader::decodeMultiple(TBinaryBitmap &image, TReadPass pass) {
   TReadResults all;
   if (!FReaders)
     return all;
   for (const auto &reader : *FReaders) {
     reader->reset();
     if (auto *multiple = dynamic_cast<IMultipleReader *>(reader.get())) {
-      for (auto &result : multiple->decodeMultiple(image, FHints))
+      for (auto &result : multiple->decodeMultiplePass(image, FHints, pass))
         if (result)
           all.push_back(std::move(result));
-    } else if (auto result = reader->decode(image, FHints)) {
+    } else if (auto result = reader->decodePass(image, FHints, pass)) {
       all.push_back(std::move(result));
     }
   }
@@ -99,14 +106,34 @@ void TMultiFormatReader::FreeReaders() {
   FReaders.reset();
 }
 
+std::unique_ptr<TReadResult> TMultiFormatReader::decodePass(TBinaryBitmap &image,
+                                                            const TDecodeHints *hints,
+                                                            TReadPass pass) {
+  FHints = hints;
+  return decodeInternal(image, pass);
+}
+
+std::unique_ptr<TReadResult> TMultiFormatReader::decodePass(TBinaryBitmap &image, TReadPass pass) {
+  return decodeInternal(image, pass);
+}
+
 std::unique_ptr<TReadResult> TMultiFormatReader::decodeInternal(TBinaryBitmap &image) {
+  // Every reader's plain pass before any reader's retries: a symbol that
+  // some reader finds cheaply does not wait for the others' costly attempts.
+  if (auto result = decodeInternal(image, TReadPass::Plain))
+    return result;
+  return decodeInternal(image, TReadPass::Retries);
+}
+
+std::unique_ptr<TReadResult> TMultiFormatReader::decodeInternal(TBinaryBitmap &image,
+                                                                TReadPass pass) {
   if (!FReaders)
     return nullptr;
   TReaderList &readers = *FReaders;
   for (std::size_t i = 0; i < readers.size(); ++i) {
     IReader &reader = *readers[i];
     reader.reset();
-    auto result = reader.decode(image, FHints);
+    auto result = reader.decodePass(image, FHints, pass);
     if (result) {
       // The reader that succeeded is tried first next time.
       const auto position = readers.begin() + static_cast<std::ptrdiff_t>(i);

@@ -1,6 +1,7 @@
 #pragma once
-// Holds one reader per symbology and tries them in turn; the reader that
-// succeeds moves to the front of the list.
+// Holds one reader per symbology and tries them in turn, first every
+// reader's plain pass, then every reader's retries; the reader that succeeds
+// moves to the front of the list.
 
 #include "MultipleReader.h"
 #include "ReaderRegistry.h"
@@ -30,13 +31,23 @@ public:
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
   // Decodes with the current hints and list (the flag is not consulted).
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, bool WithHints);
+  // Only the attempts of `pass` of every reader of the list, with `hints`
+  // stored as the current hints (as decode(image, hints) does). Every
+  // decode above runs the plain pass of all readers, then their retries.
+  std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                          TReadPass pass) override;
+  // The same with the current hints.
+  std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, TReadPass pass);
   // Builds the list with no hints when none exists yet, then decodes.
   std::unique_ptr<TReadResult> DecodeWithState(TBinaryBitmap &image);
 
   // Every symbol that any reader of the list finds, with the current hints:
-  // each reader's results in the order of the list, which stays as it is.
+  // what the plain passes find, then what the retries find, each pass's
+  // results reader by reader in the order of the list, which stays as it is.
   // Readers without IMultipleReader give at most their one symbol.
   TReadResults decodeMultiple(TBinaryBitmap &image);
+  // Only what the attempts of `pass` find, in the order of the list.
+  TReadResults decodeMultiple(TBinaryBitmap &image, TReadPass pass);
 
   // Calls reset on every reader of the list.
   void reset() override;
@@ -48,6 +59,7 @@ public:
 
 private:
   std::unique_ptr<TReadResult> decodeInternal(TBinaryBitmap &image);
+  std::unique_ptr<TReadResult> decodeInternal(TBinaryBitmap &image, TReadPass pass);
 
   TReaderFactory FFactory;
   const TDecodeHints *FHints = nullptr;

@@ -8,6 +8,7 @@
 #include "BinaryBitmap.h"
 #include "DecodeHintType.h"
 #include "ReadResult.h"
+#include "Reader.h"
 
 #include <memory>
 #include <vector>
@@ -25,6 +26,12 @@ public:
   // as for IReader::decode (nullptr = none). Decoding errors that the
   // single-symbol decode lets pass, pass here too.
   virtual TReadResults decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) = 0;
+  // Only what the attempts of `pass` find (see TReadPass); decodeMultiple
+  // gives both passes' symbols. The default: all of it is the plain pass.
+  virtual TReadResults decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                          TReadPass pass) {
+    return pass == TReadPass::Plain ? decodeMultiple(image, hints) : TReadResults{};
+  }
 };
 
 } // namespace ruvqr

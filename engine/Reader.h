@@ -12,6 +12,13 @@
 
 namespace ruvqr {
 
+// The two halves of a reader's work on one image. The plain pass is its
+// ordinary search; the retries are what it tries, at a higher cost, when
+// that finds nothing (the image turned 90 degrees, rows binarized from their
+// own edges, slanted lines). A caller holding several readers gives every
+// reader its plain pass before any reader its retries.
+enum class TReadPass { Plain, Retries };
+
 class IReader {
 public:
   virtual ~IReader() = default;
@@ -22,6 +29,13 @@ public:
   }
   // The same, steered by hints (nullptr = no hints).
   virtual std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) = 0;
+  // Only the attempts of `pass`; decode(image, hints) is the plain pass
+  // followed by the retries when the plain pass finds nothing. The default
+  // suits readers without retries: the whole decode is the plain pass.
+  virtual std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                                  TReadPass pass) {
+    return pass == TReadPass::Plain ? decode(image, hints) : nullptr;
+  }
   // Clears any state kept from an earlier call.
   virtual void reset() = 0;
 };

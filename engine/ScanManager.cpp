@@ -135,11 +135,28 @@ void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source
             });
   }
 
-  const bool retry = factor != 1 || binarizer != TPassBinarizer::Hybrid;
-  TReadResults results = decodeAllOnce(source, binarizer, retry);
+  // Every pass after the first plain one is a retry of the matrix readers.
+  const bool matrixOnly = factor != 1 || binarizer != TPassBinarizer::Hybrid;
+  TDecodeHints matrixHints;
+  std::unique_ptr<TMultiFormatReader> matrixOnlyReader;
+  if (matrixOnly) {
+    matrixOnlyReader = matrixReader(matrixHints);
+    if (!matrixOnlyReader)
+      return;
+  }
+  TMultiFormatReader &reader = matrixOnly ? *matrixOnlyReader : *FMultiFormatReader;
+  TBinaryBitmap image(makeBinarizer(source, binarizer));
+  std::unique_ptr<TBinaryBitmap> inverted;
   if (FEnableInversion)
-    for (auto &result : decodeAllOnce(source->invert(), binarizer, retry))
-      results.push_back(std::move(result));
+    inverted = std::make_unique<TBinaryBitmap>(makeBinarizer(source->invert(), binarizer));
+  // The plain passes of the image and its inverted view, then the retries.
+  TReadResults results;
+  for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries}) {
+    for (TBinaryBitmap *view : {&image, inverted.get()})
+      if (view != nullptr)
+        for (auto &result : reader.decodeMultiple(*view, pass))
+          results.push_back(std::move(result));
+  }
   for (auto &result : results) {
     if (factor != 1) {
       TResultPointArray points;
@@ -156,16 +173,11 @@ void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source
   }
 }
 
-TReadResults TScanManager::decodeAllOnce(const std::shared_ptr<TLuminanceSource> &source,
-                                         TPassBinarizer binarizer, bool matrixOnly) {
-  TBinaryBitmap image(binarizer == TPassBinarizer::Hybrid
-                          ? std::shared_ptr<TBinarizer>(std::make_shared<THybridBinarizer>(source))
-                          : std::make_shared<TLocalAverageBinarizer>(source));
-  if (!matrixOnly)
-    return FMultiFormatReader->decodeMultiple(image);
-  TDecodeHints hints;
-  const auto reader = matrixReader(hints);
-  return reader ? reader->decodeMultiple(image) : TReadResults{};
+std::shared_ptr<TBinarizer> TScanManager::makeBinarizer(std::shared_ptr<TLuminanceSource> source,
+                                                       TPassBinarizer binarizer) {
+  if (binarizer == TPassBinarizer::Hybrid)
+    return std::make_shared<THybridBinarizer>(std::move(source));
+  return std::make_shared<TLocalAverageBinarizer>(std::move(source));
 }
 
 bool TScanManager::retriesEnabled() const {
@@ -200,13 +212,33 @@ TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int 
             });
   }
 
-  // Every pass after the first plain one is a retry.
-  const bool retry = factor != 1 || binarizer != TPassBinarizer::Hybrid;
-  auto result = decodeOnce(source, binarizer, retry);
-  if (!result && FEnableInversion)
-    // Light symbols on a dark ground: once more with black and white
-    // exchanged.
-    result = decodeOnce(source->invert(), binarizer, retry);
+  // Every pass after the first plain one is a retry of the matrix readers.
+  const bool matrixOnly = factor != 1 || binarizer != TPassBinarizer::Hybrid;
+  TDecodeHints matrixHints;
+  std::unique_ptr<TMultiFormatReader> matrixOnlyReader;
+  if (matrixOnly) {
+    matrixOnlyReader = matrixReader(matrixHints);
+    if (!matrixOnlyReader)
+      return nullptr;
+  }
+  TMultiFormatReader &reader = matrixOnly ? *matrixOnlyReader : *FMultiFormatReader;
+  TBinaryBitmap image(makeBinarizer(source, binarizer));
+  // Light symbols on a dark ground: the inverted view, made when first
+  // needed and kept for the retries.
+  std::unique_ptr<TBinaryBitmap> inverted;
+  std::unique_ptr<TReadResult> result;
+  // The plain passes of the image and its inverted view, then the retries
+  // of both: no reader's costly attempt before every reader's cheap one.
+  for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries}) {
+    result = reader.decodePass(image, pass);
+    if (!result && FEnableInversion) {
+      if (!inverted)
+        inverted = std::make_unique<TBinaryBitmap>(makeBinarizer(source->invert(), binarizer));
+      result = reader.decodePass(*inverted, pass);
+    }
+    if (result)
+      break;
+  }
   if (result && factor != 1) {
     TResultPointArray points;
     points.reserve(result->resultPoints().size());
@@ -215,19 +247,6 @@ TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int 
     result->setResultPoints(std::move(points));
   }
   return result;
-}
-
-std::unique_ptr<TReadResult>
-TScanManager::decodeOnce(const std::shared_ptr<TLuminanceSource> &source, TPassBinarizer binarizer,
-                         bool matrixOnly) {
-  TBinaryBitmap image(binarizer == TPassBinarizer::Hybrid
-                          ? std::shared_ptr<TBinarizer>(std::make_shared<THybridBinarizer>(source))
-                          : std::make_shared<TLocalAverageBinarizer>(source));
-  if (!matrixOnly)
-    return FMultiFormatReader->decode(image, true);
-  TDecodeHints hints;
-  const auto reader = matrixReader(hints);
-  return reader ? reader->decode(image, true) : nullptr;
 }
 
 std::unique_ptr<TMultiFormatReader> TScanManager::matrixReader(TDecodeHints &hints) const {

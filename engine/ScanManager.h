@@ -26,6 +26,11 @@ public:
   // bitmap is switched to 24 bits per pixel. An empty bitmap gives nullptr.
   // Decoding errors that readers raise pass through.
   //
+  // The full-size pass gives every reader its plain pass before any reader
+  // its retries (TReadPass): first the image, then its inverted view when
+  // inversion is on, each through all readers' plain passes; only then the
+  // readers' retries (turned image, edge rows, slanted lines) on both.
+  //
   // With TRY_HARDER (and without PURE_BARCODE), when the full-size pass
   // finds nothing:
   //  - the image is tried again reduced to 1/2, 1/4, ... of its size (each
@@ -91,16 +96,13 @@ private:
   // `factor` scales the points found back to the bitmap's coordinates.
   std::unique_ptr<TReadResult> decodeSource(const std::shared_ptr<TLuminanceSource> &source,
                                             int factor, TPassBinarizer binarizer);
-  // `matrixOnly`: only the QR Code and Data Matrix readers take part.
-  std::unique_ptr<TReadResult> decodeOnce(const std::shared_ptr<TLuminanceSource> &source,
-                                          TPassBinarizer binarizer, bool matrixOnly);
+  static std::shared_ptr<TBinarizer> makeBinarizer(std::shared_ptr<TLuminanceSource> source,
+                                                   TPassBinarizer binarizer);
   bool retriesEnabled() const;
   // ScanAll's pass over a source (and its inverted view when inversion is
   // on): what it finds that `found` does not hold yet is added.
   void collectSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
                      TPassBinarizer binarizer, TReadResults &found);
-  TReadResults decodeAllOnce(const std::shared_ptr<TLuminanceSource> &source,
-                             TPassBinarizer binarizer, bool matrixOnly);
   // The reader over only the QR Code and Data Matrix readers the hints
   // allow, with `hints` (which must outlive it); nullptr when they allow
   // neither.

@@ -58,13 +58,25 @@ std::unique_ptr<TReadResult> withoutAddOn(const TReadResult &result) {
 
 } // namespace
 
+bool TOneDReader::rotationAllowed(const TBinaryBitmap &image, const TDecodeHints *hints) {
+  return HasHint(hints, TDecodeHintType::TRY_HARDER) &&
+         !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) && image.RotateSupported();
+}
+
 std::unique_ptr<TReadResult> TOneDReader::decode(TBinaryBitmap &image, const TDecodeHints *hints) {
-  if (auto result = scanRows(image, hints, TRowSource::Binarizer))
+  if (auto result = decodePass(image, hints, TReadPass::Plain))
     return result;
-  std::unique_ptr<TBinaryBitmap> rotated;
-  if (HasHint(hints, TDecodeHintType::TRY_HARDER) &&
-      !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) && image.RotateSupported()) {
-    rotated = image.rotateCounterClockwise();
+  return decodePass(image, hints, TReadPass::Retries);
+}
+
+std::unique_ptr<TReadResult> TOneDReader::decodePass(TBinaryBitmap &image,
+                                                     const TDecodeHints *hints, TReadPass pass) {
+  if (pass == TReadPass::Plain)
+    return scanRows(image, hints, TRowSource::Binarizer);
+  // The turned image is shared by all readers of this bitmap, with its rows.
+  TBinaryBitmap *rotated =
+      rotationAllowed(image, hints) ? &image.RotatedCounterClockwise() : nullptr;
+  if (rotated) {
     if (auto result = scanRows(*rotated, hints, TRowSource::Binarizer)) {
       unrotateResult(*result, rotated->Height());
       return result;
@@ -82,12 +94,21 @@ std::unique_ptr<TReadResult> TOneDReader::decode(TBinaryBitmap &image, const TDe
 }
 
 TReadResults TOneDReader::decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) {
-  TReadResults results = TMultiRowScan(*this, image, hints).scan();
-  if (HasHint(hints, TDecodeHintType::TRY_HARDER) &&
-      !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) && image.RotateSupported()) {
-    const std::unique_ptr<TBinaryBitmap> rotated = image.rotateCounterClockwise();
-    for (auto &result : TMultiRowScan(*this, *rotated, hints).scan()) {
-      unrotateResult(*result, rotated->Height());
+  TReadResults results = decodeMultiplePass(image, hints, TReadPass::Plain);
+  for (auto &result : decodeMultiplePass(image, hints, TReadPass::Retries))
+    results.push_back(std::move(result));
+  return results;
+}
+
+TReadResults TOneDReader::decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                             TReadPass pass) {
+  if (pass == TReadPass::Plain)
+    return TMultiRowScan(*this, image, hints).scan();
+  TReadResults results;
+  if (rotationAllowed(image, hints)) {
+    TBinaryBitmap &rotated = image.RotatedCounterClockwise();
+    for (auto &result : TMultiRowScan(*this, rotated, hints).scan()) {
+      unrotateResult(*result, rotated.Height());
       results.push_back(std::move(result));
     }
   }

@@ -30,18 +30,24 @@ public:
   // What patternVariance gives for "no match".
   static constexpr int NO_MATCH = 2147483647;
 
-  // The symbol found on the scanned rows, or nullptr. With TRY_HARDER and
-  // without TRY_HARDER_WITHOUT_ROTATION an image that gives nothing upright
-  // is scanned once more turned 90 degrees counter-clockwise; a result found
-  // there carries ORIENTATION (+270 degrees) and points mapped back into the
-  // upright image. When the binarizer's rows give nothing, the same rows are
-  // read once more binarized from their own edges (TEdgeRowBinarizer), first
-  // upright, then turned when turning is allowed.
+  // The symbol found on the scanned rows, or nullptr: the plain pass, then
+  // the retries (decodePass).
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
+  // Plain: the binarizer's rows. Retries: with TRY_HARDER and without
+  // TRY_HARDER_WITHOUT_ROTATION the image turned 90 degrees
+  // counter-clockwise (a result found there carries ORIENTATION, +270
+  // degrees, and points mapped back into the upright image); then the same
+  // rows binarized from their own edges (TEdgeRowBinarizer), first upright,
+  // then turned when turning is allowed.
+  std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                          TReadPass pass) override;
   // Every symbol of this symbology on the scanned rows (TMultiRowScan),
   // and, when TRY_HARDER allows turning, on the image turned 90 degrees
   // (ORIENTATION and points as decode() gives them there).
   TReadResults decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) override;
+  // Plain: the upright rows; retries: the turned image's rows.
+  TReadResults decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                  TReadPass pass) override;
 
   // The base keeps no state.
   void reset() override {}
@@ -90,6 +96,9 @@ protected:
   // Where the confirming rows lie, relative to the row read, in the order
   // they are tried.
   static constexpr std::array<int, 4> SECOND_ROW_OFFSETS{2, -2, 4, -4};
+
+  // Whether the hints let the retries look at `image` turned 90 degrees.
+  static bool rotationAllowed(const TBinaryBitmap &image, const TDecodeHints *hints);
 
 private:
   friend class TMultiRowScan;

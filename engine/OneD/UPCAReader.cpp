@@ -15,8 +15,9 @@ std::unique_ptr<TReadResult> TUPCAReader::toUpcA(std::unique_ptr<TReadResult> re
   return upcA;
 }
 
-std::unique_ptr<TReadResult> TUPCAReader::decode(TBinaryBitmap &image, const TDecodeHints *hints) {
-  return toUpcA(ean13Reader.decode(image, hints));
+std::unique_ptr<TReadResult> TUPCAReader::decodePass(TBinaryBitmap &image,
+                                                      const TDecodeHints *hints, TReadPass pass) {
+  return toUpcA(ean13Reader.decodePass(image, hints, pass));
 }
 
 std::unique_ptr<TReadResult> TUPCAReader::decodeRow(int rowNumber, IBitArray &row,

@@ -11,7 +11,8 @@ class TUPCAReader : public TUPCEANReader {
 public:
   using TUPCEANReader::decode;
 
-  std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
+  std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                          TReadPass pass) override;
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
                                          const TDecodeHints *hints) override;
   std::unique_ptr<TReadResult> DoDecodeRow(int rowNumber, const IBitArray &row,

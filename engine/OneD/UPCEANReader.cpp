@@ -176,13 +176,13 @@ bool TUPCEANReader::standardCheckDigitValid(const std::string &text) {
   return sum % 10 == 0;
 }
 
-std::unique_ptr<TReadResult> TUPCEANReader::decode(TBinaryBitmap &image,
-                                                   const TDecodeHints *hints) {
-  if (auto result = TOneDReader::decode(image, hints))
+std::unique_ptr<TReadResult> TUPCEANReader::decodePass(TBinaryBitmap &image,
+                                                       const TDecodeHints *hints, TReadPass pass) {
+  if (auto result = TOneDReader::decodePass(image, hints, pass))
     return result;
   // A slanted line often crosses the symbol but misses its shorter add-on;
   // where add-on lengths are restricted the attempt is not made.
-  if (!HasHint(hints, TDecodeHintType::TRY_HARDER) ||
+  if (pass != TReadPass::Retries || !HasHint(hints, TDecodeHintType::TRY_HARDER) ||
       HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) ||
       HasHint(hints, TDecodeHintType::ALLOWED_EAN_EXTENSIONS))
     return nullptr;

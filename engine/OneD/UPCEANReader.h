@@ -83,13 +83,14 @@ public:
   static bool standardCheckDigitValid(const std::string &text);
 
   using TOneDReader::decode;
-  // The row scan of every linear reader. When it finds nothing and the hints
-  // allow turning the image (TRY_HARDER without
+  // The passes of every linear reader. When the retries find nothing and
+  // the hints allow turning the image (TRY_HARDER without
   // TRY_HARDER_WITHOUT_ROTATION) and add-on lengths are not restricted
-  // (ALLOWED_EAN_EXTENSIONS), a last attempt along slanted lines: a
-  // symbol tilted by 20 to 70 degrees has no row or column that crosses all
-  // of its bars, but a line at its own slant does.
-  std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
+  // (ALLOWED_EAN_EXTENSIONS), the retries end with an attempt along slanted
+  // lines: a symbol tilted by 20 to 70 degrees has no row or column that
+  // crosses all of its bars, but a line at its own slant does.
+  std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                          TReadPass pass) override;
 
   // The symbol that starts at the first start guard of the row; when that
   // guard does not lead to a symbol, at the next start guard, and so on
