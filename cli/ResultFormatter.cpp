@@ -101,8 +101,8 @@ std::string JsonSymbolsLine(const std::string &file, const TReadResults &results
   return line + "],\"ms\":" + JsonFixed(ms, 3) + "}";
 }
 
-std::string JsonNotFoundLine(const std::string &file) {
-  return "{\"file\":" + JsonString(file) + ",\"found\":false}";
+std::string JsonNotFoundLine(const std::string &file, double ms) {
+  return "{\"file\":" + JsonString(file) + ",\"found\":false,\"ms\":" + JsonFixed(ms, 3) + "}";
 }
 
 std::string JsonErrorLine(const std::string &file, const std::string &error) {
@@ -146,7 +146,7 @@ TFileReport FormatOutcome(const std::string &file, const TFileOutcome &outcome, 
     // Every file gets its line, so that a consumer can tell "nothing found"
     // from a file that was skipped.
     if (mode == TOutputMode::Json)
-      report.Out = JsonNotFoundLine(file) + "\n";
+      report.Out = JsonNotFoundLine(file, outcome.Milliseconds) + "\n";
     report.Err = Message(file, "no barcode found");
     break;
   case TFileOutcome::TStatus::DecodeError:

@@ -36,8 +36,9 @@ std::string JsonSymbolFields(const TReadResult &result, int offsetX, int offsetY
 // "ms": ...}; "symbols" is empty when none was found.
 std::string JsonSymbolsLine(const std::string &file, const TReadResults &results, double ms,
                             int offsetX, int offsetY);
-// {"file": ..., "found": false}: the file was read, no symbol was found.
-std::string JsonNotFoundLine(const std::string &file);
+// {"file": ..., "found": false, "ms": ...}: the file was read, no symbol
+// was found; "ms" is the time spent looking, as on a decoded file's line.
+std::string JsonNotFoundLine(const std::string &file, double ms);
 // {"file": ..., "error": ...}
 std::string JsonErrorLine(const std::string &file, const std::string &error);
 

@@ -134,9 +134,12 @@ TEST_F(ScanCommandTest, ImageWithNothingGivesNoResult) {
   const std::vector<std::string> lines = Lines(json.Out);
   ASSERT_EQ(lines.size(), 1u) << json.Out;
   const TJsonValue line = ParseJson(lines[0]);
-  EXPECT_EQ(line.Object().size(), 2u) << lines[0];
+  EXPECT_EQ(line.Object().size(), 3u) << lines[0];
   EXPECT_EQ(line["file"].String(), path);
   EXPECT_FALSE(line["found"].Bool());
+  // The time spent looking, as a decoded file's line gives it: a whole
+  // frame's search takes more than the microsecond its three decimals show.
+  EXPECT_GT(line["ms"].Number(), 0.0) << lines[0];
 
   const TProcessResult quiet = Scan({"-q", path});
   EXPECT_EQ(quiet.ExitCode, 1);
