@@ -28,7 +28,7 @@ pivot() {
     NR == 1 { for (i = 1; i <= NF; ++i) col[$i] = i; next }
     {
       g = $col["group"]; l = $col["level"]; s = $col["size"]; r = $col["reader"]
-      if (s != size || g == "ALL") next
+      if (s != size || g == "ALL" || g == "SYMBOLS") next
       if (bylevel == "yes" && l == "all") next
       if (bylevel != "yes" && l != "all") next
       key = (bylevel == "yes") ? g " " l : g

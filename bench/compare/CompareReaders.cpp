@@ -468,12 +468,17 @@ int main(int argc, char **argv) {
   for (const TFrameRecord &rec : records) {
     groups.insert(rec.entry->group);
     levels.insert(rec.entry->level);
-    const std::vector<TCellKey> keys{{rec.entry->group, rec.entry->level, rec.size, rec.reader},
-                                     {rec.entry->group, rec.entry->level, "all", rec.reader},
-                                     {rec.entry->group, "all", rec.size, rec.reader},
-                                     {rec.entry->group, "all", "all", rec.reader},
-                                     {"ALL", "all", rec.size, rec.reader},
-                                     {"ALL", "all", "all", rec.reader}};
+    std::vector<TCellKey> keys{{rec.entry->group, rec.entry->level, rec.size, rec.reader},
+                               {rec.entry->group, rec.entry->level, "all", rec.reader},
+                               {rec.entry->group, "all", rec.size, rec.reader},
+                               {rec.entry->group, "all", "all", rec.reader},
+                               {"ALL", "all", rec.size, rec.reader},
+                               {"ALL", "all", "all", rec.reader}};
+    // Every frame that holds a symbol, whatever its format.
+    if (rec.entry->group != "NONE") {
+      keys.push_back({"SYMBOLS", "all", rec.size, rec.reader});
+      keys.push_back({"SYMBOLS", "all", "all", rec.reader});
+    }
     // The peers' times on this frame (its records are next to each other).
     std::map<std::string, double> peerTimes;
     if (rec.reader.rfind("engine", 0) == 0)
@@ -540,7 +545,7 @@ int main(int argc, char **argv) {
       for (const auto &r : readers)
         if (r->Name() == reader)
           self = r.get();
-      const bool readsFormat = g == "ALL" || g == "NONE" || (self && self->ReadsGroup(g));
+      const bool readsFormat = g == "ALL" || g == "SYMBOLS" || g == "NONE" || (self && self->ReadsGroup(g));
       f << Csv(o.set) << ',' << g << ',' << Csv(l) << ',' << s << ',' << reader << ',' << c.frames
         << ',' << c.correct << ',' << c.wrong << ',' << c.falsePositives << ',' << c.unjudged << ','
         << c.errors << ',' << (readsFormat ? 1 : 0) << ',' << Number(median, 4) << ','
@@ -594,15 +599,17 @@ int main(int argc, char **argv) {
       }
     f << "\nMedian (95th percentile) processor time per frame in ms, all levels together; "
          "xZBar, xdmtx: the peer's median divided by the engine's (window hints), both over "
-         "the frames the peer ran on.\n\n"
+         "the frames the peer ran on; xZBar TH: the same for the engine with `TRY_HARDER` "
+         "alone (ruvqr-scan's default). SYMBOLS: every frame that holds a symbol.\n\n"
          "| group | frames |";
     for (const auto &r : readers)
       f << ' ' << r->Name() << " |";
-    f << " xZBar | xdmtx |\n|---|---|";
-    for (std::size_t i = 0; i < readers.size() + 2; ++i)
+    f << " xZBar | xZBar TH | xdmtx |\n|---|---|";
+    for (std::size_t i = 0; i < readers.size() + 3; ++i)
       f << "---|";
     f << '\n';
     std::vector<std::string> withAll = groupList;
+    withAll.push_back("SYMBOLS");
     withAll.push_back("ALL");
     for (const std::string &g : withAll)
       for (const char *size : {"640x480", "1920x1080", "other"}) {
@@ -619,6 +626,7 @@ int main(int argc, char **argv) {
             << Number(Percentile(it->second.times, 95), 2) << ") |";
         }
         f << ' ' << Number(ratioOf(g, "all", size, "engine", "zbar"), 1) << " | "
+          << Number(ratioOf(g, "all", size, "engine-tryharder", "zbar"), 1) << " | "
           << Number(ratioOf(g, "all", size, "engine", "dmtx"), 1) << " |\n";
       }
     std::map<std::string, std::map<std::string, int>> stages; // level -> stage -> frames
@@ -671,6 +679,8 @@ int main(int argc, char **argv) {
   for (const std::string &g : groupOrder)
     for (const std::string &l : levelOrder)
       printCell(g, l, "all");
+  for (const char *s : {"640x480", "1920x1080", "other"})
+    printCell("SYMBOLS", "all", s);
   for (const char *s : {"640x480", "1920x1080", "other"})
     printCell("ALL", "all", s);
   for (const auto &[crop, t] : cropTimes)
