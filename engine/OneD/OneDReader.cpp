@@ -73,6 +73,11 @@ std::unique_ptr<TReadResult> TOneDReader::decodePass(TBinaryBitmap &image,
                                                      const TDecodeHints *hints, TReadPass pass) {
   if (pass == TReadPass::Plain)
     return scanRows(image, hints, TRowSource::Binarizer);
+  return decodeRetries(image, hints);
+}
+
+std::unique_ptr<TReadResult> TOneDReader::decodeRetries(TBinaryBitmap &image,
+                                                        const TDecodeHints *hints) {
   // The turned image is shared by all readers of this bitmap, with its rows.
   TBinaryBitmap *rotated =
       rotationAllowed(image, hints) ? &image.RotatedCounterClockwise() : nullptr;

@@ -105,6 +105,8 @@ private:
   enum class TRowSource { Binarizer, Edges };
   std::unique_ptr<TReadResult> scanRows(TBinaryBitmap &image, const TDecodeHints *hints,
                                         TRowSource source);
+  // The retries of decodePass: turned rows, edge rows, turned edge rows.
+  std::unique_ptr<TReadResult> decodeRetries(TBinaryBitmap &image, const TDecodeHints *hints);
 };
 
 template <class TMatches>
