@@ -34,7 +34,7 @@ std::unique_ptr<TBinaryBitmap> TBinaryBitmap::rotateCounterClockwise() const {
   return std::make_unique<TBinaryBitmap>(FBinarizer->createBinarizer(std::move(rotated)));
 }
 
-TBinaryBitmap &TBinaryBitmap::RotatedCounterClockwise() {
+TBinaryBitmap &TBinaryBitmap::CachedRotation() {
   if (!FRotated)
     FRotated = rotateCounterClockwise();
   return *FRotated;

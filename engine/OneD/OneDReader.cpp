@@ -80,7 +80,7 @@ std::unique_ptr<TReadResult> TOneDReader::decodeRetries(TBinaryBitmap &image,
                                                         const TDecodeHints *hints) {
   // The turned image is shared by all readers of this bitmap, with its rows.
   TBinaryBitmap *rotated =
-      rotationAllowed(image, hints) ? &image.RotatedCounterClockwise() : nullptr;
+      rotationAllowed(image, hints) ? &image.CachedRotation() : nullptr;
   if (rotated) {
     if (auto result = scanRows(*rotated, hints, TRowSource::Binarizer)) {
       unrotateResult(*result, rotated->Height());
@@ -111,7 +111,7 @@ TReadResults TOneDReader::decodeMultiplePass(TBinaryBitmap &image, const TDecode
     return TMultiRowScan(*this, image, hints).scan();
   TReadResults results;
   if (rotationAllowed(image, hints)) {
-    TBinaryBitmap &rotated = image.RotatedCounterClockwise();
+    TBinaryBitmap &rotated = image.CachedRotation();
     for (auto &result : TMultiRowScan(*this, rotated, hints).scan()) {
       unrotateResult(*result, rotated.Height());
       results.push_back(std::move(result));

@@ -91,6 +91,10 @@ public:
   // crosses all of its bars, but a line at its own slant does.
   std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                           TReadPass pass) override;
+  // Plain: the rows; retries: the turned rows and, when those give none,
+  // the same slanted lines as decodePass where the hints allow them.
+  TReadResults decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                  TReadPass pass) override;
 
   // The symbol that starts at the first start guard of the row; when that
   // guard does not lead to a symbol, at the next start guard, and so on
