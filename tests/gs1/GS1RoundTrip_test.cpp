@@ -242,18 +242,6 @@ struct TAimCase {
   const char *gtin; // the GTIN of an EAN/UPC, else ""
 };
 
-TEncodeOptions withEci(int eci) {
-  TEncodeOptions o;
-  o.eci = eci;
-  return o;
-}
-
-TEncodeOptions withCheckDigit() {
-  TEncodeOptions o;
-  o.checkDigit = true;
-  return o;
-}
-
 class SymbologyIdentifierRoundTrip : public ::testing::TestWithParam<TAimCase> {};
 
 TEST_P(SymbologyIdentifierRoundTrip, MatchesWhatTheSymbolHolds) {
@@ -279,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TAimCase{"QrPlain", TSymbology::QrCode, "hello", {}, TBarcodeFormat::QR_CODE, false,
                  false, "]Q1", ""},
-        TAimCase{"QrEci", TSymbology::QrCode, "h\xC3\xA9llo", withEci(26),
+        TAimCase{"QrEci", TSymbology::QrCode, "h\xC3\xA9llo", TEncodeOptions{.eci = 26},
                  TBarcodeFormat::QR_CODE, false, false, "]Q2", ""},
         TAimCase{"DataMatrixPlain", TSymbology::DataMatrix, "hello", {},
                  TBarcodeFormat::DATA_MATRIX, false, false, "]d1", ""},
@@ -287,12 +275,12 @@ INSTANTIATE_TEST_SUITE_P(
                  false, false, "]C0", ""},
         TAimCase{"Code39Plain", TSymbology::Code39, "ABC-123", {}, TBarcodeFormat::CODE_39,
                  false, false, "]A0", ""},
-        TAimCase{"Code39CheckRemoved", TSymbology::Code39, "ABC-123", withCheckDigit(),
+        TAimCase{"Code39CheckRemoved", TSymbology::Code39, "ABC-123", TEncodeOptions{.checkDigit = true},
                  TBarcodeFormat::CODE_39, true, false, "]A3", ""},
         TAimCase{"Code39FullAscii", TSymbology::Code39Extended, "abc", {},
                  TBarcodeFormat::CODE_39, false, true, "]A4", ""},
         TAimCase{"Code39FullAsciiCheckRemoved", TSymbology::Code39Extended, "abc",
-                 withCheckDigit(), TBarcodeFormat::CODE_39, true, true, "]A7", ""},
+                 TEncodeOptions{.checkDigit = true}, TBarcodeFormat::CODE_39, true, true, "]A7", ""},
         TAimCase{"Code93", TSymbology::Code93, "ABC123", {}, TBarcodeFormat::CODE_93, false,
                  false, "]G0", ""},
         TAimCase{"Itf", TSymbology::Itf, "12345678", {}, TBarcodeFormat::ITF, false, false,
