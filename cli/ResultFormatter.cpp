@@ -45,7 +45,8 @@ std::string Gs1Json(const GS1::TElementStrings &data) {
     out += ",\"value\":" + JsonString(element.value);
     if (element.decimals >= 0)
       out += ",\"decimals\":" + std::to_string(element.decimals);
-    out += element.valid() ? ",\"valid\":true" : ",\"valid\":false,\"error\":" + JsonString(element.error);
+    out += element.valid() ? ",\"valid\":true"
+                           : ",\"valid\":false,\"error\":" + JsonString(element.error);
     out += "}";
   }
   return out + "]";

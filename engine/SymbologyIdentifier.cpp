@@ -48,7 +48,9 @@ std::string TSymbologyIdentifier::code39(bool checkValidated, bool checkTransmit
   return identifier('A', modifier);
 }
 
-std::string TSymbologyIdentifier::code93() { return identifier('G', 0); }
+std::string TSymbologyIdentifier::code93() {
+  return identifier('G', 0);
+}
 
 std::string TSymbologyIdentifier::itf(bool checkValidated, bool checkTransmitted) {
   return identifier('I', checkValidated ? (checkTransmitted ? 1 : 3) : 0);

@@ -249,9 +249,9 @@ std::vector<std::string> splitOn(std::string_view text, char separator) {
 
 TCheck checkNamed(std::string_view name) {
   static const std::map<std::string_view, TCheck> CHECKS{
-      {"csum", TCheck::CheckDigit},       {"yymmdd", TCheck::Date},
-      {"yymmd0", TCheck::DateDay00},      {"yymmddhh", TCheck::DateHour},
-      {"yymmddhhmm", TCheck::DateTime},   {"yyyymmdd", TCheck::LongDate},
+      {"csum", TCheck::CheckDigit},           {"yymmdd", TCheck::Date},
+      {"yymmd0", TCheck::DateDay00},          {"yymmddhh", TCheck::DateHour},
+      {"yymmddhhmm", TCheck::DateTime},       {"yyyymmdd", TCheck::LongDate},
       {"yyyymmddhhmm", TCheck::LongDateTime}, {"hhmm", TCheck::Time},
       {"mmss", TCheck::MinuteSecond}};
   const auto found = CHECKS.find(name);
@@ -300,9 +300,9 @@ TApplicationIdentifier makeEntry(const TRawEntry &raw, std::string ai, bool deci
   for (const auto &part : splitOn(raw.format, ' '))
     entry.components.push_back(parseComponent(part));
   const std::string_view prefix = std::string_view(ai).substr(0, 2);
-  entry.predefinedLength = std::find(PREDEFINED_LENGTH_PREFIXES.begin(),
-                                     PREDEFINED_LENGTH_PREFIXES.end(),
-                                     prefix) != PREDEFINED_LENGTH_PREFIXES.end();
+  entry.predefinedLength =
+      std::find(PREDEFINED_LENGTH_PREFIXES.begin(), PREDEFINED_LENGTH_PREFIXES.end(), prefix) !=
+      PREDEFINED_LENGTH_PREFIXES.end();
   if (decimalFamily)
     entry.decimals = ai.back() - '0';
   for (const auto &group : splitOn(raw.required, ' '))
@@ -366,7 +366,8 @@ const TApplicationIdentifier *FindApplicationIdentifier(std::string_view digits)
 
 bool MatchesAiPattern(std::string_view ai, std::string_view pattern) {
   if (!pattern.empty() && pattern.back() == 'n')
-    return ai.size() == pattern.size() && ai.substr(0, ai.size() - 1) == pattern.substr(0, pattern.size() - 1);
+    return ai.size() == pattern.size() &&
+           ai.substr(0, ai.size() - 1) == pattern.substr(0, pattern.size() - 1);
   return ai == pattern;
 }
 

@@ -39,11 +39,11 @@ struct TComponent {
 };
 
 struct TApplicationIdentifier {
-  std::string ai;                    // "01", "3103", ...
-  std::string_view title;            // data title: "GTIN", "NET WEIGHT (kg)", ...
+  std::string ai;         // "01", "3103", ...
+  std::string_view title; // data title: "GTIN", "NET WEIGHT (kg)", ...
   std::vector<TComponent> components;
-  bool predefinedLength = false;     // ends without a separator
-  int decimals = -1;                 // implied decimal places (310n ... 395n), else -1
+  bool predefinedLength = false; // ends without a separator
+  int decimals = -1;             // implied decimal places (310n ... 395n), else -1
   // Each inner list is one requirement: at least one of its AIs must be
   // present ("310n" stands for the whole family).
   std::vector<std::vector<std::string>> required;

@@ -42,9 +42,9 @@ const std::vector<TPrimaryKey> &primaryKeys() {
 
 // Short names of the path AIs (GS1 Digital Link 1.1).
 constexpr std::array<std::pair<std::string_view, std::string_view>, 22> SHORT_NAMES{{
-    {"gtin", "01"},  {"itip", "8006"}, {"cpv", "22"},    {"lot", "10"},    {"ser", "21"},
-    {"tpx", "235"},  {"sscc", "00"},   {"gln", "414"},   {"glnx", "254"},  {"party", "417"},
-    {"gdti", "253"}, {"ginc", "401"},  {"gsin", "402"},  {"grai", "8003"}, {"giai", "8004"},
+    {"gtin", "01"},   {"itip", "8006"}, {"cpv", "22"},   {"lot", "10"},    {"ser", "21"},
+    {"tpx", "235"},   {"sscc", "00"},   {"gln", "414"},  {"glnx", "254"},  {"party", "417"},
+    {"gdti", "253"},  {"ginc", "401"},  {"gsin", "402"}, {"grai", "8003"}, {"giai", "8004"},
     {"cpid", "8010"}, {"cpsn", "8011"}, {"gmn", "8013"}, {"gsrn", "8018"}, {"gsrnp", "8017"},
     {"srin", "8019"}, {"gcn", "255"},
 }};
@@ -53,8 +53,8 @@ std::string aiOf(std::string_view segment) {
   for (const auto &[name, ai] : SHORT_NAMES)
     if (segment == name)
       return std::string(ai);
-  if (!segment.empty() && std::all_of(segment.begin(), segment.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; })) {
+  if (!segment.empty() &&
+      std::all_of(segment.begin(), segment.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     const TApplicationIdentifier *entry = FindApplicationIdentifier(segment);
     if (entry != nullptr && entry->ai == segment)
       return std::string(segment);
@@ -194,8 +194,8 @@ std::optional<TElementStrings> ParseDigitalLink(std::string_view uri) {
     if (equals == std::string_view::npos)
       continue;
     const std::string name = percentDecoded(parameter.substr(0, equals));
-    if (name.empty() || !std::all_of(name.begin(), name.end(),
-                                     [](char c) { return c >= '0' && c <= '9'; }))
+    if (name.empty() ||
+        !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue; // linkType, context and other non-AI attributes
     std::string value = percentDecoded(parameter.substr(equals + 1));
     result.elements.push_back(CheckedElement(name, std::move(value)));

@@ -9,7 +9,9 @@ namespace ruvqr::GS1 {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // GS1 AI encodable character set 82: the invariant characters of ISO 646.
 bool inCset82(char c) {
@@ -79,8 +81,7 @@ std::string componentError(std::string_view data, const TComponent &component) {
   case TCheck::None:
     return {};
   case TCheck::CheckDigit:
-    return CheckDigit(data.substr(0, data.size() - 1)) == data.back() - '0' ? ""
-                                                                            : "check digit";
+    return CheckDigit(data.substr(0, data.size() - 1)) == data.back() - '0' ? "" : "check digit";
   case TCheck::Date:
   case TCheck::DateDay00:
   case TCheck::DateHour:
@@ -118,7 +119,8 @@ std::string dataError(std::string_view data, const TApplicationIdentifier &entry
         break;
       return "too short";
     }
-    const auto length = std::min<std::size_t>(data.size(), static_cast<std::size_t>(component.maxLength));
+    const auto length =
+        std::min<std::size_t>(data.size(), static_cast<std::size_t>(component.maxLength));
     if (static_cast<int>(length) < component.minLength)
       return "too short";
     if (firstError.empty())
@@ -225,7 +227,7 @@ TElementStrings ParseElementStrings(std::string_view data) {
       while (digits < data.size() && digits < pos + 4 && isDigit(data[digits]))
         ++digits;
       TElement unknown;
-      unknown.ai = std::string(data.substr(pos, std::max<std::size_t>(digits - pos, 0)));
+      unknown.ai = std::string(data.substr(pos, digits - pos));
       unknown.value = std::string(data.substr(digits));
       unknown.error = "unknown application identifier";
       result.elements.push_back(std::move(unknown));

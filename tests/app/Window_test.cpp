@@ -178,16 +178,19 @@ void AnswerSaveDialog(const QString &folder, const QString &name, QString *messa
 TEST_F(WindowScanTest, Gs1RowShowsItsHumanReadableFormAndCopiesTheText) {
   testsupport::TEncodeOptions gs1;
   gs1.gs1 = true;
-  const auto frame = testsupport::MakeCameraFrame(
-      testsupport::TSymbology::DataMatrix, "[01]09521234543213[17]251231[10]ABC", 5.0,
-      std::nullopt, gs1);
+  const auto frame =
+      testsupport::MakeCameraFrame(testsupport::TSymbology::DataMatrix,
+                                   "[01]09521234543213[17]251231[10]ABC", 5.0, std::nullopt, gs1);
   const QString plain = WriteQrImage("plain", "no GS1 here");
   AddSources({WriteImage("gs1", testsupport::ToQImage(frame.image)), plain});
   WriteSettings(prefix + "gs1.png");
   OpenWindow();
 
   ASSERT_TRUE(WaitForRows(1));
-  const QString raw = QString::fromUtf8("\x1d" "0109521234543213" "17251231" "10ABC");
+  const QString raw = QString::fromUtf8("\x1d"
+                                        "0109521234543213"
+                                        "17251231"
+                                        "10ABC");
   EXPECT_EQ(window->ResultList(), QStringList{raw});
   const auto *label = window->findChild<QLabel *>("MyLabel0");
   ASSERT_NE(label, nullptr);

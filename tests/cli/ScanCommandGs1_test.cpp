@@ -30,7 +30,8 @@ protected:
     encode.gs1 = gs1;
     encode.gs1NoCheck = noCheck;
     const auto rendered = testsupport::RenderSymbol(symbology, text, options, encode);
-    const std::string path = (std::filesystem::path(FDir.path().toStdString()) / (name + ".png")).string();
+    const std::string path =
+        (std::filesystem::path(FDir.path().toStdString()) / (name + ".png")).string();
     testsupport::WritePng(rendered.image, path);
     return path;
   }
@@ -83,7 +84,8 @@ TEST_F(ScanCommandGs1, HumanReadableFormReplacesTheText) {
   const TProcessResult text = RunProcess(RUVQR_SCAN_EXECUTABLE, {"--gs1-hri", link});
   EXPECT_EQ(text.Out, "QR_CODE:(01)09521234543213(10)ABC(17)251231\n");
   const TProcessResult without = RunProcess(RUVQR_SCAN_EXECUTABLE, {"--raw", qr});
-  EXPECT_EQ(without.Out, "0109521234543213172512311" "0ABC\n");
+  EXPECT_EQ(without.Out, "0109521234543213172512311"
+                         "0ABC\n");
 }
 
 TEST_F(ScanCommandGs1, HelpNamesTheNewOptionAndFields) {

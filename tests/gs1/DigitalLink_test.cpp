@@ -44,33 +44,50 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DigitalLinkParse,
     ::testing::Values(
         TLinkCase{"GtinBatchExpiry", "https://id.example.com/01/09521234543213/10/ABC?17=251231",
-                  "0109521234543213" "17251231" "10ABC", true},
+                  "0109521234543213"
+                  "17251231"
+                  "10ABC",
+                  true},
         TLinkCase{"AllQualifiers",
                   "https://example.org/01/09521234543213/22/2A/10/ABC/21/12345?3103=001250",
-                  "0109521234543213" "222A" + GS + "10ABC" + GS + "2112345" + GS + "3103001250",
+                  "0109521234543213"
+                  "222A" +
+                      GS + "10ABC" + GS + "2112345" + GS + "3103001250",
                   true},
         TLinkCase{"PathPrefixAndTrailingSlash",
-                  "HTTPS://brand.example/products/x/01/09521234543213/",
-                  "0109521234543213", true},
+                  "HTTPS://brand.example/products/x/01/09521234543213/", "0109521234543213", true},
         TLinkCase{"ShortNames", "https://example.com/gtin/09521234543213/lot/ABC/ser/7",
-                  "0109521234543213" "10ABC" + GS + "217", true},
-        TLinkCase{"Gtin13Padded", "https://example.com/01/9521234543213", "0109521234543213",
+                  "0109521234543213"
+                  "10ABC" +
+                      GS + "217",
                   true},
+        TLinkCase{"Gtin13Padded", "https://example.com/01/9521234543213", "0109521234543213", true},
         TLinkCase{"PercentEncodedSerial", "https://example.com/01/09521234543213/21/A%2FB%25C",
-                  "0109521234543213" "21A/B%C", true},
+                  "0109521234543213"
+                  "21A/B%C",
+                  true},
         TLinkCase{"NonAiAttributesIgnored",
                   "https://example.com/01/09521234543213?linkType=gs1:pip&17=251200#top",
-                  "0109521234543213" "17251200", true},
-        TLinkCase{"Sscc", "http://example.com/00/106141411234567897", "00106141411234567897",
+                  "0109521234543213"
+                  "17251200",
                   true},
+        TLinkCase{"Sscc", "http://example.com/00/106141411234567897", "00106141411234567897", true},
         TLinkCase{"GlnWithExtension", "https://example.com/414/0614141000005/254/A1",
-                  "4140614141000005" "254A1", true},
+                  "4140614141000005"
+                  "254A1",
+                  true},
         TLinkCase{"BadCheckDigit", "https://example.com/01/09521234543214/10/ABC",
-                  "0109521234543214" "10ABC", false},
+                  "0109521234543214"
+                  "10ABC",
+                  false},
         TLinkCase{"BadDate", "https://example.com/01/09521234543213?17=251301",
-                  "0109521234543213" "17251301", false},
+                  "0109521234543213"
+                  "17251301",
+                  false},
         TLinkCase{"ExcludedPair", "https://example.com/01/09521234543213?02=09521234543213",
-                  "0109521234543213" "0209521234543213", false}),
+                  "0109521234543213"
+                  "0209521234543213",
+                  false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DigitalLink, QualifierOutOfOrderIsAnError) {
@@ -98,9 +115,9 @@ TEST(DigitalLink, UnknownQueryAiIsAnError) {
 
 TEST(DigitalLink, OtherTextsAreNotLinks) {
   for (const char *text :
-       {"", "https://example.com/", "https://example.com/about/us", "ftp://example.com/01/09521234543213",
-        "0109521234543213", "https://example.com/01", "www.example.com/01/09521234543213",
-        "https:///01/09521234543213"}) {
+       {"", "https://example.com/", "https://example.com/about/us",
+        "ftp://example.com/01/09521234543213", "0109521234543213", "https://example.com/01",
+        "www.example.com/01/09521234543213", "https:///01/09521234543213"}) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(ParseDigitalLink(text).has_value());
   }

@@ -87,10 +87,7 @@ const std::vector<TElementCase> &elementCases() {
        "[01]09521234543213[17]251301",
        {"01=09521234543213", "17=251301!invalid date"},
        false},
-      {"BadCset39",
-       "[8010]abc",
-       {"8010=abc!invalid character"},
-       false},
+      {"BadCset39", "[8010]abc", {"8010=abc!invalid character"}, false},
       {"GtinWithContent",
        "[01]09521234543213[02]09521234543213[37]5",
        {"01=09521234543213!not allowed with (02)", "02=09521234543213!not allowed with (01)",
@@ -108,8 +105,7 @@ struct TGs1Symbol {
   const char *identifier;
 };
 
-class GS1RoundTrip
-    : public ::testing::TestWithParam<std::tuple<TGs1Symbol, std::size_t>> {};
+class GS1RoundTrip : public ::testing::TestWithParam<std::tuple<TGs1Symbol, std::size_t>> {};
 
 TEST_P(GS1RoundTrip, ParsedLikeTheEncoderSaw) {
   const auto &[symbol, index] = GetParam();
@@ -148,31 +144,36 @@ const TGs1Symbol GS1_SYMBOLS[] = {
     {"Gs1QrCode", TSymbology::QrCode, TBarcodeFormat::QR_CODE, false, "]Q3"},
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Symbols, GS1RoundTrip,
-    ::testing::Combine(::testing::ValuesIn(GS1_SYMBOLS),
-                       ::testing::Range<std::size_t>(0, elementCases().size())),
-    [](const auto &info) {
-      return std::string(std::get<0>(info.param).name) + "_" +
-             elementCases()[std::get<1>(info.param)].name;
-    });
+INSTANTIATE_TEST_SUITE_P(Symbols, GS1RoundTrip,
+                         ::testing::Combine(::testing::ValuesIn(GS1_SYMBOLS),
+                                            ::testing::Range<std::size_t>(0,
+                                                                          elementCases().size())),
+                         [](const auto &info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  elementCases()[std::get<1>(info.param)].name;
+                         });
 
 TEST(GS1RoundTrip, TextStaysAsTheReaderMadeIt) {
   TEncodeOptions encode;
   encode.gs1 = true;
   const std::string data = "[01]09521234543213[10]ABC[17]251231";
-  const std::string separated = "0109521234543213" "10ABC\x1d" "17251231";
+  const std::string separated = "0109521234543213"
+                                "10ABC\x1d"
+                                "17251231";
   const auto withHint = scan(TSymbology::Gs1_128, data, encode,
                              hintsFor(TBarcodeFormat::CODE_128, true), TBarcodeFormat::CODE_128);
   ASSERT_NE(withHint, nullptr);
   EXPECT_EQ(withHint->text(), "]C1" + separated);
-  const auto withoutHint = scan(TSymbology::Gs1_128, data, encode,
-                                hintsFor(TBarcodeFormat::CODE_128, false), TBarcodeFormat::CODE_128);
+  const auto withoutHint =
+      scan(TSymbology::Gs1_128, data, encode, hintsFor(TBarcodeFormat::CODE_128, false),
+           TBarcodeFormat::CODE_128);
   ASSERT_NE(withoutHint, nullptr);
-  EXPECT_EQ(withoutHint->text(), "0109521234543213" "10ABC" "17251231");
-  const auto dataMatrix = scan(TSymbology::DataMatrix, data, encode,
-                               hintsFor(TBarcodeFormat::DATA_MATRIX, false),
-                               TBarcodeFormat::DATA_MATRIX);
+  EXPECT_EQ(withoutHint->text(), "0109521234543213"
+                                 "10ABC"
+                                 "17251231");
+  const auto dataMatrix =
+      scan(TSymbology::DataMatrix, data, encode, hintsFor(TBarcodeFormat::DATA_MATRIX, false),
+           TBarcodeFormat::DATA_MATRIX);
   ASSERT_NE(dataMatrix, nullptr);
   EXPECT_EQ(dataMatrix->text(), "\x1d" + separated);
   for (const auto *result : {withHint.get(), withoutHint.get(), dataMatrix.get()}) {
@@ -222,8 +223,7 @@ TEST(GS1RoundTrip, PlainTextHasNoGs1Data) {
        {std::pair{TSymbology::QrCode, TBarcodeFormat::QR_CODE},
         std::pair{TSymbology::DataMatrix, TBarcodeFormat::DATA_MATRIX},
         std::pair{TSymbology::Code128, TBarcodeFormat::CODE_128}}) {
-    const auto result =
-        scan(symbology, "0109521234543213", {}, hintsFor(format, true), format);
+    const auto result = scan(symbology, "0109521234543213", {}, hintsFor(format, true), format);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(GS1::GS1MetadataOf(*result), nullptr);
   }
@@ -234,7 +234,8 @@ struct TAimCase {
   const char *name;
   TSymbology symbology;
   std::string text;
-  TEncodeOptions encode;
+  int eci;               // 0: none
+  bool encodeCheckDigit; // Code 39's optional check digit in the symbol
   TBarcodeFormat format;
   bool code39Check;
   bool code39Extended;
@@ -246,7 +247,10 @@ class SymbologyIdentifierRoundTrip : public ::testing::TestWithParam<TAimCase> {
 
 TEST_P(SymbologyIdentifierRoundTrip, MatchesWhatTheSymbolHolds) {
   const TAimCase &c = GetParam();
-  const auto result = scan(c.symbology, c.text, c.encode,
+  TEncodeOptions encode;
+  encode.eci = c.eci;
+  encode.checkDigit = c.encodeCheckDigit;
+  const auto result = scan(c.symbology, c.text, encode,
                            hintsFor(c.format, false, c.code39Check, c.code39Extended), c.format);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(SymbologyIdentifierOf(*result), c.identifier);
@@ -264,37 +268,36 @@ TEST_P(SymbologyIdentifierRoundTrip, MatchesWhatTheSymbolHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, SymbologyIdentifierRoundTrip,
-    ::testing::Values(
-        TAimCase{"QrPlain", TSymbology::QrCode, "hello", {}, TBarcodeFormat::QR_CODE, false,
-                 false, "]Q1", ""},
-        TAimCase{"QrEci", TSymbology::QrCode, "h\xC3\xA9llo", TEncodeOptions{.eci = 26},
-                 TBarcodeFormat::QR_CODE, false, false, "]Q2", ""},
-        TAimCase{"DataMatrixPlain", TSymbology::DataMatrix, "hello", {},
-                 TBarcodeFormat::DATA_MATRIX, false, false, "]d1", ""},
-        TAimCase{"Code128Plain", TSymbology::Code128, "ABC123", {}, TBarcodeFormat::CODE_128,
-                 false, false, "]C0", ""},
-        TAimCase{"Code39Plain", TSymbology::Code39, "ABC-123", {}, TBarcodeFormat::CODE_39,
-                 false, false, "]A0", ""},
-        TAimCase{"Code39CheckRemoved", TSymbology::Code39, "ABC-123", TEncodeOptions{.checkDigit = true},
-                 TBarcodeFormat::CODE_39, true, false, "]A3", ""},
-        TAimCase{"Code39FullAscii", TSymbology::Code39Extended, "abc", {},
-                 TBarcodeFormat::CODE_39, false, true, "]A4", ""},
-        TAimCase{"Code39FullAsciiCheckRemoved", TSymbology::Code39Extended, "abc",
-                 TEncodeOptions{.checkDigit = true}, TBarcodeFormat::CODE_39, true, true, "]A7", ""},
-        TAimCase{"Code93", TSymbology::Code93, "ABC123", {}, TBarcodeFormat::CODE_93, false,
-                 false, "]G0", ""},
-        TAimCase{"Itf", TSymbology::Itf, "12345678", {}, TBarcodeFormat::ITF, false, false,
-                 "]I0", ""},
-        TAimCase{"Ean13", TSymbology::Ean13, "590123412345", {}, TBarcodeFormat::EAN_13, false,
-                 false, "]E0", "05901234123457"},
-        TAimCase{"Ean13AddOn", TSymbology::Ean13, "590123412345+12", {}, TBarcodeFormat::EAN_13,
-                 false, false, "]E3", "05901234123457"},
-        TAimCase{"Ean8", TSymbology::Ean8, "9638507", {}, TBarcodeFormat::EAN_8, false, false,
-                 "]E4", "00000096385074"},
-        TAimCase{"UpcA", TSymbology::UpcA, "03600029145", {}, TBarcodeFormat::UPC_A, false,
-                 false, "]E0", "00036000291452"},
-        TAimCase{"UpcE", TSymbology::UpcE, "0123456", {}, TBarcodeFormat::UPC_E, false, false,
-                 "]E0", "00012345000065"}),
+    ::testing::Values(TAimCase{"QrPlain", TSymbology::QrCode, "hello", 0, false,
+                               TBarcodeFormat::QR_CODE, false, false, "]Q1", ""},
+                      TAimCase{"QrEci", TSymbology::QrCode, "h\xC3\xA9llo", 26, false,
+                               TBarcodeFormat::QR_CODE, false, false, "]Q2", ""},
+                      TAimCase{"DataMatrixPlain", TSymbology::DataMatrix, "hello", 0, false,
+                               TBarcodeFormat::DATA_MATRIX, false, false, "]d1", ""},
+                      TAimCase{"Code128Plain", TSymbology::Code128, "ABC123", 0, false,
+                               TBarcodeFormat::CODE_128, false, false, "]C0", ""},
+                      TAimCase{"Code39Plain", TSymbology::Code39, "ABC-123", 0, false,
+                               TBarcodeFormat::CODE_39, false, false, "]A0", ""},
+                      TAimCase{"Code39CheckRemoved", TSymbology::Code39, "ABC-123", 0, true,
+                               TBarcodeFormat::CODE_39, true, false, "]A3", ""},
+                      TAimCase{"Code39FullAscii", TSymbology::Code39Extended, "abc", 0, false,
+                               TBarcodeFormat::CODE_39, false, true, "]A4", ""},
+                      TAimCase{"Code39FullAsciiCheckRemoved", TSymbology::Code39Extended, "abc", 0,
+                               true, TBarcodeFormat::CODE_39, true, true, "]A7", ""},
+                      TAimCase{"Code93", TSymbology::Code93, "ABC123", 0, false,
+                               TBarcodeFormat::CODE_93, false, false, "]G0", ""},
+                      TAimCase{"Itf", TSymbology::Itf, "12345678", 0, false, TBarcodeFormat::ITF,
+                               false, false, "]I0", ""},
+                      TAimCase{"Ean13", TSymbology::Ean13, "590123412345", 0, false,
+                               TBarcodeFormat::EAN_13, false, false, "]E0", "05901234123457"},
+                      TAimCase{"Ean13AddOn", TSymbology::Ean13, "590123412345+12", 0, false,
+                               TBarcodeFormat::EAN_13, false, false, "]E3", "05901234123457"},
+                      TAimCase{"Ean8", TSymbology::Ean8, "9638507", 0, false, TBarcodeFormat::EAN_8,
+                               false, false, "]E4", "00000096385074"},
+                      TAimCase{"UpcA", TSymbology::UpcA, "03600029145", 0, false,
+                               TBarcodeFormat::UPC_A, false, false, "]E0", "00036000291452"},
+                      TAimCase{"UpcE", TSymbology::UpcE, "0123456", 0, false, TBarcodeFormat::UPC_E,
+                               false, false, "]E0", "00012345000065"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -143,7 +143,8 @@ TFnc1Position fnc1Position(const TBytes &bytes) {
     return TFnc1Position::First;
   if (bytes.size() > start + 1 && bytes[start + 1] == FNC1) {
     const int first = bytes[start];
-    const bool letter = (first >= 'A' + 1 && first <= 'Z' + 1) || (first >= 'a' + 1 && first <= 'z' + 1);
+    const bool letter =
+        (first >= 'A' + 1 && first <= 'Z' + 1) || (first >= 'a' + 1 && first <= 'z' + 1);
     const bool digitPair = first >= 130 && first <= 229;
     if (letter || digitPair)
       return TFnc1Position::Second;
@@ -346,8 +347,8 @@ std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(const TBytes &by
   }
   if (!state.trailer.empty())
     state.text += state.trailer;
-  auto result = std::make_unique<TDecoderResult>(bytes, std::move(state.text),
-                                                 state.byteSegments, std::string());
+  auto result = std::make_unique<TDecoderResult>(bytes, std::move(state.text), state.byteSegments,
+                                                 std::string());
   // ECI codewords (241) are refused above, so no symbol read here uses them.
   result->SymbologyIdentifier = TSymbologyIdentifier::dataMatrix(false, fnc1Position(bytes));
   return result;

@@ -6,8 +6,8 @@
 #include "QrCode/Internal/ErrorCorrectionLevel.h"
 #include "QrCode/Internal/Mode.h"
 #include "QrCode/Internal/Version.h"
-#include "SymbologyIdentifier.h"
 #include "StringUtils.h"
+#include "SymbologyIdentifier.h"
 #include "TextDecoder.h"
 
 #include <string_view>
