@@ -218,7 +218,7 @@ std::unique_ptr<TReadResult> TQRCodeReader::makeResult(const TDecoderResult &dec
         TResultMetadataType::STRUCTURED_APPEND_PARITY,
         TResultMetaData::CreateIntegerMetadata(decoderResult.StructuredAppendParity));
   }
-  IdentifyResult(*result, decoderResult->SymbologyIdentifier);
+  IdentifyResult(*result, decoderResult.SymbologyIdentifier);
   return result;
 }
 
