@@ -31,6 +31,7 @@ struct TScanOptions {
   bool Multi = false; // every symbol of each image, not only the first
   TOutputMode Output = TOutputMode::Text;
   bool Quiet = false;
+  bool Gs1Hri = false; // GS1 data printed as "(01)...(10)..." in the text forms
   unsigned Jobs = 0; // 0: one per processor core
   std::vector<std::string> Files;
 };

@@ -3,6 +3,7 @@
 #include "Datamatrix/Internal/ComponentDetector.h"
 #include "Datamatrix/Internal/Detector.h"
 #include "Exceptions.h"
+#include "ResultIdentification.h"
 #include "SymbolOutline.h"
 
 #include <algorithm>
@@ -188,6 +189,7 @@ std::unique_ptr<TReadResult> TDataMatrixReader::makeResult(const TDecoderResult 
   if (!decoderResult.ECLevel.empty())
     result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
                         TResultMetaData::CreateStringMetadata(decoderResult.ECLevel));
+  IdentifyResult(*result, decoderResult.SymbologyIdentifier);
   return result;
 }
 

@@ -1,6 +1,8 @@
 #include "OneD/MultiRowScan.h"
 
 #include "OneD/EdgeRowBinarizer.h"
+#include "ResultIdentification.h"
+#include "SymbologyIdentifier.h"
 
 #include <algorithm>
 #include <array>
@@ -311,6 +313,7 @@ std::unique_ptr<TReadResult> TMultiRowScan::finish(TSymbol &symbol) {
     if (const TResultMetaData *meta = withAddOn.ResultMetaData())
       if (auto country = meta->Get(TResultMetadataType::POSSIBLE_COUNTRY))
         result->putMetadata(TResultMetadataType::POSSIBLE_COUNTRY, std::move(country));
+    IdentifyResult(*result, TSymbologyIdentifier::upcEan(withAddOn.BarcodeFormat(), false));
   }
   if (!result)
     return nullptr;

@@ -2,6 +2,8 @@
 
 #include "OneD/EdgeRowBinarizer.h"
 #include "OneD/MultiRowScan.h"
+#include "ResultIdentification.h"
+#include "SymbologyIdentifier.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,6 +55,7 @@ std::unique_ptr<TReadResult> withoutAddOn(const TReadResult &result) {
   if (const TResultMetaData *meta = result.ResultMetaData())
     if (auto country = meta->Get(TResultMetadataType::POSSIBLE_COUNTRY))
       stripped->putMetadata(TResultMetadataType::POSSIBLE_COUNTRY, std::move(country));
+  IdentifyResult(*stripped, TSymbologyIdentifier::upcEan(result.BarcodeFormat(), false));
   return stripped;
 }
 

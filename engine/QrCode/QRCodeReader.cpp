@@ -2,6 +2,7 @@
 
 #include "QrCode/Internal/Detector.h"
 #include "QrCode/Internal/QRCodeDecoderMetaData.h"
+#include "ResultIdentification.h"
 
 #include <cmath>
 
@@ -217,6 +218,7 @@ std::unique_ptr<TReadResult> TQRCodeReader::makeResult(const TDecoderResult &dec
         TResultMetadataType::STRUCTURED_APPEND_PARITY,
         TResultMetaData::CreateIntegerMetadata(decoderResult.StructuredAppendParity));
   }
+  IdentifyResult(*result, decoderResult.SymbologyIdentifier);
   return result;
 }
 
