@@ -164,9 +164,9 @@ TFileReport FormatOutcome(const std::string &file, const TFileOutcome &outcome, 
                    "\n";
     else
       for (const auto &result : outcome.Results)
-        report.Out += (mode == TOutputMode::Raw
-                           ? result->text()
-                           : BarcodeFormatName(result->BarcodeFormat()) + ":" + result->text()) +
+        report.Out += (mode == TOutputMode::Raw ? DisplayText(*result, gs1Hri)
+                                                : BarcodeFormatName(result->BarcodeFormat()) + ":" +
+                                                      DisplayText(*result, gs1Hri)) +
                       "\n";
     if (outcome.Status == TFileOutcome::TStatus::NotFound && !quiet)
       report.Err = Message(file, "no barcode found");
