@@ -10,20 +10,41 @@
 
 namespace ruvqr::app {
 
-std::string ScanCentreSquare(const TBitmap &frame) {
+std::vector<TScannedSymbol> ScanCentreSquareSymbols(const TBitmap &frame, bool several) {
+  std::vector<TScannedSymbol> symbols;
   TBitmap crop = CropCentreSquare(frame);
   if (crop.Empty())
-    return std::string();
+    return symbols;
+  const TScanSquare square = CentreSquare(frame.Width(), frame.Height());
+  const QPointF offset(square.left, square.top);
   auto hints = std::make_unique<TDecodeHints>();
   (*hints)[TDecodeHintType::TRY_HARDER] = std::monostate{};
   (*hints)[TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION] = std::monostate{};
   TScanManager manager(TBarcodeFormat::NONE, std::move(hints));
-  const std::unique_ptr<TReadResult> result = manager.Scan(crop);
-  return result ? result->text() : std::string();
+  const auto take = [&](const TReadResult &result) {
+    if (!result.text().empty())
+      symbols.push_back(TScannedSymbol{QString::fromStdString(result.text()),
+                                       SymbolOutline(result.resultPoints(), offset)});
+  };
+  if (several) {
+    for (const auto &result : manager.ScanAll(crop))
+      if (result)
+        take(*result);
+  } else if (const std::unique_ptr<TReadResult> result = manager.Scan(crop)) {
+    take(*result);
+  }
+  return symbols;
 }
 
-TScanWorker::TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record)
-    : FGate(std::move(gate)), FGrab(std::move(grab)), FRecord(std::move(record)) {}
+std::string ScanCentreSquare(const TBitmap &frame) {
+  const std::vector<TScannedSymbol> symbols = ScanCentreSquareSymbols(frame, false);
+  return symbols.empty() ? std::string() : symbols.front().text.toStdString();
+}
+
+TScanWorker::TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record,
+                         bool several)
+    : FGate(std::move(gate)), FGrab(std::move(grab)), FRecord(std::move(record)),
+      FSeveral(several) {}
 
 void TScanWorker::operator()() const {
   TBitmap bmp;
@@ -35,11 +56,13 @@ void TScanWorker::operator()() const {
     return;
   if (bmp.Empty())
     return;
-  const std::string text = ScanCentreSquare(bmp);
-  if (text.empty())
+  TScanReading reading;
+  reading.several = FSeveral;
+  reading.frameSize = QSize(bmp.Width(), bmp.Height());
+  reading.symbols = ScanCentreSquareSymbols(bmp, FSeveral);
+  if (reading.symbols.empty())
     return;
-  const QString result = QString::fromStdString(text);
-  FGate->Call([&] { FRecord(result, grabbedAt); });
+  FGate->Call([&] { FRecord(reading, grabbedAt); });
 }
 
 } // namespace ruvqr::app
