@@ -22,9 +22,14 @@ std::vector<TScannedSymbol> ScanCentreSquareSymbols(const TBitmap &frame, bool s
   (*hints)[TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION] = std::monostate{};
   TScanManager manager(TBarcodeFormat::NONE, std::move(hints));
   const auto take = [&](const TReadResult &result) {
-    if (!result.text().empty())
-      symbols.push_back(TScannedSymbol{QString::fromStdString(result.text()),
-                                       SymbolOutline(result.resultPoints(), offset)});
+    if (result.text().empty())
+      return;
+    // ScanAll outlines a QR Code by its corners, Scan by its finder centres.
+    const bool finderCentres = !several && result.BarcodeFormat() == TBarcodeFormat::QR_CODE;
+    symbols.push_back(TScannedSymbol{QString::fromStdString(result.text()),
+                                     finderCentres
+                                         ? FinderCentresOutline(result.resultPoints(), offset)
+                                         : SymbolOutline(result.resultPoints(), offset)});
   };
   if (several) {
     for (const auto &result : manager.ScanAll(crop))

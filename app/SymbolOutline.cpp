@@ -65,4 +65,16 @@ QPolygonF SymbolOutline(const TResultPointArray &points, QPointF offset) {
   return QPolygonF({from, to});
 }
 
+QPolygonF FinderCentresOutline(const TResultPointArray &points, QPointF offset) {
+  if (points.size() < 3 || !points[0] || !points[1] || !points[2])
+    return SymbolOutline(points, offset);
+  const QPointF bottomLeft(points[0]->x(), points[0]->y());
+  const QPointF topLeft(points[1]->x(), points[1]->y());
+  const QPointF topRight(points[2]->x(), points[2]->y());
+  const QPointF bottomRight = topRight + bottomLeft - topLeft;
+  QPolygonF outline({topLeft, bottomLeft, bottomRight, topRight});
+  outline.translate(offset);
+  return outline;
+}
+
 } // namespace ruvqr::app

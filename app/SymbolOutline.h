@@ -21,6 +21,13 @@ namespace ruvqr::app {
 // point; empty for none. Missing points are skipped.
 QPolygonF SymbolOutline(const TResultPointArray &points, QPointF offset);
 
+// A QR Code found by a one-symbol scan carries its three finder centres
+// (bottom-left, top-left, top-right) first, and perhaps its alignment
+// pattern: the outline is the parallelogram the centres span, moved by
+// `offset`, which covers the symbol but for the 3.5 modules around it. With
+// fewer than three points, SymbolOutline.
+QPolygonF FinderCentresOutline(const TResultPointArray &points, QPointF offset);
+
 // One symbol a scan read: its text and its outline in frame coordinates.
 struct TScannedSymbol {
   QString text;

@@ -12,6 +12,7 @@
 namespace {
 
 using ruvqr::TResultPointArray;
+using ruvqr::app::FinderCentresOutline;
 using ruvqr::app::SymbolOutline;
 
 struct TOutlineCase {
@@ -25,6 +26,15 @@ void PrintTo(const TOutlineCase &c, std::ostream *os) {
   *os << c.name;
 }
 
+TResultPointArray Points(const std::vector<std::optional<QPointF>> &points) {
+  TResultPointArray array;
+  for (const auto &p : points)
+    array.push_back(p ? ruvqr::TResultPointHelpers::CreateResultPoint(static_cast<float>(p->x()),
+                                                                      static_cast<float>(p->y()))
+                      : nullptr);
+  return array;
+}
+
 std::vector<QPointF> Sorted(std::vector<QPointF> points) {
   std::sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) {
     return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
@@ -36,12 +46,7 @@ class SymbolOutlineCases : public testing::TestWithParam<TOutlineCase> {};
 
 TEST_P(SymbolOutlineCases, OutlinesThePointsInFrameCoordinates) {
   const TOutlineCase &c = GetParam();
-  TResultPointArray points;
-  for (const auto &p : c.points)
-    points.push_back(p ? ruvqr::TResultPointHelpers::CreateResultPoint(static_cast<float>(p->x()),
-                                                                       static_cast<float>(p->y()))
-                       : nullptr);
-  const QPolygonF outline = SymbolOutline(points, c.offset);
+  const QPolygonF outline = SymbolOutline(Points(c.points), c.offset);
   EXPECT_EQ(Sorted(std::vector<QPointF>(outline.begin(), outline.end())), Sorted(c.expected));
 }
 
@@ -70,5 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {1, 1},
                      {{1, 1}, {1, 41}, {41, 41}, {41, 1}}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A QR Code of a one-symbol scan: the finder centres (bottom-left, top-left,
+// top-right, then the alignment pattern) span a parallelogram, whose fourth
+// corner lies beyond the alignment pattern.
+TEST(FinderCentresOutline, CompletesTheParallelogramOfTheFinderCentres) {
+  const QPolygonF outline = FinderCentresOutline(
+      Points({QPointF(20, 80), QPointF(20, 20), QPointF(82, 24), QPointF(74, 74)}), {100, 10});
+  EXPECT_EQ(outline, QPolygonF({{120, 30}, {120, 90}, {182, 94}, {182, 34}}));
+  // Fewer than three points: as any other symbol.
+  EXPECT_EQ(FinderCentresOutline(Points({QPointF(1, 1), QPointF(9, 1)}), {0, 0}),
+            QPolygonF({{1, 1}, {9, 1}}));
+}
 
 } // namespace
