@@ -42,9 +42,16 @@ TFileOutcome TFileScanner::Scan(const std::string &file) const {
   const auto start = std::chrono::steady_clock::now();
   try {
     TScanManager manager(TBarcodeFormat::NONE, BuildHints(FOptions), FReaders);
-    outcome.Result = manager.Scan(bitmap);
-    outcome.Status =
-        outcome.Result ? TFileOutcome::TStatus::Decoded : TFileOutcome::TStatus::NotFound;
+    outcome.Multi = FOptions.Multi;
+    bool found = false;
+    if (FOptions.Multi) {
+      outcome.Results = manager.ScanAll(bitmap);
+      found = !outcome.Results.empty();
+    } else {
+      outcome.Result = manager.Scan(bitmap);
+      found = outcome.Result != nullptr;
+    }
+    outcome.Status = found ? TFileOutcome::TStatus::Decoded : TFileOutcome::TStatus::NotFound;
   } catch (const std::bad_alloc &) {
     outcome.Status = TFileOutcome::TStatus::DecodeError;
     outcome.Error = "decoder error: not enough memory";

@@ -4,6 +4,7 @@
 // Never throws: every failure ends up in the outcome.
 
 #include "ImageLoader.h"
+#include "MultipleReader.h"
 #include "ReadResult.h"
 #include "ReaderRegistry.h"
 #include "ScanOptions.h"
@@ -16,13 +17,15 @@ namespace ruvqr::cli {
 
 struct TFileOutcome {
   enum class TStatus {
-    Decoded,     // Result holds the symbol
+    Decoded,     // Result holds the symbol (with Multi: Results holds them all)
     NotFound,    // the image was read and holds no symbol we could decode
     DecodeError, // the image was read; the engine raised an error (Error)
     Unreadable   // the file could not be read as an image (Error)
   };
   TStatus Status = TStatus::NotFound;
   std::unique_ptr<TReadResult> Result;
+  bool Multi = false;   // every symbol was asked for (--multi)
+  TReadResults Results; // with Multi: every symbol, in reading order
   std::string Error;
   double Milliseconds = 0; // time spent in the engine
   int OffsetX = 0;         // where the scanned area starts in the image

@@ -55,10 +55,8 @@ std::string ResultMetadataTypeName(TResultMetadataType type) {
   return index < kNames.size() ? std::string(kNames[index]) : "OTHER_" + std::to_string(index);
 }
 
-std::string JsonResultLine(const std::string &file, const TReadResult &result, double ms,
-                           int offsetX, int offsetY) {
-  std::string line = "{\"file\":" + JsonString(file);
-  line += ",\"format\":" + JsonString(BarcodeFormatName(result.BarcodeFormat()));
+std::string JsonSymbolFields(const TReadResult &result, int offsetX, int offsetY) {
+  std::string line = "\"format\":" + JsonString(BarcodeFormatName(result.BarcodeFormat()));
   line += ",\"text\":" + JsonString(result.text());
   line += ",\"bytes\":\"" + Base64Encode(result.rawBytes()) + '"';
   line += ",\"points\":[";
@@ -81,8 +79,26 @@ std::string JsonResultLine(const std::string &file, const TReadResult &result, d
       line += JsonString(ResultMetadataTypeName(key)) + ":" + MetadataValueJson(value);
     }
   }
-  line += "},\"ms\":" + JsonFixed(ms, 3) + "}";
+  line += "}";
   return line;
+}
+
+std::string JsonResultLine(const std::string &file, const TReadResult &result, double ms,
+                           int offsetX, int offsetY) {
+  return "{\"file\":" + JsonString(file) + "," + JsonSymbolFields(result, offsetX, offsetY) +
+         ",\"ms\":" + JsonFixed(ms, 3) + "}";
+}
+
+std::string JsonSymbolsLine(const std::string &file, const TReadResults &results, double ms,
+                            int offsetX, int offsetY) {
+  std::string line = "{\"file\":" + JsonString(file) + ",\"symbols\":[";
+  bool first = true;
+  for (const auto &result : results) {
+    line += first ? "{" : ",{";
+    first = false;
+    line += JsonSymbolFields(*result, offsetX, offsetY) + "}";
+  }
+  return line + "],\"ms\":" + JsonFixed(ms, 3) + "}";
 }
 
 std::string JsonNotFoundLine(const std::string &file) {
@@ -96,6 +112,23 @@ std::string JsonErrorLine(const std::string &file, const std::string &error) {
 TFileReport FormatOutcome(const std::string &file, const TFileOutcome &outcome, TOutputMode mode,
                           bool quiet) {
   TFileReport report;
+  if (outcome.Multi && (outcome.Status == TFileOutcome::TStatus::Decoded ||
+                        outcome.Status == TFileOutcome::TStatus::NotFound)) {
+    // Every symbol: one line each, or one JSON line for the file.
+    if (mode == TOutputMode::Json)
+      report.Out = JsonSymbolsLine(file, outcome.Results, outcome.Milliseconds, outcome.OffsetX,
+                                   outcome.OffsetY) +
+                   "\n";
+    else
+      for (const auto &result : outcome.Results)
+        report.Out += (mode == TOutputMode::Raw
+                           ? result->text()
+                           : BarcodeFormatName(result->BarcodeFormat()) + ":" + result->text()) +
+                      "\n";
+    if (outcome.Status == TFileOutcome::TStatus::NotFound && !quiet)
+      report.Err = Message(file, "no barcode found");
+    return report;
+  }
   switch (outcome.Status) {
   case TFileOutcome::TStatus::Decoded: {
     const TReadResult &result = *outcome.Result;

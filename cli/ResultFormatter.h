@@ -28,6 +28,14 @@ TFileReport FormatOutcome(const std::string &file, const TFileOutcome &outcome, 
 // (offsetX, offsetY) so that they refer to the whole image.
 std::string JsonResultLine(const std::string &file, const TReadResult &result, double ms,
                            int offsetX, int offsetY);
+// The fields of one symbol: "format", "text", "bytes", "points" (moved by
+// (offsetX, offsetY)), "metadata", without the braces around them.
+std::string JsonSymbolFields(const TReadResult &result, int offsetX, int offsetY);
+// The JSON line of a file scanned for every symbol, without the line end:
+// {"file": ..., "symbols": [{format, text, bytes, points, metadata}, ...],
+// "ms": ...}; "symbols" is empty when none was found.
+std::string JsonSymbolsLine(const std::string &file, const TReadResults &results, double ms,
+                            int offsetX, int offsetY);
 // {"file": ..., "found": false}: the file was read, no symbol was found.
 std::string JsonNotFoundLine(const std::string &file);
 // {"file": ..., "error": ...}

@@ -178,7 +178,12 @@ const std::vector<TOptionGroup> &OptionGroups() {
            return error;
          }},
         {"--crop-center", "", "", "scan only the centre square the camera window scans",
-         SetOption<&TScanOptions::CropCenter>}}},
+         SetOption<&TScanOptions::CropCenter>},
+        {"--multi", "", "",
+         "report every symbol of each image, top to bottom and\n"
+         "left to right: one line per symbol; with --json one\n"
+         "line per file whose \"symbols\" list holds them",
+         SetOption<&TScanOptions::Multi>}}},
       {"Output (standard output)",
        false,
        {{"(default)", "", "", "FORMAT:TEXT for each decoded file", nullptr},

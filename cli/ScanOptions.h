@@ -28,6 +28,7 @@ struct TScanOptions {
   std::optional<std::vector<std::int32_t>> ItfLengths;
   std::optional<std::vector<std::int32_t>> EanExtensions;
   bool CropCenter = false;
+  bool Multi = false; // every symbol of each image, not only the first
   TOutputMode Output = TOutputMode::Text;
   bool Quiet = false;
   unsigned Jobs = 0; // 0: one per processor core

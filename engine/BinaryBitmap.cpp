@@ -34,4 +34,10 @@ std::unique_ptr<TBinaryBitmap> TBinaryBitmap::rotateCounterClockwise() const {
   return std::make_unique<TBinaryBitmap>(FBinarizer->createBinarizer(std::move(rotated)));
 }
 
+TBinaryBitmap &TBinaryBitmap::CachedRotation() {
+  if (!FRotated)
+    FRotated = rotateCounterClockwise();
+  return *FRotated;
+}
+
 } // namespace ruvqr

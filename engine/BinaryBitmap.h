@@ -38,8 +38,12 @@ public:
   // turned 90 degrees counter-clockwise. Raises ENotImplemented when the
   // source cannot rotate.
   std::unique_ptr<TBinaryBitmap> rotateCounterClockwise() const;
+  // The same turned bitmap made once and kept with this one, so that the
+  // readers that all scan it share its matrix and rows.
+  TBinaryBitmap &CachedRotation();
 
 private:
+  std::unique_ptr<TBinaryBitmap> FRotated;
   std::shared_ptr<TBinarizer> FBinarizer;
   const TBitMatrix *FMatrix = nullptr;
   std::array<std::vector<std::shared_ptr<IBitArray>>, ROW_KINDS> FRows;

@@ -13,6 +13,7 @@
 // the corpus has symbol-free frames, <set>_crop.csv (the window's centre square of those).
 
 #include "FrameReaders.h"
+#include "MultiSymbolScore.h"
 #include "GreyImage.h"
 #include "Manifest.h"
 #include "ScanSquare.h"
@@ -49,6 +50,7 @@ struct TOptions {
   int maxFrames = 0;            // 0: all
   int jobs = 1;                 // worker threads
   bool strict = true;           // synthetic frames: any other text is a wrong text
+  bool multi = false;           // the several-symbol frames, symbol by symbol
 };
 
 std::vector<std::string> SplitCommas(const std::string &s) {
@@ -65,12 +67,15 @@ int Usage() {
   std::fprintf(stderr,
                "usage: ruvqr_compare --manifest FILE [--set NAME] [--out DIR] [--reps N]\n"
                "         [--readers engine,engine-tryharder,zbar,dmtx] [--dmtx-timeout MS]\n"
-               "         [--groups QR_CODE,...] [--max-frames N] [--photos] [-j N]\n"
+               "         [--groups QR_CODE,...] [--max-frames N] [--photos] [-j N] [--multi]\n"
                "  --photos: a photo may show symbols the manifest does not list, so a\n"
                "            text other than the expected ones is wrong only when no\n"
                "            expected text was read\n"
                "  -j N: N worker threads share the frames out (times are processor\n"
-               "        time of each thread)\n");
+               "        time of each thread)\n"
+               "  --multi: only the several-symbol frames (group MULTI), symbol by symbol:\n"
+               "           engine-all (ScanAll), zbar, dmtx (every region within its\n"
+               "           timeout); found / wrong / duplicates per kind of scene\n");
   return 2;
 }
 
@@ -284,6 +289,8 @@ int main(int argc, char **argv) {
       o.maxFrames = std::atoi(argv[++i]);
     else if (arg == "--photos")
       o.strict = false;
+    else if (arg == "--multi")
+      o.multi = true;
     else if (arg == "-j" && hasValue)
       o.jobs = std::max(1, std::atoi(argv[++i]));
     else
@@ -300,6 +307,8 @@ int main(int argc, char **argv) {
     return 2;
   }
   const std::filesystem::path folder = std::filesystem::path(o.manifest).parent_path();
+  if (o.multi)
+    return RunMultiComparison(entries, folder, o.out, o.set, o.reps, o.dmtxTimeoutMs);
 
   // One set of readers per worker thread (ZBar's scanner keeps state); the
   // first set also names the readers in the tables.

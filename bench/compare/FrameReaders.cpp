@@ -95,6 +95,29 @@ private:
   bool FWindowHints;
 };
 
+class TEngineAllReader final : public IFrameReader {
+public:
+  std::string Name() const override { return "engine-all"; }
+  bool Runs(const std::string &) const override { return true; }
+  bool ReadsGroup(const std::string &) const override { return true; }
+
+  TReadOutput Read(TFrame &frame) override {
+    TReadOutput out;
+    TScanManager manager(TBarcodeFormat::NONE, EngineHints(false));
+    const TStopwatch watch;
+    try {
+      const auto results = manager.ScanAll(frame.bitmap);
+      watch.Stop(out);
+      for (const auto &result : results)
+        out.symbols.push_back(EngineSymbol(*result));
+    } catch (const std::exception &) {
+      watch.Stop(out);
+      out.error = true;
+    }
+    return out;
+  }
+};
+
 std::string ZbarFormat(zbar_symbol_type_t type) {
   static const std::map<zbar_symbol_type_t, std::string> kNames{{ZBAR_EAN8, "EAN_8"},
                                                                 {ZBAR_UPCE, "UPC_E"},
@@ -204,7 +227,7 @@ std::string Latin1ToUtf8(const unsigned char *bytes, std::size_t length) {
 
 class TDmtxReader final : public IFrameReader {
 public:
-  explicit TDmtxReader(int timeoutMs) : FTimeoutMs(timeoutMs) {}
+  TDmtxReader(int timeoutMs, bool allRegions) : FTimeoutMs(timeoutMs), FAllRegions(allRegions) {}
   std::string Name() const override { return "dmtx"; }
   bool Runs(const std::string &group) const override {
     // Not on the symbol-free frames: with nothing to find libdmtx runs until
@@ -226,7 +249,7 @@ public:
     DmtxDecode *decode = dmtxDecodeCreate(image, 1);
     if (decode != nullptr) {
       DmtxTime timeout = dmtxTimeAdd(dmtxTimeNow(), FTimeoutMs);
-      while (out.symbols.empty()) {
+      while (FAllRegions || out.symbols.empty()) {
         DmtxRegion *region = dmtxRegionFindNext(decode, &timeout);
         if (region == nullptr)
           break;
@@ -247,6 +270,7 @@ public:
 
 private:
   int FTimeoutMs;
+  bool FAllRegions;
 };
 
 } // namespace
@@ -257,8 +281,11 @@ std::unique_ptr<IFrameReader> CreateEngineReader(bool windowHints) {
 std::unique_ptr<IFrameReader> CreateZbarReader() {
   return std::make_unique<TZbarReader>();
 }
-std::unique_ptr<IFrameReader> CreateDmtxReader(int timeoutMs) {
-  return std::make_unique<TDmtxReader>(timeoutMs);
+std::unique_ptr<IFrameReader> CreateEngineAllReader() {
+  return std::make_unique<TEngineAllReader>();
+}
+std::unique_ptr<IFrameReader> CreateDmtxReader(int timeoutMs, bool allRegions) {
+  return std::make_unique<TDmtxReader>(timeoutMs, allRegions);
 }
 
 std::string QrStage(TFrame &frame) {

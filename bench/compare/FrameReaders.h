@@ -51,11 +51,15 @@ public:
 // The engine with the window's hints (TRY_HARDER + TRY_HARDER_WITHOUT_ROTATION)
 // or with TRY_HARDER alone; every format.
 std::unique_ptr<IFrameReader> CreateEngineReader(bool windowHints);
+// The engine's TScanManager::ScanAll with TRY_HARDER (as ruvqr-scan --multi
+// runs it): every symbol of the frame. Named "engine-all".
+std::unique_ptr<IFrameReader> CreateEngineAllReader();
 // ZBar's image scanner with its default symbologies, UPC-A reported as
 // UPC-A and the 2- and 5-digit add-ons on.
 std::unique_ptr<IFrameReader> CreateZbarReader();
-// libdmtx: regions searched until the first one decodes or `timeoutMs` passes.
-std::unique_ptr<IFrameReader> CreateDmtxReader(int timeoutMs);
+// libdmtx: regions searched until the first one decodes or `timeoutMs` passes;
+// with `allRegions`, every region until none is left or the time is up.
+std::unique_ptr<IFrameReader> CreateDmtxReader(int timeoutMs, bool allRegions = false);
 
 // Where the QR reader loses a frame, from its stages run one by one on the
 // hybrid binarizer's matrix: "not-located" (the detector finds no symbol),

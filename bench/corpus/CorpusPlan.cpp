@@ -58,6 +58,11 @@ const std::vector<std::string> &SymbolLevels() {
   return kLevels;
 }
 
+const std::vector<std::string> &MultiKinds() {
+  static const std::vector<std::string> kKinds{"rack", "shelf", "label", "twins", "append"};
+  return kKinds;
+}
+
 std::vector<TFramePlan> PlanCorpus(const TCorpusOptions &options) {
   std::vector<TFramePlan> plans;
   for (const std::string &group : SymbolGroups())
@@ -66,6 +71,9 @@ std::vector<TFramePlan> PlanCorpus(const TCorpusOptions &options) {
         const bool large = i % 3 == 2;
         plans.push_back({group, level, i, large ? 1920 : 640, large ? 1080 : 480});
       }
+  for (const std::string &kind : MultiKinds())
+    for (int i = 0; i < options.multiFramesPerKind; ++i)
+      plans.push_back({kMultiGroup, kind, i, 640, 480});
   for (int i = 0; i < options.symbolFreeFrames; ++i) {
     const bool large = i % 3 == 2;
     plans.push_back({kNoSymbolGroup, kNoSymbolLevel, i, large ? 1920 : 640, large ? 1080 : 480});
@@ -818,12 +826,119 @@ TBuiltFrame BuildSymbolFrame(const TFramePlan &plan, TRandom &rng) {
   return Finish(plan, bitmap, camera, rng.Next(), std::move(entry));
 }
 
+// ---- Several symbols in one frame --------------------------------------------
+
+struct TPlaced {
+  TSymbology symbology;
+  std::string zintText;
+  std::string expected;
+  TEncodeOptions encode;
+  double x; // centre
+  double y;
+  double module;
+};
+
+// The scene of a several-symbol frame: what is drawn where.
+std::vector<TPlaced> MultiScene(const std::string &kind, TRandom &rng) {
+  std::vector<TPlaced> scene;
+  const double jitter = 6.0;
+  if (kind == "rack") {
+    // A sample rack: 4 x 4 small Data Matrix symbols.
+    const double module = rng.Uniform(2.8, 3.6);
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 4; ++column) {
+        const std::string text = "S" + Digits(rng, rng.Int(5, 8));
+        scene.push_back({TSymbology::DataMatrix, text, text, {},
+                         140.0 + 120.0 * column + rng.Uniform(-jitter, jitter),
+                         75.0 + 110.0 * row + rng.Uniform(-jitter, jitter), module});
+      }
+  } else if (kind == "shelf") {
+    // Two shelves of three EAN-13 price labels.
+    const double module = rng.Uniform(1.6, 1.8);
+    for (int i = 0; i < 6; ++i) {
+      TPlaced p{TSymbology::Ean13, std::to_string(rng.Int(1, 9)) + Digits(rng, 11), "", {},
+                110.0 + 210.0 * (i % 3) + rng.Uniform(-jitter, jitter),
+                125.0 + 230.0 * (i / 3) + rng.Uniform(-jitter, jitter), module};
+      p.encode.linearHeight = 35;
+      p.expected = MainDigits(p.symbology, p.zintText);
+      scene.push_back(std::move(p));
+    }
+  } else if (kind == "label") {
+    // A shipping label: Code 128, QR Code and Data Matrix.
+    TPlaced code128{TSymbology::Code128, RandomFrom(rng, kUpperAlnum, rng.Int(8, 12)), "", {},
+                    200, 90 + rng.Uniform(-jitter, jitter), 2.0};
+    code128.encode.linearHeight = 30;
+    code128.expected = code128.zintText;
+    scene.push_back(std::move(code128));
+    const std::string qr = "https://example.com/t/" + RandomFrom(rng, kAlnum, rng.Int(6, 14));
+    scene.push_back({TSymbology::QrCode, qr, qr, {}, 500, 130 + rng.Uniform(-jitter, jitter),
+                     rng.Uniform(3.0, 3.6)});
+    const std::string dm = "LOT " + Digits(rng, 6);
+    scene.push_back({TSymbology::DataMatrix, dm, dm, {}, 200 + rng.Uniform(-jitter, jitter), 340,
+                     rng.Uniform(3.5, 4.5)});
+  } else if (kind == "twins") {
+    // The same QR Code twice.
+    const std::string text = "https://example.com/" + RandomFrom(rng, kAlnum, rng.Int(4, 20));
+    const double module = rng.Uniform(3.0, 4.0);
+    for (const double x : {170.0, 470.0})
+      scene.push_back({TSymbology::QrCode, text, text, {}, x + rng.Uniform(-jitter, jitter),
+                       240 + rng.Uniform(-30, 30), module});
+  } else {
+    // A QR Code structured-append set of three or four parts.
+    const int count = rng.Int(3, 4);
+    const double module = rng.Uniform(3.0, 3.5);
+    const std::string parity = std::to_string(rng.Int(0, 255));
+    for (int i = 0; i < count; ++i) {
+      TPlaced p{TSymbology::QrCode, RandomFrom(rng, kUpperAlnum, rng.Int(8, 16)), "", {},
+                (count == 3 ? 120.0 + 200.0 * i : 100.0 + 145.0 * i), 240, module};
+      p.expected = p.zintText;
+      p.encode.structuredAppend = testsupport::TStructuredAppend{i + 1, count, parity};
+      scene.push_back(std::move(p));
+    }
+  }
+  return scene;
+}
+
+TBuiltFrame BuildMultiFrame(const TFramePlan &plan, TRandom &rng) {
+  const std::vector<TPlaced> scene = MultiScene(plan.level, rng);
+  QImage backdrop(plan.width, plan.height, QImage::Format_RGB32);
+  PaintDesk(backdrop, rng);
+  TBitmap bitmap = BitmapFromQImage(backdrop);
+  const int dark = rng.Int(25, 60);
+  const int light = rng.Int(190, 230);
+  TManifestEntry entry;
+  for (const TPlaced &p : scene) {
+    TRenderOptions o;
+    o.moduleSize = p.module;
+    o.rotation = rng.Uniform(-4, 4);
+    o.antiAlias = true;
+    o.dark = testsupport::Grey(static_cast<std::uint8_t>(dark));
+    o.light = testsupport::Grey(static_cast<std::uint8_t>(light));
+    o.centre = TPointF{p.x, p.y};
+    testsupport::DrawGrid(bitmap, testsupport::EncodeSymbol(p.symbology, p.zintText, p.encode), o);
+    entry.expected.push_back(p.expected);
+  }
+  TCamera camera;
+  camera.shading = rng.Uniform(0.05, 0.25);
+  camera.shadingAngle = rng.Uniform(0, 360);
+  camera.blur = rng.Uniform(0.5, 0.8);
+  camera.noise = rng.Uniform(1.5, 3.5);
+  entry.group = kMultiGroup;
+  entry.format = "MULTI";
+  entry.level = plan.level;
+  entry.params = "kind=" + plan.level + " symbols=" + std::to_string(scene.size()) +
+                 " dark=" + std::to_string(dark) + " light=" + std::to_string(light);
+  return Finish(plan, bitmap, camera, rng.Next(), std::move(entry));
+}
+
 } // namespace
 
 TBuiltFrame BuildFrame(const TFramePlan &plan) {
   TRandom rng(SeedOf(plan));
   if (plan.group == kNoSymbolGroup)
     return BuildSymbolFree(plan, rng);
+  if (plan.group == kMultiGroup)
+    return BuildMultiFrame(plan, rng);
   return BuildSymbolFrame(plan, rng);
 }
 

@@ -34,6 +34,11 @@ private:
 const std::vector<std::string> &SymbolGroups(); // QR_CODE ... EAN_UPC_ADDON
 const std::vector<std::string> &SymbolLevels(); // clean, camera, hard
 inline constexpr const char *kNoSymbolGroup = "NONE";
+// Frames holding several symbols: group MULTI, one level per kind of scene
+// (rack, shelf, label, twins, append), 640 x 480. Their manifest entries
+// list every symbol's text, once per symbol (format MULTI).
+inline constexpr const char *kMultiGroup = "MULTI";
+const std::vector<std::string> &MultiKinds();
 inline constexpr const char *kNoSymbolLevel = "none";
 
 struct TFramePlan {
@@ -47,10 +52,11 @@ struct TFramePlan {
 struct TCorpusOptions {
   int framesPerCell = 30;    // per group and level; every third is 1920 x 1080
   int symbolFreeFrames = 48; // four kinds of backdrop; every third is 1920 x 1080
+  int multiFramesPerKind = 6; // frames of several symbols, per kind of scene
 };
 
 // Every frame of the corpus, groups in SymbolGroups() order, then the
-// symbol-free frames.
+// several-symbol frames, then the symbol-free frames.
 std::vector<TFramePlan> PlanCorpus(const TCorpusOptions &options = {});
 
 struct TBuiltFrame {

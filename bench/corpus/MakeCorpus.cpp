@@ -1,6 +1,7 @@
 // ruvqr_make_corpus: writes the synthetic frame corpus and its manifest.
 //
-//   ruvqr_make_corpus --out build/default/corpus [--frames 30] [--symbol-free 48] [-j 2]
+//   ruvqr_make_corpus --out build/default/corpus [--frames 30] [--symbol-free 48] [--multi 6]
+//                     [-j 2]
 //
 // The same options give the same files, byte for byte.
 
@@ -25,7 +26,8 @@ using namespace ruvqr::bench;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: ruvqr_make_corpus --out DIR [--frames N] [--symbol-free N] [-j N]\n");
+               "usage: ruvqr_make_corpus --out DIR [--frames N] [--symbol-free N]\n"
+               "                         [--multi N] [-j N]\n");
   return 2;
 }
 
@@ -44,12 +46,15 @@ int main(int argc, char **argv) {
       options.framesPerCell = std::atoi(argv[++i]);
     else if (arg == "--symbol-free" && hasValue)
       options.symbolFreeFrames = std::atoi(argv[++i]);
+    else if (arg == "--multi" && hasValue)
+      options.multiFramesPerKind = std::atoi(argv[++i]);
     else if (arg == "-j" && hasValue)
       jobs = std::max(1, std::atoi(argv[++i]));
     else
       return Usage();
   }
-  if (out.empty() || options.framesPerCell < 1 || options.symbolFreeFrames < 0)
+  if (out.empty() || options.framesPerCell < 1 || options.symbolFreeFrames < 0 ||
+      options.multiFramesPerKind < 0)
     return Usage();
 
   // Text is painted without a screen.

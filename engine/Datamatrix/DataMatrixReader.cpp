@@ -168,7 +168,7 @@ TReadResults TDataMatrixReader::decodeMultiple(TBinaryBitmap &image, const TDeco
   }
   for (const bool lightOnDark : {false, true}) {
     const Internal::TComponentDetector componentDetector(*blackMatrix, lightOnDark);
-    for (const auto &candidate : componentDetector.detect(maxComponentCandidatesEach)) {
+    for (const auto &candidate : componentDetector.detect(maxComponentCandidatesEach, maxComponentAreasEach)) {
       if (known(candidate->points()))
         continue;
       if (const auto decoderResult = decodeGrid(candidate->bits()))

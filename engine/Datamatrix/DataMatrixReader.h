@@ -26,9 +26,12 @@ public:
   // one symbol. Points are the four corners, as decode() gives them.
   TReadResults decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) override;
 
-  // Grids the connected-area search may hand to the decoder per image when
-  // every symbol is wanted (each area gives up to three).
-  static constexpr std::size_t maxComponentCandidatesEach = 192;
+  // Areas the connected-area search looks at, and grids it may hand to the
+  // decoder, per image when every symbol is wanted (each area gives up to
+  // three grids): a rack or puck of pins holds dozens of symbols among
+  // other marks.
+  static constexpr std::size_t maxComponentAreasEach = 256;
+  static constexpr std::size_t maxComponentCandidatesEach = 3 * maxComponentAreasEach;
 
   // The reader keeps no state between images.
   void reset() override {}

@@ -85,9 +85,9 @@ TReadResults TOneDReader::decodeMultiple(TBinaryBitmap &image, const TDecodeHint
   TReadResults results = TMultiRowScan(*this, image, hints).scan();
   if (HasHint(hints, TDecodeHintType::TRY_HARDER) &&
       !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) && image.RotateSupported()) {
-    const std::unique_ptr<TBinaryBitmap> rotated = image.rotateCounterClockwise();
-    for (auto &result : TMultiRowScan(*this, *rotated, hints).scan()) {
-      unrotateResult(*result, rotated->Height());
+    TBinaryBitmap &rotated = image.CachedRotation();
+    for (auto &result : TMultiRowScan(*this, rotated, hints).scan()) {
+      unrotateResult(*result, rotated.Height());
       results.push_back(std::move(result));
     }
   }

@@ -189,6 +189,17 @@ std::unique_ptr<TReadResult> TUPCEANReader::decode(TBinaryBitmap &image,
   return scanSlantedLines(image, hints);
 }
 
+TReadResults TUPCEANReader::decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) {
+  TReadResults results = TOneDReader::decodeMultiple(image, hints);
+  if (!results.empty() || !HasHint(hints, TDecodeHintType::TRY_HARDER) ||
+      HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION) ||
+      HasHint(hints, TDecodeHintType::ALLOWED_EAN_EXTENSIONS))
+    return results;
+  if (auto slanted = scanSlantedLines(image, hints))
+    results.push_back(std::move(slanted));
+  return results;
+}
+
 std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &image,
                                                              const TDecodeHints *hints) {
   const TLuminanceSource &source = *image.Binarizer()->LuminanceSource();

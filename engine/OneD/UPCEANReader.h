@@ -90,6 +90,9 @@ public:
   // symbol tilted by 20 to 70 degrees has no row or column that crosses all
   // of its bars, but a line at its own slant does.
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override;
+  // Every symbol on the rows (TOneDReader::decodeMultiple); when they give
+  // none, the same slanted lines as decode() where the hints allow them.
+  TReadResults decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) override;
 
   // The symbol that starts at the first start guard of the row; when that
   // guard does not lead to a symbol, at the next start guard, and so on

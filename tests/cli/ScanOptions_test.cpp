@@ -41,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         TUsageErrorCase{"EmptyFormat", {"--formats", "QR_CODE,", "a.png"}, "unknown format ''"},
         TUsageErrorCase{"MissingValue", {"a.png", "--formats"}, "--formats needs a value"},
         TUsageErrorCase{"ValueOnSwitch", {"--pure=yes", "a.png"}, "--pure takes no value"},
+        TUsageErrorCase{"ValueOnMulti", {"--multi=all", "a.png"}, "--multi takes no value"},
         TUsageErrorCase{"BadJobs", {"-j", "0", "a.png"}, "not a number of jobs"},
         TUsageErrorCase{"JobsNotANumber", {"-jx", "a.png"}, "not a number of jobs"},
         TUsageErrorCase{"BadItfLength", {"--itf-lengths", "6,x", "a.png"}, "'x' is not"},
@@ -160,6 +161,9 @@ TEST(ScanOptionsTest, UsageTextLaysOutEveryOption) {
             "  --itf-lengths LIST     allowed Interleaved 2 of 5 lengths, e.g. 6,14\n"
             "  --ean-extensions LIST  allowed EAN/UPC add-on lengths: 2, 5 or 2,5\n"
             "  --crop-center          scan only the centre square the camera window scans\n"
+            "  --multi                report every symbol of each image, top to bottom and\n"
+            "                         left to right: one line per symbol; with --json one\n"
+            "                         line per file whose \"symbols\" list holds them\n"
             "\n"
             "Output (standard output):\n"
             "  (default)              FORMAT:TEXT for each decoded file\n"

@@ -18,8 +18,6 @@ namespace {
 // Smallest dark area worth a look: a 10x10 symbol of 1.5-pixel modules.
 constexpr int minExtent = 14;
 constexpr int minPixels = 60;
-// Areas looked at in detail, at most (the nearest to the centre).
-constexpr std::size_t maxAreas = 64;
 // Sizes tried per area, at most.
 constexpr std::size_t maxSizesPerArea = 3;
 // Share of clock-track modules that must match (chance gives a half; a
@@ -470,7 +468,7 @@ double borderMatch(const TView &image, const Common::TPerspectiveTransform &tran
 } // namespace
 
 std::vector<std::unique_ptr<TDetectorResult>>
-TComponentDetector::detect(std::size_t maxCount) const {
+TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
   std::vector<std::unique_ptr<TDetectorResult>> results;
   const TView image{Fimage, FlightOnDark};
   std::vector<TRun> runs;

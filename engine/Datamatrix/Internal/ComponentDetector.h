@@ -27,10 +27,16 @@ public:
   explicit TComponentDetector(const TBitMatrix &image, bool lightOnDark = false)
       : Fimage(&image), FlightOnDark(lightOnDark) {}
 
+  // Areas looked at in detail unless the caller asks for another number:
+  // the nearest to the image centre.
+  static constexpr std::size_t DEFAULT_AREAS = 64;
+
   // Up to maxCount sampled grids, the most likely first: dark areas nearer
-  // the image centre first, and for each area its best-matching sizes.
-  // Points are top-left, bottom-left, bottom-right and top-right.
-  std::vector<std::unique_ptr<TDetectorResult>> detect(std::size_t maxCount) const;
+  // the image centre first (at most maxAreas of them), and for each area
+  // its best-matching sizes. Points are top-left, bottom-left, bottom-right
+  // and top-right.
+  std::vector<std::unique_ptr<TDetectorResult>>
+  detect(std::size_t maxCount, std::size_t maxAreas = DEFAULT_AREAS) const;
 
 private:
   const TBitMatrix *Fimage;
