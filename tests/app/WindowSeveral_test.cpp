@@ -146,6 +146,10 @@ TEST_F(WindowSeveralTest, TheBoxIsSavedAtCloseAndRestoredAtTheNextStart) {
   WriteSettings(prefix + "plain.png");
   OpenWindow();
   EXPECT_FALSE(window->C_Multi->isChecked()); // off unless the file says otherwise
+  // Beside "反転", clear of the buttons on the right.
+  EXPECT_EQ(window->C_Multi->y(), window->C_Reverse->y());
+  EXPECT_GT(window->C_Multi->x(), window->C_Reverse->geometry().right());
+  EXPECT_LT(window->C_Multi->geometry().right(), window->B_Save->x());
   ASSERT_TRUE(WaitForPreview());
   QTest::mouseClick(window->C_Multi, Qt::LeftButton);
   ASSERT_TRUE(window->C_Multi->isChecked());
