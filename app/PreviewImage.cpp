@@ -1,6 +1,11 @@
 #include "PreviewImage.h"
 
 #include <QPainter>
+#include <QPen>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace ruvqr::app {
 
@@ -14,6 +19,21 @@ QImage WrapBitmap(TBitmap &bitmap) {
 
 TPreviewImage::TPreviewImage(QWidget *parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  // Owned by this widget through Qt's parent-child ownership.
+  FOutlineTimer = std::make_unique<QTimer>(this).release();
+  FOutlineTimer->setSingleShot(true);
+  FOutlineTimer->setInterval(kOutlineMs);
+  connect(FOutlineTimer, &QTimer::timeout, this, [this] {
+    FOutlines.clear();
+    update();
+  });
+}
+
+void TPreviewImage::ShowOutlines(std::vector<QPolygonF> outlines, QSize frameSize) {
+  FOutlines = std::move(outlines);
+  FOutlineFrameSize = frameSize;
+  FOutlineTimer->start(); // restarts: the second counts from now
+  update();
 }
 
 void TPreviewImage::SetFrame(TBitmap &&frame) {
@@ -69,6 +89,28 @@ void TPreviewImage::paintEvent(QPaintEvent *) {
     painter.scale(-1, 1);
   }
   painter.drawImage(target, FImage);
+
+  // The outlines, in frame coordinates, through the same mirroring and the
+  // frame's scale (dropped when the frame changed size since the scan).
+  if (FOutlines.empty() || FImage.size() != FOutlineFrameSize)
+    return;
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.scale(static_cast<qreal>(fitted.width()) / FImage.width(),
+                static_cast<qreal>(fitted.height()) / FImage.height());
+  QPen pen(Qt::green);
+  pen.setCosmetic(true); // as wide at every preview scale
+  pen.setWidth(3);
+  pen.setJoinStyle(Qt::MiterJoin);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  for (const QPolygonF &outline : FOutlines) {
+    if (outline.size() >= 3)
+      painter.drawPolygon(outline);
+    else if (outline.size() == 2)
+      painter.drawLine(outline[0], outline[1]);
+    else if (outline.size() == 1)
+      painter.drawPoint(outline[0]);
+  }
 }
 
 } // namespace ruvqr::app

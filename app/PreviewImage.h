@@ -2,12 +2,18 @@
 // TPreviewImage: the preview picture (Image1). It keeps the newest frame and
 // draws it scaled proportionally into its own size, mirrored left to right on
 // request. The frame's pixels are wrapped, not copied: the only copy of a
-// preview frame is the one the grabber makes.
+// preview frame is the one the grabber makes. Over the frame it outlines, in
+// green and for about a second, the symbols the last scan read.
 
 #include "Bitmap.h"
 
 #include <QImage>
+#include <QPolygonF>
 #include <QWidget>
+
+#include <vector>
+
+class QTimer;
 
 namespace ruvqr::app {
 
@@ -33,6 +39,14 @@ public:
   // The frame as taken (a view of the held pixels, valid until the next SetFrame).
   const QImage &FrameImage() const { return FImage; }
 
+  // Outlines the symbols a scan read: polygons (a segment for a symbol read
+  // along one row) in the coordinates of a frame of `frameSize`, drawn
+  // scaled and mirrored with the frame while the frame shown has that size.
+  // They replace the outlines shown before and go after kOutlineMs.
+  void ShowOutlines(std::vector<QPolygonF> outlines, QSize frameSize);
+  const std::vector<QPolygonF> &Outlines() const { return FOutlines; }
+  static constexpr int kOutlineMs = 1000;
+
 protected:
   void paintEvent(QPaintEvent *event) override;
 
@@ -41,6 +55,9 @@ private:
   QImage FImage; // wraps FFrame's pixels
   bool FMirrored = false;
   QString FHint;
+  std::vector<QPolygonF> FOutlines; // frame coordinates
+  QSize FOutlineFrameSize;
+  QTimer *FOutlineTimer = nullptr; // ends the outlines; owned as a child
 };
 
 // A QImage sharing `bitmap`'s pixels (no copy); valid while `bitmap` lives

@@ -11,24 +11,50 @@
 
 namespace ruvqr::app {
 
-std::string ScanCentreSquare(const TBitmap &frame) {
-  const std::unique_ptr<TReadResult> result = ScanCentreSquareResult(frame);
-  return result ? result->text() : std::string();
-}
-
-std::unique_ptr<TReadResult> ScanCentreSquareResult(const TBitmap &frame) {
+std::vector<TScannedSymbol> ScanCentreSquareSymbols(const TBitmap &frame, bool several) {
+  std::vector<TScannedSymbol> symbols;
   TBitmap crop = CropCentreSquare(frame);
   if (crop.Empty())
-    return nullptr;
+    return symbols;
+  const TScanSquare square = CentreSquare(frame.Width(), frame.Height());
+  const QPointF offset(square.left, square.top);
   auto hints = std::make_unique<TDecodeHints>();
   (*hints)[TDecodeHintType::TRY_HARDER] = std::monostate{};
   (*hints)[TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION] = std::monostate{};
   TScanManager manager(TBarcodeFormat::NONE, std::move(hints));
-  return manager.Scan(crop);
+  const auto take = [&](const TReadResult &result) {
+    if (result.text().empty())
+      return;
+    // ScanAll outlines a QR Code by its corners, Scan by its finder centres.
+    const bool finderCentres = !several && result.BarcodeFormat() == TBarcodeFormat::QR_CODE;
+    QString gs1Hri;
+    if (const auto gs1 = GS1::GS1MetadataOf(result))
+      gs1Hri = QString::fromStdString(gs1->Value().humanReadable());
+    symbols.push_back(TScannedSymbol{QString::fromStdString(result.text()),
+                                     finderCentres
+                                         ? FinderCentresOutline(result.resultPoints(), offset)
+                                         : SymbolOutline(result.resultPoints(), offset),
+                                     gs1Hri});
+  };
+  if (several) {
+    for (const auto &result : manager.ScanAll(crop))
+      if (result)
+        take(*result);
+  } else if (const std::unique_ptr<TReadResult> result = manager.Scan(crop)) {
+    take(*result);
+  }
+  return symbols;
 }
 
-TScanWorker::TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record)
-    : FGate(std::move(gate)), FGrab(std::move(grab)), FRecord(std::move(record)) {}
+std::string ScanCentreSquare(const TBitmap &frame) {
+  const std::vector<TScannedSymbol> symbols = ScanCentreSquareSymbols(frame, false);
+  return symbols.empty() ? std::string() : symbols.front().text.toStdString();
+}
+
+TScanWorker::TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record,
+                         bool several)
+    : FGate(std::move(gate)), FGrab(std::move(grab)), FRecord(std::move(record)),
+      FSeveral(several) {}
 
 void TScanWorker::operator()() const {
   TBitmap bmp;
@@ -40,14 +66,13 @@ void TScanWorker::operator()() const {
     return;
   if (bmp.Empty())
     return;
-  const std::unique_ptr<TReadResult> scanned = ScanCentreSquareResult(bmp);
-  if (!scanned || scanned->text().empty())
+  TScanReading reading;
+  reading.several = FSeveral;
+  reading.frameSize = QSize(bmp.Width(), bmp.Height());
+  reading.symbols = ScanCentreSquareSymbols(bmp, FSeveral);
+  if (reading.symbols.empty())
     return;
-  const QString result = QString::fromStdString(scanned->text());
-  QString gs1Hri;
-  if (const auto gs1 = GS1::GS1MetadataOf(*scanned))
-    gs1Hri = QString::fromStdString(gs1->Value().humanReadable());
-  FGate->Call([&] { FRecord(result, gs1Hri, grabbedAt); });
+  FGate->Call([&] { FRecord(reading, grabbedAt); });
 }
 
 } // namespace ruvqr::app

@@ -16,6 +16,7 @@ const QString kCam = QStringLiteral("cam");
 const QString kMedia = QStringLiteral("media");
 const QString kPre = QStringLiteral("pre");
 const QString kReverse = QStringLiteral("reverse");
+const QString kMulti = QStringLiteral("multi");
 
 // Whether a file can be written at `path`: the nearest folder that exists on
 // the way there must be a folder we may write to.
@@ -90,6 +91,8 @@ TSettingsLoad LoadSettings(const QString &path) {
     load.data.pre = ini.ReadInteger(kSection, kPre, 60);
   if (single(kReverse))
     load.data.reverse = ini.ReadBool(kSection, kReverse, false);
+  if (single(kMulti))
+    load.data.multi = ini.ReadBool(kSection, kMulti, false);
   if (load.problem == TSettingsProblem::None && !FolderWritable(QFileInfo(path).absolutePath()))
     load.problem = TSettingsProblem::FolderNotWritable;
   return load;
@@ -100,12 +103,13 @@ QString SaveSettings(const QString &path, const TIniData &data, bool discard) {
     return QStringLiteral("the folder %1 cannot be created")
         .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
   TIniFile ini(discard ? QString() : path);
-  for (const QString &key : {kCam, kMedia, kPre, kReverse})
+  for (const QString &key : {kCam, kMedia, kPre, kReverse, kMulti})
     ini.RemoveRepeats(kSection, key);
   ini.WriteString(kSection, kCam, data.cam);
   ini.WriteString(kSection, kMedia, data.media);
   ini.WriteInteger(kSection, kPre, data.pre);
   ini.WriteBool(kSection, kReverse, data.reverse);
+  ini.WriteBool(kSection, kMulti, data.multi);
   return ruvqr::app::WriteFileAtomically(path, ini.Serialize());
 }
 

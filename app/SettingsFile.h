@@ -1,6 +1,6 @@
 #pragma once
 // The window's settings file, RuvWebCamQR.ini in the XDG config folder: one
-// section "RuvWebcamQR" with the keys cam, media, pre and reverse. Loading
+// section "RuvWebcamQR" with the keys cam, media, pre, reverse and multi. Loading
 // never fails: whatever is wrong with the file, the window starts with the
 // defaults for what it cannot use, and the load says why, so the window can
 // tell the user. Saving keeps the file's other sections and keys and replaces
@@ -16,6 +16,7 @@ struct TIniData {
   QString media; // the media type's description
   int pre = 60;  // preview scale in percent
   bool reverse = false;
+  bool multi = false; // read every symbol of a scan, not just the first
 };
 
 // Why the settings were not (all) taken from the file.
@@ -25,7 +26,7 @@ enum class TSettingsProblem {
   TooLarge,          // larger than any settings file can be
   NotText,           // not UTF-8 text (binary junk)
   NoSection,         // the file has no [RuvWebcamQR] section
-  RepeatedKey,       // one of the four keys is set more than once
+  RepeatedKey,       // one of the window's keys is set more than once
   FolderNotWritable, // the settings cannot be saved there at close
 };
 

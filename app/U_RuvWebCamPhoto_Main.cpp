@@ -167,6 +167,7 @@ TF_WebCamPhoto::TF_WebCamPhoto(QWidget *parent)
   // Start-up: the settings, then the controls they set.
   LoadSettings();
   C_Reverse->setChecked(IniData.reverse);
+  C_Multi->setChecked(IniData.multi);
   ScrollBar1->setValue(std::clamp(IniData.pre, 30, 100));
   Image1->SetMirrored(IniData.reverse);
   FRememberedCam = IniData.cam;
@@ -252,6 +253,9 @@ void TF_WebCamPhoto::BuildForm() {
   C_Reverse = Named(MakeChild<QCheckBox>(Panel3, Text(texts::kReverse)), "C_Reverse");
   C_Reverse->move(312, 5);
   C_Reverse->adjustSize();
+  C_Multi = Named(MakeChild<QCheckBox>(Panel3, Text(texts::kMulti)), "C_Multi");
+  C_Multi->move(C_Reverse->x() + C_Reverse->width() + 12, 5);
+  C_Multi->adjustSize();
   B_Save = Named(MakeChild<QPushButton>(Panel3, Text(texts::kSave)), "B_Save");
   B_Save->setGeometry(501, 4, 124, 25);
   B_Copy = Named(MakeChild<QPushButton>(Panel3, Text(texts::kCopy)), "B_Copy");
@@ -407,6 +411,7 @@ void TF_WebCamPhoto::SaveSettings() {
   IniData.media = media != nullptr ? media->text() : QString();
   IniData.pre = ScrollBar1->value();
   IniData.reverse = C_Reverse->isChecked();
+  IniData.multi = C_Multi->isChecked();
   FSettingsSaveError = ruvqr::app::SaveSettings(SettingsFileName(), IniData, FDiscardSettings);
   if (!FSettingsSaveError.isEmpty())
     qWarning("ruvwebcamqr: the settings could not be written to %s: %s",
@@ -665,23 +670,58 @@ void TF_WebCamPhoto::Timer_CheckBarcodeTimer() {
   // on the main thread while the window is alive.
   FScans.TryStart(TScanWorker(
       FGate, [this] { return GrabFrame(); },
-      [this](const QString &text, const QString &gs1Hri,
-             std::chrono::steady_clock::time_point grabbedAt) {
-        RecordResult(text, gs1Hri, grabbedAt);
-      }));
+      [this](const TScanReading &reading, std::chrono::steady_clock::time_point grabbedAt) {
+        RecordScan(reading, grabbedAt);
+      },
+      C_Multi->isChecked()));
 }
 
-void TF_WebCamPhoto::RecordResult(const QString &text, const QString &gs1Hri,
-                                  std::chrono::steady_clock::time_point grabbedAt) {
+void TF_WebCamPhoto::RecordScan(const TScanReading &reading,
+                                std::chrono::steady_clock::time_point grabbedAt) {
+  const int rowsBefore = static_cast<int>(qr_list.size());
   // Comparison and appending happen in this one main-thread step, so workers
   // finishing close together cannot both add the same text.
+  std::vector<QPolygonF> outlines;
+  for (const TScannedSymbol &symbol : reading.symbols)
+    if (!symbol.outline.isEmpty())
+      outlines.push_back(symbol.outline);
+  if (reading.several)
+    RecordResults(reading.symbols);
+  else if (!reading.symbols.empty())
+    RecordResult(reading.symbols.front().text, reading.symbols.front().gs1Hri);
+  // What was read, and where, in both modes.
+  Image1->ShowOutlines(std::move(outlines), reading.frameSize);
+  const bool added = static_cast<int>(qr_list.size()) > rowsBefore;
+  qCDebug(lcTiming, "scan-%s %.3f", added ? "row" : "repeat",
+          MillisecondsBetween(grabbedAt, std::chrono::steady_clock::now()));
+}
+
+void TF_WebCamPhoto::RecordResult(const QString &text, const QString &gs1Hri) {
   const bool repeat = !qr_list.isEmpty() && qr_list.back() == text;
   if (repeat)
     ShowAlreadyRead();
   else
     AddResultRow(text, gs1Hri);
-  qCDebug(lcTiming, "scan-%s %.3f", repeat ? "repeat" : "row",
-          MillisecondsBetween(grabbedAt, std::chrono::steady_clock::now()));
+  FNewTexts.Remember({text}, repeat ? QStringList() : QStringList{text});
+}
+
+void TF_WebCamPhoto::RecordResults(const std::vector<TScannedSymbol> &symbols) {
+  QStringList texts;
+  for (const TScannedSymbol &symbol : symbols)
+    texts.append(symbol.text);
+  const QStringList added =
+      FNewTexts.NewTexts(texts, qr_list.isEmpty() ? QString() : qr_list.back());
+  if (added.isEmpty()) {
+    ShowAlreadyRead();
+    return;
+  }
+  for (const QString &text : added) {
+    const auto symbol = std::find_if(symbols.begin(), symbols.end(),
+                                     [&](const TScannedSymbol &s) { return s.text == text; });
+    AppendRow(text, symbol != symbols.end() ? symbol->gs1Hri : QString());
+  }
+  // One announcement for the scan: its new texts, one per line.
+  AnnounceNewRows(added.join(u'\n'));
 }
 
 void TF_WebCamPhoto::ShowNotice(const QString &text) {
@@ -711,6 +751,11 @@ void TF_WebCamPhoto::Beep() {
 }
 
 void TF_WebCamPhoto::AddResultRow(const QString &text, const QString &gs1Hri) {
+  AppendRow(text, gs1Hri);
+  AnnounceNewRows(text);
+}
+
+void TF_WebCamPhoto::AppendRow(const QString &text, const QString &gs1Hri) {
   qr_list.append(text);
   const int row = static_cast<int>(qr_list.size()) - 1;
   const int top = kRowPitch * row; // content coordinates of SB_Data
@@ -735,10 +780,13 @@ void TF_WebCamPhoto::AddResultRow(const QString &text, const QString &gs1Hri) {
   FRowControls.push_back(std::move(button));
   FRowControls.push_back(std::move(label));
 
-  QGuiApplication::clipboard()->setText(text);
   QScrollBar *bar = SB_Data->verticalScrollBar();
   bar->setMaximum(std::max(0, FRowsHost->height() - SB_Data->viewport()->height()));
   bar->setValue(bar->value() + kRowPitch);
+}
+
+void TF_WebCamPhoto::AnnounceNewRows(const QString &clipboardText) {
+  QGuiApplication::clipboard()->setText(clipboardText);
   ShowNotice(Text(texts::kSavedToClipboard));
   Beep();
 }
@@ -790,6 +838,8 @@ void TF_WebCamPhoto::B_ClearClick() {
     FRowControls.pop_back(); // last to first
   FRowsHost->resize(0, 0);
   qr_list.clear();
+  // Codes still in the square are new again, as they are for one symbol.
+  FNewTexts.Forget();
 }
 
 void TF_WebCamPhoto::RowButtonClick() {

@@ -3,8 +3,12 @@
 // media types; the window shows a scaled (optionally mirrored) preview with a
 // red square around the scan area, three times a second scans that square on
 // a worker thread, and lists every newly decoded text (copied to the clipboard
-// at once). The list can be copied whole, saved and cleared. Camera, media
-// type, preview scale and mirror switch are remembered in RuvWebCamQR.ini.
+// at once). With "複数読み取り" ticked, a scan reads every symbol of the square
+// and adds each new text as its own row (TNewTextFilter decides which are
+// new). The symbols the last scan read are outlined on the preview. The list
+// can be copied whole, saved and cleared. Camera, media type, preview scale,
+// mirror switch and the several-symbols switch are remembered in
+// RuvWebCamQR.ini.
 //
 // The window speaks Japanese only (WindowTexts.h). A capture problem is a
 // status-bar notice that stays until the next notice or until frames come
@@ -17,9 +21,11 @@
 // never touches the window and never keeps the main thread waiting.
 
 #include "MainThreadGate.h"
+#include "NewTextFilter.h"
 #include "PreviewImage.h"
 #include "ScanScheduler.h"
 #include "SettingsFile.h"
+#include "SymbolOutline.h"
 #include "capture/Beep.h"
 #include "capture/CaptureGraph.h"
 #include "capture/DeviceEnumerator.h"
@@ -85,6 +91,7 @@ public:
   QScrollBar *ScrollBar1 = nullptr;
   QLabel *Label4 = nullptr;
   QCheckBox *C_Reverse = nullptr;
+  QCheckBox *C_Multi = nullptr; // "複数読み取り": every symbol of a scan
   QPushButton *B_Save = nullptr;
   QPushButton *B_Copy = nullptr;
   QPushButton *B_Clear = nullptr;
@@ -145,9 +152,17 @@ private:
   void ShutDown();
 
   // Steps a scan worker runs on the main thread.
-  void RecordResult(const QString &text, const QString &gs1Hri,
-                    std::chrono::steady_clock::time_point grabbedAt);
+  void RecordScan(const TScanReading &reading, std::chrono::steady_clock::time_point grabbedAt);
+  // One text (the one-symbol mode): a new row, or the repeat notice.
+  void RecordResult(const QString &text, const QString &gs1Hri);
+  // Every text of a scan (the several-symbols mode): a row for each new one
+  // and one announcement, or the repeat notice when none is new.
+  void RecordResults(const std::vector<TScannedSymbol> &symbols);
   void AddResultRow(const QString &text, const QString &gs1Hri = QString());
+  // The row of a new text, without the clipboard, notice and beep.
+  void AppendRow(const QString &text, const QString &gs1Hri);
+  // The clipboard gets `clipboardText`, then the notice and the beep.
+  void AnnounceNewRows(const QString &clipboardText);
   void ShowAlreadyRead();
   void ShowNotice(const QString &text);
   // A notice without the 2-s timer: it stays until the next notice, and with
@@ -163,6 +178,7 @@ private:
   int h = 480;
   QStringList qr_list;
   TIniData IniData;
+  TNewTextFilter FNewTexts;
 
   capture::TCaptureGraph FilterGraph1;
   capture::TBeep FBeep;

@@ -16,6 +16,7 @@ inline constexpr const char *kLabel5 = "プレビュー";
 inline constexpr const char *kLabel3 = "30%";
 inline constexpr const char *kLabel4 = "100%";
 inline constexpr const char *kReverse = "反転";
+inline constexpr const char *kMulti = "複数読み取り";
 inline constexpr const char *kSave = "ファイルに保存(&S)";
 inline constexpr const char *kCopy = "全コピー(&C)";
 inline constexpr const char *kClear = "クリア";

@@ -101,9 +101,40 @@ TEST_F(SettingsFileTest, SaveKeepsOtherSectionsDropsRepeatsAndDiscardsJunk) {
   ASSERT_EQ(SaveSettings(Path(), data, false), QString());
   EXPECT_EQ(Read(Path()), kBom +
                               "[Other]\r\nk=v\r\n[RuvWebcamQR]\r\npre=70\r\nextra=1\r\ncam=Cam\r\n"
-                              "media=\r\nreverse=0\r\n");
+                              "media=\r\nreverse=0\r\nmulti=0\r\n");
   ASSERT_EQ(SaveSettings(Path(), data, true), QString());
-  EXPECT_EQ(Read(Path()), kBom + "[RuvWebcamQR]\r\ncam=Cam\r\nmedia=\r\npre=70\r\nreverse=0\r\n");
+  EXPECT_EQ(Read(Path()), kBom + "[RuvWebcamQR]\r\ncam=Cam\r\nmedia=\r\npre=70\r\nreverse=0\r\n"
+                                 "multi=0\r\n");
+}
+
+// The several-symbols switch: off when the key is missing, any non-zero
+// integer is on, a repeated key falls back to off; a save writes it last.
+TEST_F(SettingsFileTest, MultiKeyIsReadAsABooleanAndWrittenLast) {
+  const struct {
+    QByteArray file;
+    bool multi;
+    TSettingsProblem problem;
+  } cases[] = {
+      {"[RuvWebcamQR]\r\npre=45\r\n", false, TSettingsProblem::None},
+      {"[RuvWebcamQR]\r\nmulti=1\r\n", true, TSettingsProblem::None},
+      {"[RuvWebcamQR]\r\nMULTI=0x10\r\n", true, TSettingsProblem::None},
+      {"[RuvWebcamQR]\r\nmulti=0\r\n", false, TSettingsProblem::None},
+      {"[RuvWebcamQR]\r\nmulti=yes\r\n", false, TSettingsProblem::None},
+      {"[RuvWebcamQR]\r\nmulti=1\r\nmulti=1\r\n", false, TSettingsProblem::RepeatedKey},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    Write(c.file);
+    const auto load = LoadSettings(Path());
+    EXPECT_EQ(load.data.multi, c.multi);
+    EXPECT_EQ(load.problem, c.problem);
+  }
+  TIniData data;
+  data.multi = true;
+  ASSERT_EQ(SaveSettings(Path(), data, true), QString());
+  EXPECT_EQ(Read(Path()),
+            kBom + "[RuvWebcamQR]\r\ncam=\r\nmedia=\r\npre=60\r\nreverse=0\r\nmulti=1\r\n");
+  EXPECT_TRUE(LoadSettings(Path()).data.multi);
 }
 
 // A save writes a new file and puts it in place of the old one: a second name

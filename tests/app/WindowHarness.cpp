@@ -89,13 +89,15 @@ void WindowTest::RemoveSources(const QStringList &paths) {
     added.removeAll(p);
 }
 
-void WindowTest::WriteSettings(const QString &cam, const QString &media, int pre, bool reverse) {
+void WindowTest::WriteSettings(const QString &cam, const QString &media, int pre, bool reverse,
+                               bool multi) {
   QDir().mkpath(app::AppDataFolder());
   TIniFile ini(app::SettingsFileName());
   ini.WriteString("RuvWebcamQR", "cam", cam);
   ini.WriteString("RuvWebcamQR", "media", media);
   ini.WriteInteger("RuvWebcamQR", "pre", pre);
   ini.WriteBool("RuvWebcamQR", "reverse", reverse);
+  ini.WriteBool("RuvWebcamQR", "multi", multi);
   ASSERT_EQ(ini.UpdateFile(), QString());
 }
 

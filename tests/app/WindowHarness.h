@@ -43,7 +43,7 @@ protected:
   void RemoveSources(const QStringList &paths);
   // Writes the settings file the next window reads.
   void WriteSettings(const QString &cam, const QString &media = QString(), int pre = 60,
-                     bool reverse = false);
+                     bool reverse = false, bool multi = false);
   QByteArray SettingsBytes() const;
 
   // Opens the window and waits until it shows a frame from camera `cam`.

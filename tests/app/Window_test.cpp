@@ -339,7 +339,7 @@ TEST_F(WindowPreviewTest, SettingsWrittenOnCloseAreRestoredOnTheNextStart) {
 
   const QByteArray expected = QByteArray("\xEF\xBB\xBF[RuvWebcamQR]\r\ncam=") +
                               (prefix + "second.png").toUtf8() + "\r\nmedia=" + media.toUtf8() +
-                              "\r\npre=45\r\nreverse=1\r\n";
+                              "\r\npre=45\r\nreverse=1\r\nmulti=0\r\n";
   EXPECT_EQ(SettingsBytes(), expected);
 
   OpenWindow();
