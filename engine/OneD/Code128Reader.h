@@ -22,7 +22,12 @@ public:
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
                                          const TDecodeHints *hints) override;
 
+protected:
+  float lastReadModule() const override { return FLastModule; }
+
 private:
+  // The module width of the last read.
+  float FLastModule = 0.0f;
   struct TStartCode {
     int start;
     int end;

@@ -39,7 +39,12 @@ public:
   // passes its own.
   static std::string expandFullAscii(std::string_view encoded, std::string_view shifts = "$%/+");
 
+protected:
+  float lastReadModule() const override { return FLastModule; }
+
 private:
+  // The module width of the last read.
+  float FLastModule = 0.0f;
   std::optional<std::pair<int, int>> findStartCharacter(const IBitArray &row);
 
   const bool checkDigitOn;

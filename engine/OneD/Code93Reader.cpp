@@ -114,6 +114,15 @@ std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int rowNumber, IBitArray &
   std::string resultString = expandFullAscii(FText);
   if (resultString.empty())
     return nullptr;
+  // Characters are 9 modules wide.
+  FLastModule = static_cast<float>(start->second - start->first) / 9.0f;
+  // A short symbol needs white of about seven modules (a character is nine)
+  // on both sides, the termination bar included: the edge of a blurred 2-D
+  // symbol or a few bars of a symbol cut off by the frame read as one now
+  // and then, seldom with white around them.
+  if (isShortText(resultString) && !quietOnBothSides(row, start->first, row.getNextUnset(nextStart),
+                                                     (start->second - start->first) * 7 / 9))
+    return nullptr;
 
   const float left = static_cast<float>((start->first + start->second) / 2);
   const float right = static_cast<float>(lastStart + lastPatternSize / 2);

@@ -34,7 +34,12 @@ public:
   // Expansion of the shift pairs; empty when a pair is invalid.
   static std::string expandFullAscii(std::string_view encoded);
 
+protected:
+  float lastReadModule() const override { return FLastModule; }
+
 private:
+  // The module width of the last read.
+  float FLastModule = 0.0f;
   std::optional<std::pair<int, int>> findStartCharacter(const IBitArray &row);
 
   std::array<int, 6> FCounters{};
