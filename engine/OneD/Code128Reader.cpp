@@ -262,14 +262,8 @@ std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int rowNumber, IBitArray 
   }
 
   // Characters are 11 modules wide.
-  FLastModule = static_cast<float>(startCode->end - startCode->start) / 11.0f;
-  // A short symbol needs white of about seven modules (a character is 11)
-  // on both sides: the edge of a blurred 2-D symbol or a few bars of a
-  // symbol cut off by the frame read as one now and then, seldom with white
-  // around them.
-  if (isShortText(text) && !quietOnBothSides(row, startCode->start, nextStart,
-                                             (startCode->end - startCode->start) * 7 / 11))
-    return nullptr;
+  FLastSpan = TReadSpan{startCode->start, nextStart,
+                        static_cast<float>(startCode->end - startCode->start) / 11.0f};
 
   const float left = static_cast<float>(startCode->start + startCode->end) / 2.0f;
   const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;

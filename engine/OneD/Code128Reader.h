@@ -23,11 +23,11 @@ public:
                                          const TDecodeHints *hints) override;
 
 protected:
-  float lastReadModule() const override { return FLastModule; }
+  std::optional<TReadSpan> lastReadSpan() const override { return FLastSpan; }
 
 private:
-  // The module width of the last read.
-  float FLastModule = 0.0f;
+  // Where the last read lies in its row.
+  std::optional<TReadSpan> FLastSpan;
   struct TStartCode {
     int start;
     int end;

@@ -187,14 +187,8 @@ std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int rowNumber, IBitArray &
     return nullptr;
   // Characters are 12 to 15 modules wide (wide elements two to three
   // narrow ones).
-  FLastModule = static_cast<float>(start->second - start->first) / 13.5f;
-  // A short symbol needs white of about seven modules (a character is 12 to
-  // 15) on both sides: the edge of a blurred 2-D symbol or a few bars of a
-  // symbol cut off by the frame read as one now and then, seldom with white
-  // around them.
-  if (isShortText(FText) && !quietOnBothSides(row, start->first, lastStart + lastPatternSize,
-                                              (start->second - start->first) * 7 / 13))
-    return nullptr;
+  FLastSpan = TReadSpan{start->first, lastStart + lastPatternSize,
+                        static_cast<float>(start->second - start->first) / 13.5f};
 
   std::string resultString;
   if (fullAsciiOn) {

@@ -40,11 +40,11 @@ public:
   static std::string expandFullAscii(std::string_view encoded, std::string_view shifts = "$%/+");
 
 protected:
-  float lastReadModule() const override { return FLastModule; }
+  std::optional<TReadSpan> lastReadSpan() const override { return FLastSpan; }
 
 private:
-  // The module width of the last read.
-  float FLastModule = 0.0f;
+  // Where the last read lies in its row.
+  std::optional<TReadSpan> FLastSpan;
   std::optional<std::pair<int, int>> findStartCharacter(const IBitArray &row);
 
   const bool checkDigitOn;

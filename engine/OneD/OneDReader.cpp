@@ -139,8 +139,8 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
     return fetchRowFrom(source, rowNumber, target);
   };
   // A read of modules under MIN_MODULE_PIXELS on a binarizer row counts
-  // when the same row, binarized from its edges, reads the same text in
-  // either direction.
+  // when the same row, binarized from its edges, reads the same text, add-on
+  // included, in either direction.
   std::shared_ptr<IBitArray> edgeRow;
   const auto edgesAgree = [&](int rowNumber, const TReadResult &result) {
     if (!fetchRowFrom(TRowSource::Edges, rowNumber, edgeRow))
@@ -149,7 +149,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
       if (reversed)
         edgeRow->Reverse();
       const auto again = decodeRow(rowNumber, *edgeRow, hintsForReversed);
-      if (again && again->text() == result.text())
+      if (again && again->text() == result.text() && addOnText(*again) == addOnText(result))
         return true;
     }
     return false;
@@ -174,7 +174,8 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
           neighbourRow->Reverse();
         const auto again = decodeRow(other, *neighbourRow, hintsForReversed);
         if (again && again->text() == result.text() &&
-            (!withAddOn || addOnText(*again) == addOnText(result)))
+            (!withAddOn || addOnText(*again) == addOnText(result)) &&
+            shortReadQuiet(*again, *neighbourRow, lastReadSpan()))
           return true;
       }
     }
@@ -218,14 +219,14 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
     std::unique_ptr<TReadResult> result = decodeRow(rowNumber, *row, hints);
     bool standsAlone = result && lastReadStandsAlone() && !isShortRead(*result);
     std::optional<TAddOnPlace> addOnPlace = result ? lastAddOnPlace() : std::nullopt;
-    float module = result ? lastReadModule() : 0.0f;
+    std::optional<TReadSpan> span = result ? lastReadSpan() : std::nullopt;
     const bool reversedRead = !result;
     if (!result) {
       row->Reverse();
       result = decodeRow(rowNumber, *row, hintsForReversed);
       standsAlone = result && lastReadStandsAlone() && !isShortRead(*result);
       addOnPlace = result ? lastAddOnPlace() : std::nullopt;
-      module = result ? lastReadModule() : 0.0f;
+      span = result ? lastReadSpan() : std::nullopt;
       if (result) {
         TResultPointArray points = result->resultPoints();
         for (std::size_t i = 0; i < points.size() && i < 2; ++i) {
@@ -236,7 +237,9 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
         result->setResultPoints(std::move(points));
       }
     }
-    if (result && scale == 1 && module > 0.0f && module < MIN_MODULE_PIXELS &&
+    if (result && !shortReadQuiet(*result, *row, span))
+      continue;
+    if (result && scale == 1 && span && span->module < MIN_MODULE_PIXELS &&
         !edgesAgree(rowNumber, *result))
       continue;
     if (result && scale != 1) {
@@ -294,6 +297,16 @@ bool TOneDReader::isShortRead(const TReadResult &result) {
   default:
     return false;
   }
+}
+
+bool TOneDReader::shortReadQuiet(const TReadResult &result, const IBitArray &row,
+                                 const std::optional<TReadSpan> &span) {
+  // A reader that does not tell where its read lies checks its quiet
+  // zones itself (ITF).
+  if (!isShortRead(result) || !span)
+    return true;
+  return quietOnBothSides(row, span->start, span->end,
+                          static_cast<int>(SHORT_READ_QUIET_MODULES * span->module));
 }
 
 bool TOneDReader::quietOnBothSides(const IBitArray &row, int start, int end, int width) {

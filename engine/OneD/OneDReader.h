@@ -92,8 +92,8 @@ public:
   static constexpr std::size_t SHORT_READ_CHARACTERS = 3;
   // True for a read of at most SHORT_READ_CHARACTERS characters of a
   // symbology without digit guards (not EAN/UPC): such a read counts only
-  // once a second row reads the same text, and its reader asks for quiet
-  // zones on both sides.
+  // once a second row reads the same text, and only with quiet zones on
+  // both sides.
   static bool isShortRead(const TReadResult &result);
   static bool isShortText(std::string_view text);
   // True when the row is white for `width` pixels before `start` and after
@@ -108,9 +108,22 @@ protected:
   // Asked right after a decodeRow that found a symbol: true when that read
   // is clean enough to count without a second row.
   virtual bool lastReadStandsAlone() const { return true; }
-  // Asked right after a decodeRow that found a symbol: its module width in
-  // units of the row, or 0 when the reader does not tell.
-  virtual float lastReadModule() const { return 0.0f; }
+  // Where a read lies in its row: from the symbol's first bar to the end of
+  // its last, and its module width, in units of the row.
+  struct TReadSpan {
+    int start = 0;
+    int end = 0;
+    float module = 0.0f;
+  };
+  // Asked right after a decodeRow that found a symbol: where it lies, or
+  // nothing when the reader does not tell.
+  virtual std::optional<TReadSpan> lastReadSpan() const { return std::nullopt; }
+  // White asked for on both sides of a short read, in modules.
+  static constexpr float SHORT_READ_QUIET_MODULES = 7.0f;
+  // True unless `result`, just read from `row` at `span`, is a short read
+  // without white of SHORT_READ_QUIET_MODULES on both sides.
+  static bool shortReadQuiet(const TReadResult &result, const IBitArray &row,
+                             const std::optional<TReadSpan> &span);
   // Where the confirming rows lie, relative to the row read, in the order
   // they are tried.
   static constexpr std::array<int, 4> SECOND_ROW_OFFSETS{2, -2, 4, -4};

@@ -434,7 +434,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
   // after digit-like ones, seldom of the same module width with white
   // around it.
   const float module = moduleWidth();
-  FLastModule = module;
+  FLastSpan = TReadSpan{startGuardRange[0], end, module};
   const int endGuardModules = format == TBarcodeFormat::UPC_E ? 6 : 3;
   if (!widthFits(startGuardRange[1] - startGuardRange[0], 3, module) ||
       !widthFits((*endRange)[1] - (*endRange)[0], endGuardModules, module) ||

@@ -122,7 +122,7 @@ protected:
   // rows through text or noise that pass the check digit match worse.
   static constexpr int MAX_ALONE_MEAN_VARIANCE = 48;
   std::optional<TAddOnPlace> lastAddOnPlace() const override { return FAddOnPlace; }
-  float lastReadModule() const override { return FLastModule; }
+  std::optional<TReadSpan> lastReadSpan() const override { return FLastSpan; }
   // Reads an add-on starting within its widest gap of `place`, followed by
   // its quiet zone, and compares its digits with `text`.
   bool addOnAt(int rowNumber, const IBitArray &row, const TAddOnPlace &place,
@@ -163,8 +163,8 @@ private:
   std::vector<int> FDigitVariances;
   // Where the add-on of the last read lies; nothing when it had none.
   std::optional<TAddOnPlace> FAddOnPlace;
-  // The module width of the last read.
-  float FLastModule = 0.0f;
+  // Where the last read lies in its row.
+  std::optional<TReadSpan> FLastSpan;
   std::string decodeRowStringBuffer;
   std::unique_ptr<TUPCEANExtensionSupport> extensionReader;
   std::unique_ptr<TEANManufacturerOrgSupport> eanManSupport;
