@@ -665,12 +665,13 @@ void TF_WebCamPhoto::Timer_CheckBarcodeTimer() {
   // on the main thread while the window is alive.
   FScans.TryStart(TScanWorker(
       FGate, [this] { return GrabFrame(); },
-      [this](const QString &text, std::chrono::steady_clock::time_point grabbedAt) {
-        RecordResult(text, grabbedAt);
+      [this](const QString &text, const QString &gs1Hri,
+             std::chrono::steady_clock::time_point grabbedAt) {
+        RecordResult(text, gs1Hri, grabbedAt);
       }));
 }
 
-void TF_WebCamPhoto::RecordResult(const QString &text,
+void TF_WebCamPhoto::RecordResult(const QString &text, const QString &gs1Hri,
                                   std::chrono::steady_clock::time_point grabbedAt) {
   // Comparison and appending happen in this one main-thread step, so workers
   // finishing close together cannot both add the same text.
@@ -678,7 +679,7 @@ void TF_WebCamPhoto::RecordResult(const QString &text,
   if (repeat)
     ShowAlreadyRead();
   else
-    AddResultRow(text);
+    AddResultRow(text, gs1Hri);
   qCDebug(lcTiming, "scan-%s %.3f", repeat ? "repeat" : "row",
           MillisecondsBetween(grabbedAt, std::chrono::steady_clock::now()));
 }
@@ -709,7 +710,7 @@ void TF_WebCamPhoto::Beep() {
   }
 }
 
-void TF_WebCamPhoto::AddResultRow(const QString &text) {
+void TF_WebCamPhoto::AddResultRow(const QString &text, const QString &gs1Hri) {
   qr_list.append(text);
   const int row = static_cast<int>(qr_list.size()) - 1;
   const int top = kRowPitch * row; // content coordinates of SB_Data
@@ -722,6 +723,9 @@ void TF_WebCamPhoto::AddResultRow(const QString &text) {
   label->setObjectName(QStringLiteral("MyLabel") + QString::number(row));
   label->setTextFormat(Qt::PlainText); // decoded text is shown as it is, never as markup
   label->setText(text);
+  // GS1 data reads better as "(01)...(10)..."; the row still copies the text.
+  label->setToolTip(gs1Hri);
+  button->setToolTip(gs1Hri);
   label->move(40, top);
   label->adjustSize();
   FRowsHost->resize(std::max(FRowsHost->width(), label->x() + label->width()),

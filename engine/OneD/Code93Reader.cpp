@@ -1,6 +1,8 @@
 #include "OneD/Code93Reader.h"
 
 #include "OneD/Code39Reader.h"
+#include "ResultIdentification.h"
+#include "SymbologyIdentifier.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -201,8 +203,9 @@ std::unique_ptr<TReadResult> TCode93Reader::decodeRowOnce(int rowNumber, IBitArr
     callback(points[0]);
     callback(points[1]);
   }
-  return std::make_unique<TReadResult>(std::move(resultString), TBytes{}, std::move(points),
-                                       TBarcodeFormat::CODE_93);
+  return Identified(std::make_unique<TReadResult>(std::move(resultString), TBytes{},
+                                                  std::move(points), TBarcodeFormat::CODE_93),
+                    TSymbologyIdentifier::code93());
 }
 
 } // namespace ruvqr::OneD
