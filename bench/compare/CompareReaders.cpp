@@ -567,7 +567,8 @@ int main(int argc, char **argv) {
     const std::vector<std::string> groupList =
         Ordered(groups, {"QR_CODE", "DATA_MATRIX", "CODE_128", "CODE_39", "CODE_93", "ITF",
                          "EAN_13", "EAN_8", "UPC_A", "UPC_E", "EAN_UPC_ADDON", "NONE"});
-    const std::vector<std::string> levelList = Ordered(levels, {"clean", "camera", "hard", "none"});
+    const std::vector<std::string> levelList =
+        Ordered(levels, {"clean", "camera", "hard", "narrow", "none"});
     std::ofstream f(outDir / (o.set + "_tables.md"));
     f << "Frames read correctly / frames (wrong texts in brackets; for NONE: frames with a false "
          "positive). `-`: the reader was not run on these frames.\n\n| group | level |";
@@ -657,7 +658,8 @@ int main(int argc, char **argv) {
   const std::vector<std::string> groupOrder =
       Ordered(groups, {"QR_CODE", "DATA_MATRIX", "CODE_128", "CODE_39", "CODE_93", "ITF", "EAN_13",
                        "EAN_8", "UPC_A", "UPC_E", "EAN_UPC_ADDON", "NONE"});
-  const std::vector<std::string> levelOrder = Ordered(levels, {"clean", "camera", "hard", "none"});
+  const std::vector<std::string> levelOrder =
+      Ordered(levels, {"clean", "camera", "hard", "narrow", "none"});
   auto printCell = [&](const std::string &g, const std::string &l, const std::string &s) {
     for (const auto &r : readers) {
       const auto it = cells.find({g, l, s, r->Name()});

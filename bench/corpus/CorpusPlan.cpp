@@ -63,10 +63,17 @@ const std::vector<std::string> &MultiKinds() {
   return kKinds;
 }
 
+std::vector<std::string> LevelsOf(const std::string &group) {
+  std::vector<std::string> levels = SymbolLevels();
+  if (group != "QR_CODE" && group != "DATA_MATRIX")
+    levels.emplace_back(kNarrowLevel);
+  return levels;
+}
+
 std::vector<TFramePlan> PlanCorpus(const TCorpusOptions &options) {
   std::vector<TFramePlan> plans;
   for (const std::string &group : SymbolGroups())
-    for (const std::string &level : SymbolLevels())
+    for (const std::string &level : LevelsOf(group))
       for (int i = 0; i < options.framesPerCell; ++i) {
         const bool large = i % 3 == 2;
         plans.push_back({group, level, i, large ? 1920 : 640, large ? 1080 : 480});
@@ -507,6 +514,11 @@ TCamera CameraFor(const std::string &level, int kind, double moduleSize, TRandom
   if (level == "clean") {
     c.blur = 0.4;
     c.noise = 1;
+  } else if (level == kNarrowLevel) { // a sharp camera at arm's length
+    c.shading = rng.Uniform(0.0, 0.3);
+    c.blur = rng.Uniform(0.35, 0.7);
+    c.noise = rng.Uniform(1, 4);
+    c.jpegQuality = rng.Chance(0.33) ? rng.Int(75, 92) : 0;
   } else if (level == "camera" || level == kNoSymbolLevel) {
     c.shading = rng.Uniform(0.1, 0.45);
     c.blur = rng.Uniform(0.6, 1.2);
@@ -684,10 +696,96 @@ TBuiltFrame Finish(const TFramePlan &plan, const TBitmap &bitmap, const TCamera 
   return frame;
 }
 
+// Bounding box of a w x h rectangle turned by `degrees`.
+std::pair<double, double> TurnedExtent(double w, double h, double degrees);
+
+// A symbol of a random symbology with a random text, for the symbol-free
+// frames that must not give it: 2-D symbols mostly, among them the linear
+// ones whose short reads are the likeliest wrong texts.
+TModuleGrid RandomClutterSymbol(TRandom &rng, bool twoDOnly) {
+  static const std::array<const char *, 9> kGroups{"QR_CODE",  "DATA_MATRIX", "DATA_MATRIX",
+                                                   "QR_CODE",  "EAN_13",      "CODE_39",
+                                                   "CODE_128", "EAN_8",       "ITF"};
+  const std::string group = kGroups[static_cast<std::size_t>(rng.Int(0, twoDOnly ? 3 : 8))];
+  const TSymbolChoice choice = ChooseSymbol(group, rng);
+  return testsupport::EncodeSymbol(choice.symbology, choice.zintText, choice.encode);
+}
+
+// Copies a rendered symbol into the backdrop with its top left at (left, top);
+// what falls outside the backdrop is cut off.
+void Paste(TBitmap &target, const TBitmap &piece, int left, int top) {
+  for (int y = 0; y < piece.Height(); ++y) {
+    const int ty = top + y;
+    if (ty < 0 || ty >= target.Height())
+      continue;
+    for (int x = 0; x < piece.Width(); ++x) {
+      const int tx = left + x;
+      if (tx >= 0 && tx < target.Width())
+        target.SetPixel(tx, ty, piece.GetPixel(x, y));
+    }
+  }
+}
+
+// Printed text with symbols in it that no reader can read whole: blurred far
+// beyond their module size (a 2-D symbol out of focus next to a sharp page),
+// or only partly in the frame. A read on such a frame is a text the user
+// never showed: the edges of a blurred Data Matrix or the bars that remain
+// of a cut-off linear symbol look like short linear symbols.
+void PaintUnreadableSymbols(TBitmap &bitmap, TRandom &rng, bool blurred, int paper) {
+  const int w = bitmap.Width();
+  const int h = bitmap.Height();
+  const double sizeScale = w > 1000 ? 1.8 : 1.0;
+  const int count = blurred ? rng.Int(3, 6) : rng.Int(2, 4);
+  for (int i = 0; i < count; ++i) {
+    const TModuleGrid grid = RandomClutterSymbol(rng, blurred && rng.Chance(0.5));
+    const bool linear = grid.TotalHeight() > static_cast<float>(grid.Rows());
+    TRenderOptions o;
+    o.antiAlias = true;
+    o.dark = testsupport::Grey(static_cast<std::uint8_t>(rng.Int(20, 70)));
+    o.light = testsupport::Grey(static_cast<std::uint8_t>(paper));
+    o.background = o.light;
+    if (blurred) {
+      // Out of focus: the blur is wider than a module, so no module edge
+      // survives, only the symbol's outline and its larger blots.
+      o.moduleSize = rng.Uniform(1.5, 4.0) * sizeScale;
+      o.rotation = rng.Uniform(-180, 180);
+      o.blurSigma = o.moduleSize * rng.Uniform(1.1, 1.6);
+      const testsupport::TRenderedSymbol r = testsupport::RenderGrid(grid, o);
+      Paste(bitmap, r.image, rng.Int(-r.image.Width() / 4, w - r.image.Width() * 3 / 4),
+            rng.Int(-r.image.Height() / 4, h - r.image.Height() * 3 / 4));
+      continue;
+    }
+    // Partly in the frame: a linear symbol cut across its bars by the left
+    // or right edge, a 2-D symbol by any edge; 35 to 65 per cent of it
+    // remains visible.
+    o.moduleSize = rng.Uniform(1.6, 3.5) * sizeScale;
+    o.rotation = linear ? rng.Uniform(-8, 8) : rng.Uniform(-30, 30);
+    const double symbolW = (grid.Width() + 2.0 * grid.DefaultQuietZone()) * o.moduleSize;
+    const double symbolH = (grid.TotalHeight() + 2.0 * grid.DefaultQuietZone()) * o.moduleSize;
+    const auto [extentW, extentH] = TurnedExtent(symbolW, symbolH, o.rotation);
+    const double shown = rng.Uniform(0.35, 0.65);
+    const int edge = linear ? rng.Int(0, 1) : rng.Int(0, 3);
+    double cx = 0;
+    double cy = 0;
+    if (edge < 2) {
+      cx = edge == 0 ? extentW * (shown - 0.5) : w - extentW * (shown - 0.5);
+      cy = rng.Uniform(extentH / 2, std::max(extentH / 2, h - extentH / 2));
+    } else {
+      cy = edge == 2 ? extentH * (shown - 0.5) : h - extentH * (shown - 0.5);
+      cx = rng.Uniform(extentW / 2, std::max(extentW / 2, w - extentW / 2));
+    }
+    o.centre = TPointF{cx, cy};
+    testsupport::DrawGrid(bitmap, grid, o);
+  }
+}
+
 TBuiltFrame BuildSymbolFree(const TFramePlan &plan, TRandom &rng) {
   QImage image(plan.width, plan.height, QImage::Format_RGB32);
-  static const std::array<const char *, 4> kKinds{"text", "texture", "clutter", "label"};
-  const int kind = plan.index % 4;
+  static const std::array<const char *, 6> kKinds{"text",  "texture",         "clutter",
+                                                  "label", "blurred-symbols", "cut-symbols"};
+  // The first 48 frames keep the four kinds they always had.
+  const int kind = plan.index < 48 ? plan.index % 4 : 4 + plan.index % 2;
+  const int paper = kind >= 4 ? rng.Int(200, 240) : 0;
   if (kind == 0) {
     PaintDesk(image, rng);
     PaintPaperWithText(image, rng);
@@ -695,10 +793,20 @@ TBuiltFrame BuildSymbolFree(const TFramePlan &plan, TRandom &rng) {
     PaintTexture(image, rng);
   } else if (kind == 2) {
     PaintClutter(image, rng);
-  } else {
+  } else if (kind == 3) {
     PaintLabel(image, rng);
+  } else {
+    PaintDesk(image, rng);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.fillRect(image.rect().adjusted(plan.width / 20, plan.height / 20, -plan.width / 20,
+                                     -plan.height / 20),
+               GreyColor(paper));
+    PaintTextBlock(p, rng, QRectF(image.rect()).adjusted(30, 20, -30, -20), rng.Int(10, 70));
   }
   TBitmap bitmap = BitmapFromQImage(image);
+  if (kind >= 4)
+    PaintUnreadableSymbols(bitmap, rng, kind == 4, paper);
   const TCamera camera = CameraFor(kNoSymbolLevel, 0, 1.0, rng);
   TManifestEntry entry;
   entry.group = kNoSymbolGroup;
@@ -708,7 +816,6 @@ TBuiltFrame BuildSymbolFree(const TFramePlan &plan, TRandom &rng) {
   return Finish(plan, bitmap, camera, rng.Next(), std::move(entry));
 }
 
-// Bounding box of a w x h rectangle turned by `degrees`.
 std::pair<double, double> TurnedExtent(double w, double h, double degrees) {
   const double r = degrees * std::numbers::pi / 180.0;
   const double c = std::abs(std::cos(r));
@@ -741,6 +848,13 @@ TBuiltFrame BuildSymbolFrame(const TFramePlan &plan, TRandom &rng) {
   int light = 225;
   if (plan.level == "clean") {
     module = (linear ? rng.Uniform(2.0, 3.0) : rng.Uniform(3.5, 6.0)) * scale;
+  } else if (plan.level == kNarrowLevel) {
+    // The same narrow bars on both frame sizes: a small label far away.
+    module = rng.Uniform(1.0, 1.4);
+    rotation = rng.Chance(0.5) ? 0.0 : rng.Uniform(-4, 4);
+    perspective = rng.Uniform(0.0, 0.02);
+    dark = rng.Int(20, 60);
+    light = rng.Int(180, 230);
   } else if (plan.level == "camera") {
     module = rng.Uniform(2.0, 4.0) * scale;
     rotation = linear             ? rng.Uniform(-12, 12)

@@ -1,6 +1,7 @@
 #pragma once
 // The synthetic frame corpus: every symbology at three levels (clean,
-// camera, hard) plus frames without any symbol, 640 x 480 and 1920 x 1080.
+// camera, hard), the linear symbologies also with narrow bars, plus frames
+// without any symbol, 640 x 480 and 1920 x 1080.
 // Every frame is a pure function of its group, level and index, so the same
 // program makes the same files byte for byte on every run.
 //
@@ -33,6 +34,11 @@ private:
 // Table rows of the corpus, in the order they are reported.
 const std::vector<std::string> &SymbolGroups(); // QR_CODE ... EAN_UPC_ADDON
 const std::vector<std::string> &SymbolLevels(); // clean, camera, hard
+// The levels of one group: SymbolLevels(), and for the linear groups also
+// kNarrowLevel (bars of 1.0 to 1.4 px, upright or turned a few degrees: a
+// label held at arm's length from a 640 x 480 camera).
+std::vector<std::string> LevelsOf(const std::string &group);
+inline constexpr const char *kNarrowLevel = "narrow";
 inline constexpr const char *kNoSymbolGroup = "NONE";
 // Frames holding several symbols: group MULTI, one level per kind of scene
 // (rack, shelf, label, twins, append), 640 x 480. Their manifest entries
@@ -50,8 +56,11 @@ struct TFramePlan {
 };
 
 struct TCorpusOptions {
-  int framesPerCell = 30;    // per group and level; every third is 1920 x 1080
-  int symbolFreeFrames = 48; // four kinds of backdrop; every third is 1920 x 1080
+  int framesPerCell = 30; // per group and level; every third is 1920 x 1080
+  // Six kinds of backdrop (the first 48 frames of four kinds: text,
+  // texture, clutter, label; then blurred and half-visible symbols among
+  // printed text, alternately); every third is 1920 x 1080.
+  int symbolFreeFrames = 72;
   int multiFramesPerKind = 6; // frames of several symbols, per kind of scene
 };
 

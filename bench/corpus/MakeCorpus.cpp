@@ -1,7 +1,7 @@
 // ruvqr_make_corpus: writes the synthetic frame corpus and its manifest.
 //
-//   ruvqr_make_corpus --out build/default/corpus [--frames 30] [--symbol-free 48] [--multi 6]
-//                     [-j 2]
+//   ruvqr_make_corpus --out build/default/corpus [--frames 30] [--symbol-free 72] [--multi 6]
+//                     [-j 2] [--groups CODE_39,NONE] [--levels narrow,none]
 //
 // The same options give the same files, byte for byte.
 
@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,9 +27,10 @@ namespace {
 using namespace ruvqr::bench;
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: ruvqr_make_corpus --out DIR [--frames N] [--symbol-free N]\n"
-               "                         [--multi N] [-j N]\n");
+  std::fprintf(stderr, "usage: ruvqr_make_corpus --out DIR [--frames N] [--symbol-free N] [--multi N]\n"
+                       "         [-j N] [--groups GROUP,...] [--levels LEVEL,...]\n"
+                       "  --groups, --levels: only the frames of these groups and levels (the\n"
+                       "  symbol-free frames are group NONE, level none)\n");
   return 2;
 }
 
@@ -37,6 +40,8 @@ int main(int argc, char **argv) {
   std::string out;
   TCorpusOptions options;
   int jobs = 1;
+  std::set<std::string> groups; // empty: all
+  std::set<std::string> levels; // empty: all
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -48,7 +53,17 @@ int main(int argc, char **argv) {
       options.symbolFreeFrames = std::atoi(argv[++i]);
     else if (arg == "--multi" && hasValue)
       options.multiFramesPerKind = std::atoi(argv[++i]);
-    else if (arg == "-j" && hasValue)
+    else if (arg == "--groups" && hasValue) {
+      std::stringstream list(argv[++i]);
+      for (std::string group; std::getline(list, group, ',');)
+        if (!group.empty())
+          groups.insert(group);
+    } else if (arg == "--levels" && hasValue) {
+      std::stringstream list(argv[++i]);
+      for (std::string level; std::getline(list, level, ',');)
+        if (!level.empty())
+          levels.insert(level);
+    } else if (arg == "-j" && hasValue)
       jobs = std::max(1, std::atoi(argv[++i]));
     else
       return Usage();
@@ -61,7 +76,11 @@ int main(int argc, char **argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
 
-  const std::vector<TFramePlan> plans = PlanCorpus(options);
+  std::vector<TFramePlan> plans = PlanCorpus(options);
+  if (!groups.empty())
+    std::erase_if(plans, [&](const TFramePlan &plan) { return !groups.contains(plan.group); });
+  if (!levels.empty())
+    std::erase_if(plans, [&](const TFramePlan &plan) { return !levels.contains(plan.level); });
   std::vector<TManifestEntry> entries(plans.size());
   std::atomic<std::size_t> next{0};
   std::atomic<bool> failed{false};

@@ -283,6 +283,10 @@ std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int rowNumber, IBitArray 
     }
   }
 
+  // Characters are 11 modules wide.
+  FLastSpan = TReadSpan{startCode->start, nextStart,
+                        static_cast<float>(startCode->end - startCode->start) / 11.0f};
+
   const float left = static_cast<float>(startCode->start + startCode->end) / 2.0f;
   const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
   const float y = static_cast<float>(rowNumber);

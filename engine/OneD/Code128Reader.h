@@ -22,7 +22,12 @@ public:
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
                                          const TDecodeHints *hints) override;
 
+protected:
+  std::optional<TReadSpan> lastReadSpan() const override { return FLastSpan; }
+
 private:
+  // Where the last read lies in its row.
+  std::optional<TReadSpan> FLastSpan;
   struct TStartCode {
     int start;
     int end;

@@ -188,6 +188,10 @@ std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int rowNumber, IBitArray &
 
   if (FText.empty())
     return nullptr;
+  // Characters are 12 to 15 modules wide (wide elements two to three
+  // narrow ones).
+  FLastSpan = TReadSpan{start->first, lastStart + lastPatternSize,
+                        static_cast<float>(start->second - start->first) / 13.5f};
 
   std::string resultString;
   if (fullAsciiOn) {

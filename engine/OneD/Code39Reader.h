@@ -39,7 +39,12 @@ public:
   // passes its own.
   static std::string expandFullAscii(std::string_view encoded, std::string_view shifts = "$%/+");
 
+protected:
+  std::optional<TReadSpan> lastReadSpan() const override { return FLastSpan; }
+
 private:
+  // Where the last read lies in its row.
+  std::optional<TReadSpan> FLastSpan;
   std::optional<std::pair<int, int>> findStartCharacter(const IBitArray &row);
 
   const bool checkDigitOn;

@@ -4,6 +4,9 @@
 #include "ResultIdentification.h"
 #include "SymbologyIdentifier.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace ruvqr::OneD {
 
 const std::array<int, 48> TCode93Reader::CODE93_ENCODINGS{
@@ -52,6 +55,58 @@ int TCode93Reader::measureModules(const std::array<int, 6> &counters) {
   return pattern;
 }
 
+int TCode93Reader::measureEdges(const std::array<int, 6> &counters) {
+  // Distances 2 to 8 modules; index = the four distances in base 8.
+  static const std::array<std::int8_t, 4096> byDistances = [] {
+    std::array<std::int8_t, 4096> table{};
+    table.fill(-1);
+    for (std::size_t i = 0; i < CODE93_ENCODINGS.size(); ++i) {
+      std::array<int, 6> widths{};
+      std::size_t run = 0;
+      for (int bit = 8; bit >= 0; --bit) {
+        ++widths[run];
+        if (bit > 0 &&
+            ((CODE93_ENCODINGS[i] >> bit) & 1) != ((CODE93_ENCODINGS[i] >> (bit - 1)) & 1))
+          ++run;
+      }
+      int index = 0;
+      for (std::size_t j = 0; j < 4; ++j)
+        index = index * 8 + widths[j] + widths[j + 1] - 1;
+      table[static_cast<std::size_t>(index)] = static_cast<std::int8_t>(i);
+    }
+    return table;
+  }();
+  int sum = 0;
+  for (const int counter : counters)
+    sum += counter;
+  if (sum <= 0)
+    return -1;
+  int index = 0;
+  for (std::size_t j = 0; j < 4; ++j) {
+    const std::int64_t pair = counters[j] + counters[j + 1];
+    // Rounded to whole modules of the character's nine.
+    const int modules = static_cast<int>((pair * 18 + sum) / (2 * sum));
+    if (modules < 2 || modules > 8)
+      return -1;
+    index = index * 8 + modules - 1;
+  }
+  const int entry = byDistances[static_cast<std::size_t>(index)];
+  return entry < 0 ? -1 : CODE93_ENCODINGS[static_cast<std::size_t>(entry)];
+}
+
+int TCode93Reader::classify() const {
+  const auto known = [](int pattern) {
+    return pattern >= 0 && std::find(CODE93_ENCODINGS.begin(), CODE93_ENCODINGS.end(), pattern) !=
+                               CODE93_ENCODINGS.end();
+  };
+  if (FEdgesFirst) {
+    const int pattern = measureEdges(FCounters);
+    return pattern >= 0 ? pattern : measureModules(FCounters);
+  }
+  const int pattern = measureModules(FCounters);
+  return known(pattern) ? pattern : measureEdges(FCounters);
+}
+
 std::string TCode93Reader::expandFullAscii(std::string_view encoded) {
   return TCode39Reader::expandFullAscii(encoded, "abcd");
 }
@@ -60,9 +115,8 @@ std::optional<std::pair<int, int>> TCode93Reader::findStartCharacter(const IBitA
   const int patternStart = row.getNextSet(0);
   if (patternStart >= row.Size())
     return std::nullopt;
-  const auto range = findGuard(row, patternStart, FCounters, [this](auto, int, int) {
-    return measureModules(FCounters) == CODE93_ASTERISK;
-  });
+  const auto range = findGuard(row, patternStart, FCounters,
+                               [this](auto, int, int) { return classify() == CODE93_ASTERISK; });
   if (!range)
     return std::nullopt;
   return std::make_pair((*range)[0], (*range)[1]);
@@ -70,7 +124,25 @@ std::optional<std::pair<int, int>> TCode93Reader::findStartCharacter(const IBitA
 
 std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int rowNumber, IBitArray &row,
                                                       const TDecodeHints *hints) {
+  FEdgesFirst = false;
+  if (auto result = decodeRowOnce(rowNumber, row, hints))
+    return result;
+  // A row whose characters all classified, but into a text the check
+  // characters refuse, is read once more by the edge distances: narrow
+  // bars blurred by a pixel turn runs of one module into two while the
+  // edge distances hold.
+  if (!FReachedStop)
+    return nullptr;
+  FEdgesFirst = true;
+  auto result = decodeRowOnce(rowNumber, row, hints);
+  FEdgesFirst = false;
+  return result;
+}
+
+std::unique_ptr<TReadResult> TCode93Reader::decodeRowOnce(int rowNumber, IBitArray &row,
+                                                          const TDecodeHints *hints) {
   FText.clear();
+  FReachedStop = false;
   const auto start = findStartCharacter(row);
   if (!start)
     return nullptr;
@@ -82,7 +154,7 @@ std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int rowNumber, IBitArray &
   do {
     if (!recordPattern(row, nextStart, FCounters))
       return nullptr;
-    const int pattern = measureModules(FCounters);
+    const int pattern = classify();
     if (pattern < 0)
       return nullptr;
     std::size_t index = 0;
@@ -98,6 +170,7 @@ std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int rowNumber, IBitArray &
     nextStart = row.getNextSet(nextStart);
   } while (decodedChar != '*');
   FText.pop_back();
+  FReachedStop = true;
 
   int lastPatternSize = 0;
   for (const int counter : FCounters)
@@ -116,6 +189,10 @@ std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int rowNumber, IBitArray &
   std::string resultString = expandFullAscii(FText);
   if (resultString.empty())
     return nullptr;
+  // Characters are 9 modules wide; the symbol ends after its termination
+  // bar.
+  FLastSpan = TReadSpan{start->first, row.getNextUnset(nextStart),
+                        static_cast<float>(start->second - start->first) / 9.0f};
 
   const float left = static_cast<float>((start->first + start->second) / 2);
   const float right = static_cast<float>(lastStart + lastPatternSize / 2);

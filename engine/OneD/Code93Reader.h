@@ -30,12 +30,36 @@ public:
   // The module pattern of six runs over nine modules, or -1 when a run is
   // shorter than one or longer than four modules.
   static int measureModules(const std::array<int, 6> &counters);
+  // The encoding (an entry of CODE93_ENCODINGS) whose distances from the
+  // leading edge of each element to the leading edge of the next element of
+  // the same colour (bar plus space, space plus bar) match those of the six
+  // runs, in modules of the character's nine; -1 when none does. These four
+  // distances tell every character apart and, unlike the runs themselves,
+  // do not change when blur or the threshold widens every bar by the same
+  // amount: bars under two pixels wide keep them.
+  static int measureEdges(const std::array<int, 6> &counters);
 
   // Expansion of the shift pairs; empty when a pair is invalid.
   static std::string expandFullAscii(std::string_view encoded);
 
+protected:
+  std::optional<TReadSpan> lastReadSpan() const override { return FLastSpan; }
+
 private:
+  // Where the last read lies in its row.
+  std::optional<TReadSpan> FLastSpan;
   std::optional<std::pair<int, int>> findStartCharacter(const IBitArray &row);
+  std::unique_ptr<TReadResult> decodeRowOnce(int rowNumber, IBitArray &row,
+                                             const TDecodeHints *hints);
+  // The character pattern of FCounters: from the runs, or from their edge
+  // distances when FEdgesFirst or when the runs give no character.
+  int classify() const;
+
+  // The row's characters are classified by their edge distances first:
+  // the second attempt at a row whose first attempt failed.
+  bool FEdgesFirst = false;
+  // The last attempt read characters up to a stop character.
+  bool FReachedStop = false;
 
   std::array<int, 6> FCounters{};
   std::string FText;

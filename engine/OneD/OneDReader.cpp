@@ -129,8 +129,9 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
   const int height = image.Height();
   if (width < 1 || height < 1)
     return nullptr;
-  // Edge rows carry two bits per pixel (edges to half a pixel).
-  const int scale = source == TRowSource::Edges ? 2 : 1;
+  // Edge rows carry four bits per pixel (edges to a quarter of a pixel):
+  // bars one pixel wide keep their proportions to a quarter of a module.
+  const int scale = source == TRowSource::Edges ? EDGE_ROW_SCALE : 1;
   const int rowWidth = width * scale;
   std::shared_ptr<IBitArray> row = TBitArrayHelpers::CreateBitArray(rowWidth);
 
@@ -147,36 +148,60 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
   TEdgeRowBinarizer edgeBinarizer;
   TBytes luminances;
   const std::shared_ptr<TLuminanceSource> &luminanceSource = image.Binarizer()->LuminanceSource();
-  // Row `rowNumber` of the source being scanned, copied into `target`;
-  // false when it cannot be produced or holds nothing worth reading. Each
-  // row is made once per bitmap and kept there for the other readers.
-  const int kind = source == TRowSource::Binarizer ? 0 : 1;
-  const auto fetchRow = [&](int rowNumber, std::shared_ptr<IBitArray> &target) {
+  // Row `rowNumber` from `from`, copied into `target`; false when it cannot
+  // be produced or holds nothing worth reading. Each row is made once per
+  // bitmap and kept there for the other readers.
+  const auto fetchRowFrom = [&](TRowSource from, int rowNumber,
+                                std::shared_ptr<IBitArray> &target) {
+    const int kind = from == TRowSource::Binarizer ? 0 : 1;
     std::shared_ptr<IBitArray> &made = image.CachedRow(kind, rowNumber);
     if (!made) {
-      auto fresh = TBitArrayHelpers::CreateBitArray(rowWidth);
       bool usable = false;
-      if (source == TRowSource::Binarizer) {
+      std::shared_ptr<IBitArray> fresh;
+      if (from == TRowSource::Binarizer) {
+        fresh = TBitArrayHelpers::CreateBitArray(width);
         if (auto blackRow = image.getBlackRow(rowNumber, fresh)) {
           fresh = std::move(blackRow);
           usable = true;
         }
       } else {
+        fresh = TBitArrayHelpers::CreateBitArray(width * EDGE_ROW_SCALE);
         luminanceSource->getRow(rowNumber, luminances);
-        usable = edgeBinarizer.binarize(luminances.data(), width, scale, *fresh);
+        usable = edgeBinarizer.binarize(luminances.data(), width, EDGE_ROW_SCALE, *fresh);
       }
       made = usable ? std::move(fresh) : TBitArrayHelpers::CreateBitArray();
     }
     if (made->Size() == 0)
       return false;
+    if (!target || target->Size() != made->Size())
+      target = TBitArrayHelpers::CreateBitArray(made->Size());
     *target = *made;
     return true;
+  };
+  const auto fetchRow = [&](int rowNumber, std::shared_ptr<IBitArray> &target) {
+    return fetchRowFrom(source, rowNumber, target);
+  };
+  // A read of modules under MIN_MODULE_PIXELS on a binarizer row counts
+  // when the same row, binarized from its edges, reads the same text, add-on
+  // included, in either direction.
+  std::shared_ptr<IBitArray> edgeRow;
+  const auto edgesAgree = [&](int rowNumber, const TReadResult &result) {
+    if (!fetchRowFrom(TRowSource::Edges, rowNumber, edgeRow))
+      return false;
+    for (int reversed = 0; reversed < 2; ++reversed) {
+      if (reversed)
+        edgeRow->Reverse();
+      const auto again = decodeRow(rowNumber, *edgeRow, hintsForReversed);
+      if (again && again->text() == result.text() && addOnText(*again) == addOnText(result))
+        return true;
+    }
+    return false;
   };
   // A read that must be seen twice counts when a row a little above or below
   // reads the same text, add-on included, in either direction; an image too
   // low to have such rows cannot confirm and takes the read as it is.
   std::shared_ptr<IBitArray> neighbourRow;
-  const auto confirmed = [&](int rowNumber, const TReadResult &result) {
+  const auto confirmed = [&](int rowNumber, const TReadResult &result, bool withAddOn) {
     bool anyNeighbour = false;
     for (const int offset : SECOND_ROW_OFFSETS) {
       const int other = rowNumber + offset;
@@ -191,11 +216,33 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
         if (reversed)
           neighbourRow->Reverse();
         const auto again = decodeRow(other, *neighbourRow, hintsForReversed);
-        if (again && again->text() == result.text() && addOnText(*again) == addOnText(result))
+        if (again && again->text() == result.text() &&
+            (!withAddOn || addOnText(*again) == addOnText(result)) &&
+            shortReadQuiet(*again, *neighbourRow, lastReadSpan()))
           return true;
       }
     }
     return !anyNeighbour;
+  };
+  // An add-on that no neighbouring row reads together with its symbol counts
+  // when a row a little above or below reads the same add-on at the same
+  // place on its own (the symbol's digits on that row may fail).
+  const auto addOnSeenAgain = [&](int rowNumber, bool reversedRead, const TAddOnPlace &place,
+                                  const std::string &text) {
+    for (const int offset : ADD_ON_ROW_OFFSETS) {
+      const int other = rowNumber + offset;
+      if (other < 0 || other >= height)
+        continue;
+      if (!neighbourRow)
+        neighbourRow = TBitArrayHelpers::CreateBitArray(rowWidth);
+      if (!fetchRow(other, neighbourRow))
+        continue;
+      if (reversedRead)
+        neighbourRow->Reverse();
+      if (addOnAt(other, *neighbourRow, place, text))
+        return true;
+    }
+    return false;
   };
 
   // Texts read but not yet confirmed, and the best result kept in reserve.
@@ -213,11 +260,16 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
       continue;
 
     std::unique_ptr<TReadResult> result = decodeRow(rowNumber, *row, hints);
-    bool standsAlone = result && lastReadStandsAlone();
+    bool standsAlone = result && lastReadStandsAlone() && !isShortRead(*result);
+    std::optional<TAddOnPlace> addOnPlace = result ? lastAddOnPlace() : std::nullopt;
+    std::optional<TReadSpan> span = result ? lastReadSpan() : std::nullopt;
+    const bool reversedRead = !result;
     if (!result) {
       row->Reverse();
       result = decodeRow(rowNumber, *row, hintsForReversed);
-      standsAlone = result && lastReadStandsAlone();
+      standsAlone = result && lastReadStandsAlone() && !isShortRead(*result);
+      addOnPlace = result ? lastAddOnPlace() : std::nullopt;
+      span = result ? lastReadSpan() : std::nullopt;
       if (result) {
         TResultPointArray points = result->resultPoints();
         for (std::size_t i = 0; i < points.size() && i < 2; ++i) {
@@ -228,6 +280,11 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
         result->setResultPoints(std::move(points));
       }
     }
+    if (result && !shortReadQuiet(*result, *row, span))
+      continue;
+    if (result && scale == 1 && span && span->module < MIN_MODULE_PIXELS &&
+        !edgesAgree(rowNumber, *result))
+      continue;
     if (result && scale != 1) {
       TResultPointArray points = result->resultPoints();
       for (auto &point : points) {
@@ -237,17 +294,22 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
       }
       result->setResultPoints(std::move(points));
     }
-    if (result && needsSecondRow()) {
+    if (result && (needsSecondRow() || isShortRead(*result))) {
       // Seen on a neighbouring row, or earlier in this scan: it counts.
-      std::string key = result->text() + '+' + addOnText(*result);
-      if (std::find(seen.begin(), seen.end(), key) != seen.end() || confirmed(rowNumber, *result))
+      const std::string addOn = addOnText(*result);
+      std::string key = result->text() + '+' + addOn;
+      if (std::find(seen.begin(), seen.end(), key) != seen.end() ||
+          confirmed(rowNumber, *result, true))
         return result;
       seen.push_back(std::move(key));
       // A clean read needs no second row; an add-on read with it does (a
-      // tilted row may leave a 5-digit add-on after two digits): until one
-      // confirms it, the symbol without the add-on is kept in reserve.
-      if (standsAlone) {
-        if (addOnText(*result).empty())
+      // noisy row may read add-on digits that are not there): the add-on
+      // counts when a row a little above or below reads it again at its
+      // place; until then the symbol without the add-on is kept in reserve.
+      if (standsAlone && addOn.empty())
+        return result;
+      if (!addOn.empty() && (standsAlone || confirmed(rowNumber, *result, false))) {
+        if (addOnPlace && addOnSeenAgain(rowNumber, reversedRead, *addOnPlace, addOn))
           return result;
         if (!reserve)
           reserve = withoutAddOn(*result);
@@ -258,6 +320,41 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
       return result;
   }
   return reserve;
+}
+
+bool TOneDReader::isShortText(std::string_view text) {
+  std::size_t characters = 0;
+  for (const char c : text)
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+      ++characters;
+  return characters <= SHORT_READ_CHARACTERS;
+}
+
+bool TOneDReader::isShortRead(const TReadResult &result) {
+  switch (result.BarcodeFormat()) {
+  case TBarcodeFormat::CODE_128:
+  case TBarcodeFormat::CODE_39:
+  case TBarcodeFormat::CODE_93:
+  case TBarcodeFormat::ITF:
+    return isShortText(result.text());
+  default:
+    return false;
+  }
+}
+
+bool TOneDReader::shortReadQuiet(const TReadResult &result, const IBitArray &row,
+                                 const std::optional<TReadSpan> &span) {
+  // A reader that does not tell where its read lies checks its quiet
+  // zones itself (ITF).
+  if (!isShortRead(result) || !span)
+    return true;
+  return quietOnBothSides(row, span->start, span->end,
+                          static_cast<int>(SHORT_READ_QUIET_MODULES * span->module));
+}
+
+bool TOneDReader::quietOnBothSides(const IBitArray &row, int start, int end, int width) {
+  return width >= 0 && start - width >= 0 && end + width <= row.Size() &&
+         row.isRange(start - width, start, false) && row.isRange(end, end + width, false);
 }
 
 bool TOneDReader::recordPattern(const IBitArray &row, int start, std::span<int> counters) {

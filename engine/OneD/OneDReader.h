@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace ruvqr::OneD {
 
@@ -27,6 +28,8 @@ public:
   static constexpr int VARIANCE_SCALE = 1 << VARIANCE_SHIFT;
   // Distance in rows between two scanned rows.
   static constexpr int ROW_STEP = 5;
+  // Bits per pixel of the rows binarized from their own edges.
+  static constexpr int EDGE_ROW_SCALE = 4;
   // What patternVariance gives for "no match".
   static constexpr int NO_MATCH = 2147483647;
 
@@ -85,6 +88,30 @@ public:
                                                      std::span<int> counters, TMatches &&matches,
                                                      bool whiteFirst = false);
 
+  // Below this module width in pixels, a read on the image binarizer's row
+  // counts only when the same row binarized from its own edges reads the
+  // same text. Edges placed to whole pixels are off by up to a third of
+  // such a module on either side of an element: blurred bars under one and
+  // a half pixels then turn some 1-module elements into 2 and back, and the
+  // check character passes a wrong text now and then, on every row through
+  // the symbol alike.
+  static constexpr float MIN_MODULE_PIXELS = 1.45f;
+
+  // The most characters of a short read: Code 128, Code 39 or Code 93
+  // texts this short have so few elements that the edge of a blurred 2-D
+  // symbol, or the remains of a symbol cut off by the frame, form one now
+  // and then.
+  static constexpr std::size_t SHORT_READ_CHARACTERS = 3;
+  // True for a read of at most SHORT_READ_CHARACTERS characters of a
+  // symbology without digit guards (not EAN/UPC): such a read counts only
+  // once a second row reads the same text, and only with quiet zones on
+  // both sides.
+  static bool isShortRead(const TReadResult &result);
+  static bool isShortText(std::string_view text);
+  // True when the row is white for `width` pixels before `start` and after
+  // `end`, both inside the row.
+  static bool quietOnBothSides(const IBitArray &row, int start, int end, int width);
+
 protected:
   // True when a read of this reader counts only once a row near the one it
   // came from reads the same text: for symbologies whose check digit is all
@@ -93,9 +120,43 @@ protected:
   // Asked right after a decodeRow that found a symbol: true when that read
   // is clean enough to count without a second row.
   virtual bool lastReadStandsAlone() const { return true; }
+  // Where a read lies in its row: from the symbol's first bar to the end of
+  // its last, and its module width, in units of the row.
+  struct TReadSpan {
+    int start = 0;
+    int end = 0;
+    float module = 0.0f;
+  };
+  // Asked right after a decodeRow that found a symbol: where it lies, or
+  // nothing when the reader does not tell.
+  virtual std::optional<TReadSpan> lastReadSpan() const { return std::nullopt; }
+  // White asked for on both sides of a short read, in modules.
+  static constexpr float SHORT_READ_QUIET_MODULES = 7.0f;
+  // True unless `result`, just read from `row` at `span`, is a short read
+  // without white of SHORT_READ_QUIET_MODULES on both sides.
+  static bool shortReadQuiet(const TReadResult &result, const IBitArray &row,
+                             const std::optional<TReadSpan> &span);
   // Where the confirming rows lie, relative to the row read, in the order
   // they are tried.
   static constexpr std::array<int, 4> SECOND_ROW_OFFSETS{2, -2, 4, -4};
+  // Where an add-on lies in the row of the read just made: the end of the
+  // main symbol and its module width, in the row's pixels.
+  struct TAddOnPlace {
+    int symbolEnd = 0;
+    float module = 0.0f;
+  };
+  // Asked right after a decodeRow that found a symbol with an add-on: where
+  // that add-on lies. Only UPC/EAN readers read add-ons.
+  virtual std::optional<TAddOnPlace> lastAddOnPlace() const { return std::nullopt; }
+  // True when `row` (read in the same direction as the read with the
+  // add-on) holds the add-on `text` after a symbol ending at `place`: a
+  // look at the add-on alone, whether or not the row also reads the symbol.
+  virtual bool addOnAt(int, const IBitArray &, const TAddOnPlace &, std::string_view) {
+    return false;
+  }
+  // The rows on which an add-on is looked for again, relative to the row
+  // read: the add-on's bars are as tall as the symbol's.
+  static constexpr std::array<int, 6> ADD_ON_ROW_OFFSETS{2, -2, 4, -4, 6, -6};
 
   // Whether the hints let the retries look at `image` turned 90 degrees.
   static bool rotationAllowed(const TBinaryBitmap &image, const TDecodeHints *hints);

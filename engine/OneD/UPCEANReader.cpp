@@ -314,6 +314,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
 
 std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, IBitArray &row,
                                                       const TDecodeHints *hints) {
+  FAddOnPlace.reset();
   auto startGuardRange = findStartGuardPattern(row);
   while (startGuardRange) {
     if (auto result = DoDecodeRow(rowNumber, row, *startGuardRange, hints))
@@ -375,10 +376,30 @@ bool TUPCEANReader::quietAfter(const IBitArray &row, int end, float width) {
 }
 
 bool TUPCEANReader::lastReadStandsAlone() const {
+  // Six or eight digits with their check digit are too little to trust one
+  // row, however cleanly its digits match: a UPC-E symbol whose digits a
+  // noisy row turned into others that pass the check (through the parities
+  // of six digits) looked as clean as the right read. Only the thirteen
+  // digits of EAN-13 and UPC-A, their first digit checked by parities as
+  // well, stand alone.
+  if (BarcodeFormat() == TBarcodeFormat::UPC_E || BarcodeFormat() == TBarcodeFormat::EAN_8)
+    return false;
   if (FDigitVariances.empty())
     return false;
   const int total = std::accumulate(FDigitVariances.begin(), FDigitVariances.end(), 0);
   return total <= MAX_ALONE_MEAN_VARIANCE * static_cast<int>(FDigitVariances.size());
+}
+
+bool TUPCEANReader::addOnAt(int rowNumber, const IBitArray &row, const TAddOnPlace &place,
+                            std::string_view text) {
+  // The symbol's end moves by a module or two between rows of a tilted
+  // label: the look starts a little before it.
+  const int slack = static_cast<int>(2.0f * place.module) + 1;
+  const int from = std::max(0, place.symbolEnd - slack);
+  const int maxGap = static_cast<int>(ADD_ON_MAX_GAP_MODULES * place.module) + 2 * slack;
+  const auto addOn = extensionReader->decodeRow(rowNumber, row, from, maxGap,
+                                                TRAILING_QUIET_ZONE_MODULES * place.module);
+  return addOn && addOn->text() == text;
 }
 
 bool TUPCEANReader::verifyCheckDigit(const std::string &s) {
@@ -392,6 +413,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
   const auto y = static_cast<float>(rowNumber);
 
   decodeRowStringBuffer.clear();
+  FAddOnPlace.reset();
   FDigitWidths.clear();
   FDigitVariances.clear();
   const int endStart = DecodeMiddle(row, startGuardRange, decodeRowStringBuffer);
@@ -427,6 +449,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
   // after digit-like ones, seldom of the same module width with white
   // around it.
   const float module = moduleWidth();
+  FLastSpan = TReadSpan{startGuardRange[0], end, module};
   const int endGuardModules = format == TBarcodeFormat::UPC_E ? 6 : 3;
   if (!widthFits(startGuardRange[1] - startGuardRange[0], 3, module) ||
       !widthFits((*endRange)[1] - (*endRange)[0], endGuardModules, module) ||
@@ -445,6 +468,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
   const int maxAddOnGap = static_cast<int>(ADD_ON_MAX_GAP_MODULES * module) + 1;
   if (auto extension = extensionReader->decodeRow(rowNumber, row, (*endRange)[1], maxAddOnGap,
                                                   TRAILING_QUIET_ZONE_MODULES * module)) {
+    FAddOnPlace = TAddOnPlace{end, module};
     result->putMetadata(TResultMetadataType::UPC_EAN_EXTENSION,
                         TResultMetaData::CreateStringMetadata(extension->text()));
     result->putAllMetaData(extension->ResultMetaData());

@@ -126,6 +126,12 @@ protected:
   // The mean digit variance (256 scale) up to which a read stands alone:
   // rows through text or noise that pass the check digit match worse.
   static constexpr int MAX_ALONE_MEAN_VARIANCE = 48;
+  std::optional<TAddOnPlace> lastAddOnPlace() const override { return FAddOnPlace; }
+  std::optional<TReadSpan> lastReadSpan() const override { return FLastSpan; }
+  // Reads an add-on starting within its widest gap of `place`, followed by
+  // its quiet zone, and compares its digits with `text`.
+  bool addOnAt(int rowNumber, const IBitArray &row, const TAddOnPlace &place,
+               std::string_view text) override;
   virtual std::optional<TGuardRange> readEndGuard(const IBitArray &row, int endStart);
   virtual bool verifyCheckDigit(const std::string &s);
 
@@ -160,6 +166,10 @@ private:
   std::vector<int> FDigitWidths;
   // Their variances against the patterns they matched.
   std::vector<int> FDigitVariances;
+  // Where the add-on of the last read lies; nothing when it had none.
+  std::optional<TAddOnPlace> FAddOnPlace;
+  // Where the last read lies in its row.
+  std::optional<TReadSpan> FLastSpan;
   std::string decodeRowStringBuffer;
   std::unique_ptr<TUPCEANExtensionSupport> extensionReader;
   std::unique_ptr<TEANManufacturerOrgSupport> eanManSupport;

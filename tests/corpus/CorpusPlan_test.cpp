@@ -21,7 +21,7 @@ TEST(CorpusPlanTest, EveryGroupAndLevelHasEnoughFramesOfBothSizes) {
   }
   const std::set<int> bothSizes{640, 1920};
   for (const std::string &g : SymbolGroups())
-    for (const std::string &l : SymbolLevels()) {
+    for (const std::string &l : LevelsOf(g)) {
       EXPECT_EQ(counts[g + "/" + l], 30) << g << " " << l;
       EXPECT_EQ(widths[g + "/" + l], bothSizes) << g << " " << l;
     }
@@ -75,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // Its first digits are no UPC-E number: drawn again.
                     TBuildCase{"UpcERedrawn", {"UPC_E", "clean", 14, 640, 480}},
                     TBuildCase{"Text", {kNoSymbolGroup, kNoSymbolLevel, 0, 640, 480}},
-                    TBuildCase{"Clutter", {kNoSymbolGroup, kNoSymbolLevel, 2, 640, 480}}),
+                    TBuildCase{"Clutter", {kNoSymbolGroup, kNoSymbolLevel, 2, 640, 480}},
+                    TBuildCase{"NarrowCode39", {"CODE_39", "narrow", 0, 640, 480}},
+                    TBuildCase{"BlurredSymbols", {kNoSymbolGroup, kNoSymbolLevel, 48, 640, 480}},
+                    TBuildCase{"CutSymbols", {kNoSymbolGroup, kNoSymbolLevel, 49, 640, 480}}),
     [](const testing::TestParamInfo<TBuildCase> &info) { return info.param.name; });
 
 // The text in the manifest is the text in the picture: the engine reads the

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace ruvqr::onedtest {
 namespace {
 
@@ -125,6 +127,40 @@ TEST(Code93Modules, RoundsEachRunToWholeModules) {
   EXPECT_EQ(TCode93Reader::measureModules({2, 6, 2, 2, 2, 4}), 0x114); // digit 0
   EXPECT_EQ(TCode93Reader::measureModules({3, 6, 2, 2, 2, 4}), 0x114); // 1.4 2.8 .9 .9 .9 1.9
   EXPECT_EQ(TCode93Reader::measureModules({1, 1, 1, 1, 1, 13}), -1);   // a run of 6.5 modules
+}
+
+// Every character keeps its edge distances when blur or the threshold widens
+// each bar and narrows each space by the same amount: at four units per
+// module, one unit (a quarter module) and two (half a module, where the runs
+// themselves no longer round to the character).
+TEST(Code93Edges, EveryCharacterSurvivesAnEvenSpread) {
+  for (const int encoding : TCode93Reader::CODE93_ENCODINGS) {
+    std::array<int, 6> widths{};
+    std::size_t run = 0;
+    for (int bit = 8; bit >= 0; --bit) {
+      ++widths[run];
+      if (bit > 0 && ((encoding >> bit) & 1) != ((encoding >> (bit - 1)) & 1))
+        ++run;
+    }
+    for (const int spread : {0, 1, 2, -1}) {
+      std::array<int, 6> counters{};
+      for (std::size_t i = 0; i < 6; ++i)
+        counters[i] = 4 * widths[i] + (i % 2 == 0 ? spread : -spread);
+      EXPECT_EQ(TCode93Reader::measureEdges(counters), encoding)
+          << std::hex << encoding << " spread " << spread;
+    }
+  }
+}
+
+TEST(Code93Edges, HalfAModuleOfSpreadDefeatsTheRunsButNotTheEdges) {
+  // "A": bar 2, space 1, bar 1, space 1, bar 1, space 3 at four units per
+  // module, every bar two units wider.
+  const std::array<int, 6> spread{10, 2, 6, 2, 6, 10};
+  EXPECT_NE(TCode93Reader::measureModules(spread), 0x1A8);
+  EXPECT_EQ(TCode93Reader::measureEdges(spread), 0x1A8);
+  // Runs of no character give nothing.
+  EXPECT_EQ(TCode93Reader::measureEdges({6, 1, 1, 1, 1, 8}), -1);
+  EXPECT_EQ(TCode93Reader::measureEdges({0, 0, 0, 0, 0, 0}), -1);
 }
 
 } // namespace

@@ -70,8 +70,11 @@ struct TStripeImage {
   std::unique_ptr<TBinaryBitmap> image;
 };
 
+// Bits per pixel of the rows binarized from their edges.
+constexpr int kEdgeScale = TOneDReader::EDGE_ROW_SCALE;
+
 // The rows read forwards by the pass whose rows are `rowSize` bits long:
-// the binarizer's rows are one bit per pixel, the edge rows two.
+// the binarizer's rows are one bit per pixel, the edge rows kEdgeScale.
 std::vector<int> ForwardRows(const TProbeReader &reader, int rowSize) {
   std::vector<int> rows;
   for (std::size_t i = 0; i < reader.calls.size(); i += 2)
@@ -92,10 +95,10 @@ TEST(OneDReaderScan, VisitsMiddleThenAlternatingStepsUntilARowFallsOutside) {
   }
   // First the binarizer's rows, then the same rows binarized from their edges.
   EXPECT_EQ(ForwardRows(reader, 20), expected);
-  EXPECT_EQ(ForwardRows(reader, 40), expected);
+  EXPECT_EQ(ForwardRows(reader, 20 * kEdgeScale), expected);
   ASSERT_EQ(reader.calls.size(), expected.size() * 4);
   EXPECT_EQ(reader.calls[expected.size() * 2 - 1].rowSize, 20);
-  EXPECT_EQ(reader.calls[expected.size() * 2].rowSize, 40);
+  EXPECT_EQ(reader.calls[expected.size() * 2].rowSize, 20 * kEdgeScale);
   for (std::size_t i = 0; i < reader.calls.size(); i += 2) {
     EXPECT_TRUE(reader.calls[i].firstBitBlack) << "row " << reader.calls[i].rowNumber;
     EXPECT_FALSE(reader.calls[i + 1].firstBitBlack) << "second attempt reads the row reversed";
@@ -108,7 +111,7 @@ TEST(OneDReaderScan, ImageOfHeightOneScansRowZeroOnly) {
   TProbeReader reader;
   EXPECT_EQ(reader.decode(*stripes.image, nullptr), nullptr);
   EXPECT_EQ(ForwardRows(reader, 20), std::vector<int>{0});
-  EXPECT_EQ(ForwardRows(reader, 40), std::vector<int>{0});
+  EXPECT_EQ(ForwardRows(reader, 20 * kEdgeScale), std::vector<int>{0});
 }
 
 TEST(OneDReaderScan, ReversedFindMirrorsTheFirstTwoPointsOnly) {
@@ -155,9 +158,11 @@ TEST(OneDReaderScan, EdgeRowsAreReadOnlyWhenTheBinarizersRowsGiveNothing) {
 TEST(OneDReaderScan, EdgeRowPointsComeBackInPixels) {
   TStripeImage stripes(40, 30, 5);
   TProbeReader reader([](int rowNumber, const IBitArray &row) -> std::unique_ptr<TReadResult> {
-    if (row.Size() != 80 || !row.GetBit(1))
+    if (row.Size() != 40 * kEdgeScale || !row.GetBit(1))
       return nullptr;
-    return MakeResult({{8.0f, float(rowNumber)}, {60.0f, float(rowNumber)}, {20.0f, 3.0f}});
+    return MakeResult({{4.0f * kEdgeScale, float(rowNumber)},
+                       {30.0f * kEdgeScale, float(rowNumber)},
+                       {10.0f * kEdgeScale, 3.0f}});
   });
   auto result = reader.decode(*stripes.image, nullptr);
   ASSERT_NE(result, nullptr);
@@ -229,7 +234,7 @@ TEST_P(OneDReaderNoRotation, DoesNotTurnTheImage) {
   const TDecodeHints *hints = GetParam().nullHints ? nullptr : &GetParam().hints;
   EXPECT_EQ(reader.decode(*stripes.image, hints), nullptr);
   for (const auto &call : reader.calls)
-    EXPECT_TRUE(call.rowSize == 40 || call.rowSize == 80) << call.rowSize;
+    EXPECT_TRUE(call.rowSize == 40 || call.rowSize == 40 * kEdgeScale) << call.rowSize;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -95,7 +95,20 @@ INSTANTIATE_TEST_SUITE_P(
         // A 2-digit add-on read from the first digits of a 5-digit one.
         TFrameCase{
             "AddOnTwoOfFive", {"EAN_UPC_ADDON", "camera", 7, 640, 480}, "UPC_A 69175880080815"},
-        TFrameCase{"Ean13AsUpcA", {"EAN_UPC_ADDON", "camera", 9, 640, 480}, "UPC_A 170107211132"}),
+        TFrameCase{"Ean13AsUpcA", {"EAN_UPC_ADDON", "camera", 9, 640, 480}, "UPC_A 170107211132"},
+        // Bars 1.1 to 1.4 pixels wide read on the image binarizer's rows,
+        // where one pixel is most of a module: elements of one module
+        // measured as two and back, the check passed, on every row alike.
+        TFrameCase{"NarrowCode128Digits", {"CODE_128", "narrow", 19, 640, 480}, "CODE_128 264546"},
+        TFrameCase{
+            "NarrowCode128Pairs", {"CODE_128", "narrow", 29, 1920, 1080}, "CODE_128 74027144"},
+        TFrameCase{"NarrowEan13", {"EAN_13", "narrow", 14, 1920, 1080}, "EAN_13 7428100027100"},
+        TFrameCase{"NarrowUpcE1", {"UPC_E", "narrow", 5, 1920, 1080}, "UPC_E 04627948"},
+        TFrameCase{"NarrowUpcE2", {"UPC_E", "narrow", 11, 1920, 1080}, "UPC_E 12191925"},
+        TFrameCase{"NarrowUpcE3", {"UPC_E", "narrow", 12, 640, 480}, "UPC_E 05916382"},
+        TFrameCase{"NarrowUpcE4", {"UPC_E", "narrow", 17, 1920, 1080}, "UPC_E 16426511"},
+        TFrameCase{
+            "NarrowAddOn", {"EAN_UPC_ADDON", "narrow", 11, 1920, 1080}, "EAN_13 908847394106912"}),
     [](const testing::TestParamInfo<TFrameCase> &info) { return info.param.name; });
 
 class CleanOneDFrameTest : public testing::TestWithParam<TFrameCase> {};
