@@ -29,8 +29,6 @@ std::vector<TScannedSymbol> ScanCentreSquareSymbols(const TBitmap &frame, bool s
 
 // The text of the first symbol read in the centre square, or an empty text.
 std::string ScanCentreSquare(const TBitmap &frame);
-// The same scan's whole result, or nullptr.
-std::unique_ptr<TReadResult> ScanCentreSquareResult(const TBitmap &frame);
 
 class TScanWorker {
 public:
