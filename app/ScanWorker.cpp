@@ -10,20 +10,32 @@
 
 namespace ruvqr::app {
 
-std::string ScanCentreSquare(const TBitmap &frame) {
-  TBitmap crop = CropCentreSquare(frame);
-  if (crop.Empty())
+namespace {
+
+std::string ScanBitmap(TBitmap bitmap) {
+  if (bitmap.Empty())
     return std::string();
   auto hints = std::make_unique<TDecodeHints>();
   (*hints)[TDecodeHintType::TRY_HARDER] = std::monostate{};
   (*hints)[TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION] = std::monostate{};
   TScanManager manager(TBarcodeFormat::NONE, std::move(hints));
-  const std::unique_ptr<TReadResult> result = manager.Scan(crop);
+  const std::unique_ptr<TReadResult> result = manager.Scan(bitmap);
   return result ? result->text() : std::string();
 }
 
-TScanWorker::TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record)
-    : FGate(std::move(gate)), FGrab(std::move(grab)), FRecord(std::move(record)) {}
+} // namespace
+
+std::string ScanCentreSquare(const TBitmap &frame) {
+  return ScanBitmap(CropCentreSquare(frame));
+}
+
+std::string ScanWholeFrame(const TBitmap &frame) {
+  return ScanBitmap(frame);
+}
+
+TScanWorker::TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record,
+                         TScanArea area)
+    : FGate(std::move(gate)), FGrab(std::move(grab)), FRecord(std::move(record)), FArea(area) {}
 
 void TScanWorker::operator()() const {
   TBitmap bmp;
@@ -35,7 +47,8 @@ void TScanWorker::operator()() const {
     return;
   if (bmp.Empty())
     return;
-  const std::string text = ScanCentreSquare(bmp);
+  const std::string text =
+      FArea == TScanArea::WholeFrame ? ScanWholeFrame(bmp) : ScanCentreSquare(bmp);
   if (text.empty())
     return;
   const QString result = QString::fromStdString(text);

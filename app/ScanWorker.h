@@ -21,6 +21,12 @@ namespace ruvqr::app {
 // The decoded text of the frame's centre square (CropCentreSquare, ScanSquare.h), or an empty text
 // when the frame is empty or nothing was decoded. Engine exceptions pass out.
 std::string ScanCentreSquare(const TBitmap &frame);
+// The decoded text of the whole frame (the screen, a pasted or dropped
+// picture: a code can be anywhere in it), or an empty text.
+std::string ScanWholeFrame(const TBitmap &frame);
+
+// The part of a frame a worker scans.
+enum class TScanArea { CentreSquare, WholeFrame };
 
 class TScanWorker {
 public:
@@ -31,7 +37,8 @@ public:
   using TRecord =
       std::function<void(const QString &text, std::chrono::steady_clock::time_point grabbedAt)>;
 
-  TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record);
+  TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record,
+              TScanArea area = TScanArea::CentreSquare);
 
   // One scan: grab, crop, decode, record. Returns without scanning when the
   // gate is closed or there is no frame; engine exceptions pass out (the
@@ -42,6 +49,7 @@ private:
   std::shared_ptr<TMainThreadGate> FGate;
   TGrab FGrab;
   TRecord FRecord;
+  TScanArea FArea;
 };
 
 } // namespace ruvqr::app
