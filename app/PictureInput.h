@@ -14,7 +14,7 @@ class QMimeData;
 namespace ruvqr::app {
 
 struct TPictures {
-  QList<QImage> Images; // pictures that could be read
+  QList<QImage> Images;   // pictures that could be read
   QStringList Unreadable; // files named that are not readable pictures
 };
 

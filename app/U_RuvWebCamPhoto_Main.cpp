@@ -19,21 +19,21 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QGuiApplication>
 #include <QListWidget>
-#include <QMimeData>
-#include <QScreen>
-#include <QShortcut>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -496,7 +496,9 @@ void TF_WebCamPhoto::ListCameras() {
   lb_video->setCurrentRow(row);
   FFillingLists = false;
   if (row < 0) {
+    // Only the screen: it waits to be chosen.
     ShowCameraHint();
+    ShowStayingNotice(Text(texts::kNoCamera), true);
     return;
   }
   ListMediaTypes();
@@ -543,8 +545,7 @@ void TF_WebCamPhoto::CamerasChanged() {
   if (FCaptureDevice.Valid()) {
     int inUse = -1;
     for (int row = 0; row < lb_video->count() && inUse < 0; ++row)
-      if (VideoDevices.Device(lb_video2.value(row).toInt()).Identity() ==
-          FCaptureDevice.Identity())
+      if (VideoDevices.Device(lb_video2.value(row).toInt()).Identity() == FCaptureDevice.Identity())
         inUse = row;
     if (inUse >= 0) {
       choose(inUse);
@@ -576,8 +577,8 @@ void TF_WebCamPhoto::CamerasChanged() {
   const bool rememberedWasListed =
       std::any_of(before.begin(), before.end(), [&](const QString &name) {
         return name == FRememberedCam ||
-               (remembered >= 0 &&
-                VideoDevices.Device(lb_video2.value(remembered).toInt()).KnownAs(name.toStdString()));
+               (remembered >= 0 && VideoDevices.Device(lb_video2.value(remembered).toInt())
+                                       .KnownAs(name.toStdString()));
       });
   if (!capturing && remembered >= 0 && !rememberedWasListed) {
     choose(remembered);

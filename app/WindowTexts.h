@@ -48,7 +48,8 @@ inline constexpr const char *kCameraUnpluggedHint =
 // --- the screen and pictures (%1 a file name)
 inline constexpr const char *kScreen = "画面";
 inline constexpr const char *kScreenWayland =
-    "Wayland のデスクトップでは画面を取り込めません（ScreenCast ポータルにはまだ対応していません）。"
+    "Wayland のデスクトップでは画面を取り込めません（ScreenCast "
+    "ポータルにはまだ対応していません）。"
     "X11 のセッションで使うか、画面のコードを画像にして貼り付けてください。";
 inline constexpr const char *kPictureNoCode = "画像からコードを読み取れませんでした。";
 inline constexpr const char *kPictureUnreadable =

@@ -22,7 +22,11 @@ fi
 
 work="$(mktemp -d)"
 trap 'kill "${camera:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-qrencode -o "$work/code.png" -s 8 -m 4 "PIPEWIRE-CYCLE" || { echo "qrencode is missing" >&2; exit 2; }
+# A 640 x 480 picture with the code in its centre, where the window scans.
+qrencode -o "$work/small.png" -s 4 -m 4 "PIPEWIRE-CYCLE" || { echo "qrencode is missing" >&2; exit 2; }
+timeout 30 gst-launch-1.0 -q filesrc location="$work/small.png" ! pngdec ! videoconvert \
+  ! videobox autocrop=true fill=white ! video/x-raw,width=640,height=480 ! videoconvert \
+  ! pngenc ! filesink location="$work/code.png"
 bash scripts/pipewire-session.sh publish RuvCycleCam "$work/code.png" &
 camera=$!
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"

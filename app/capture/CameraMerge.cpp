@@ -51,10 +51,9 @@ std::vector<TListedDevice> MergeCameras(const std::vector<TListedDevice> &listed
     if (device.Provider != V4l2Provider)
       continue;
     const std::string node = device.Property("device.path");
-    const auto same = std::find_if(cameras.begin(), cameras.begin() + pipewireCount,
-                                   [&](const TListedDevice &camera) {
-                                     return !node.empty() && V4l2NodeOf(camera) == node;
-                                   });
+    const auto same = std::find_if(
+        cameras.begin(), cameras.begin() + pipewireCount,
+        [&](const TListedDevice &camera) { return !node.empty() && V4l2NodeOf(camera) == node; });
     if (same != cameras.begin() + pipewireCount) {
       AddAlias(*same, device.Name);
       AddAlias(*same, device.Property("v4l2.device.card"));

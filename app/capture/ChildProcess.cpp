@@ -129,8 +129,8 @@ TChildResult RunChild(const std::string &program, const std::vector<std::string>
       status = -1;
       break;
     }
-    if (!killed && ((cancel != nullptr && cancel->load()) ||
-                    std::chrono::steady_clock::now() >= deadline)) {
+    if (!killed &&
+        ((cancel != nullptr && cancel->load()) || std::chrono::steady_clock::now() >= deadline)) {
       ::kill(pid, SIGKILL);
       killed = true;
       result.Error = "took too long";

@@ -108,10 +108,9 @@ GstDevice *NewListedCamera(const TListedDevice &listed) {
     aliases += alias + '\n';
   gst_structure_set(properties, "ruvqr.provider", G_TYPE_STRING, listed.Provider.c_str(),
                     "ruvqr.aliases", G_TYPE_STRING, aliases.c_str(), nullptr);
-  auto *device = static_cast<GstDevice *>(
-      g_object_new(ruvqr_listed_camera_get_type(), "display-name", listed.Name.c_str(),
-                   "device-class", "Video/Source", "caps", caps.get(), "properties", properties,
-                   nullptr));
+  auto *device = static_cast<GstDevice *>(g_object_new(
+      ruvqr_listed_camera_get_type(), "display-name", listed.Name.c_str(), "device-class",
+      "Video/Source", "caps", caps.get(), "properties", properties, nullptr));
   gst_structure_free(properties);
   RuvqrListedCamera *self = RUVQR_LISTED_CAMERA(device);
   self->Factory = g_strdup(address.Factory.c_str());

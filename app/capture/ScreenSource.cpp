@@ -59,18 +59,15 @@ void ruvqr_screen_device_init(RuvqrScreenDevice *self) {
 GstDevice *NewScreenDevice(const TScreenSource &screen) {
   if (screen.Kind == TScreenKind::None || screen.Width <= 0 || screen.Height <= 0)
     return nullptr;
-  const TCapsPtr caps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGR", "width",
-                                          G_TYPE_INT, screen.Width, "height", G_TYPE_INT,
-                                          screen.Height, "framerate", GST_TYPE_FRACTION,
-                                          ScreenFrameRate, 1, nullptr));
-  GstStructure *properties =
-      gst_structure_new("ruvqr-screen", "ruvqr.screen", G_TYPE_BOOLEAN, TRUE, "ruvqr.provider",
-                        G_TYPE_STRING,
-                        screen.Kind == TScreenKind::X11 ? "screen-x11" : "screen-wayland", nullptr);
-  auto *device = static_cast<GstDevice *>(
-      g_object_new(ruvqr_screen_device_get_type(), "display-name", screen.Name.c_str(),
-                   "device-class", "Video/Source", "caps", caps.get(), "properties", properties,
-                   nullptr));
+  const TCapsPtr caps(gst_caps_new_simple(
+      "video/x-raw", "format", G_TYPE_STRING, "BGR", "width", G_TYPE_INT, screen.Width, "height",
+      G_TYPE_INT, screen.Height, "framerate", GST_TYPE_FRACTION, ScreenFrameRate, 1, nullptr));
+  GstStructure *properties = gst_structure_new(
+      "ruvqr-screen", "ruvqr.screen", G_TYPE_BOOLEAN, TRUE, "ruvqr.provider", G_TYPE_STRING,
+      screen.Kind == TScreenKind::X11 ? "screen-x11" : "screen-wayland", nullptr);
+  auto *device = static_cast<GstDevice *>(g_object_new(
+      ruvqr_screen_device_get_type(), "display-name", screen.Name.c_str(), "device-class",
+      "Video/Source", "caps", caps.get(), "properties", properties, nullptr));
   gst_structure_free(properties);
   RUVQR_SCREEN_DEVICE(device)->X11 = screen.Kind == TScreenKind::X11 ? TRUE : FALSE;
   return device;

@@ -38,8 +38,8 @@ protected:
   // A whole picture with the code off the centre (a scan of the centre
   // square alone would miss it): a 900 x 600 page, the code at its right edge.
   QImage OffCentreCode(const std::string &text) {
-    const QImage code = ToQImage(
-        testsupport::MakeCameraFrame(testsupport::TSymbology::QrCode, text, 5.0).image);
+    const QImage code =
+        ToQImage(testsupport::MakeCameraFrame(testsupport::TSymbology::QrCode, text, 5.0).image);
     QImage page(900, 600, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter painter(&page);
@@ -90,7 +90,8 @@ TEST_F(PictureTest, PastedFilesAreReadInOrder) {
   mime->setUrls({QUrl::fromLocalFile(SaveFile("a", OffCentreCode("FILE-A"))),
                  QUrl::fromLocalFile(SaveFile("b", OffCentreCode("FILE-B")))});
   Paste(std::move(mime));
-  EXPECT_EQ(window->ResultList(), (QStringList{QStringLiteral("FILE-A"), QStringLiteral("FILE-B")}));
+  EXPECT_EQ(window->ResultList(),
+            (QStringList{QStringLiteral("FILE-A"), QStringLiteral("FILE-B")}));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("FILE-B"));
 }
 

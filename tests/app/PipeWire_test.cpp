@@ -5,13 +5,13 @@
 
 #include "DeviceListerPath.h"
 #include "SettingsFile.h"
-#include "capture/DeviceLister.h"
 #include "WindowHarness.h"
 #include "WindowTexts.h"
+#include "capture/DeviceLister.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QProcess>
-#include <QFile>
 #include <QStatusBar>
 
 #include <memory>
@@ -65,7 +65,9 @@ protected:
     }
     publisher.reset();
   }
-  bool CameraListed() const { return !window->lb_video->findItems(kCamera, Qt::MatchExactly).isEmpty(); }
+  bool CameraListed() const {
+    return !window->lb_video->findItems(kCamera, Qt::MatchExactly).isEmpty();
+  }
 
   std::unique_ptr<QProcess> publisher;
 };

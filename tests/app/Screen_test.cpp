@@ -39,8 +39,9 @@ TEST_F(ScreenTest, ScreenIsOfferedAndReadWholeWhenChosenAndRemembered) {
   const QString screen = QString::fromUtf8(app::texts::kScreen);
   OpenWindow();
   window->move(0, 0);
-  ASSERT_TRUE(WaitFor([&] { return !window->lb_video->findItems(screen, Qt::MatchExactly).isEmpty(); }))
-      << WindowState();
+  ASSERT_TRUE(WaitFor([&] {
+    return !window->lb_video->findItems(screen, Qt::MatchExactly).isEmpty();
+  })) << WindowState();
   // Not captured until chosen.
   Pump(1000);
   EXPECT_EQ(window->lb_video->currentRow(), -1);

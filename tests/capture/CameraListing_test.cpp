@@ -5,8 +5,8 @@
 #include "capture/CameraMerge.h"
 #include "capture/ChildProcess.h"
 #include "capture/GStreamerInit.h"
-#include "capture/ListedDevice.h"
 #include "capture/ListedCamera.h"
+#include "capture/ListedDevice.h"
 #include "capture/VideoDevice.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +27,22 @@ TListedDevice PipeWire(const std::string &name, const std::string &serial,
     properties += ", api.v4l2.path=(string)" + v4l2Path + ", object.path=(string)v4l2:" + v4l2Path;
   if (!card.empty())
     properties += ", api.v4l2.cap.card=(string)\"" + card + "\"";
-  return {PipeWireProvider, name, "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480",
-          properties + ";", {}};
+  return {PipeWireProvider,
+          name,
+          "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480",
+          properties + ";",
+          {}};
 }
 
 TListedDevice V4l2(const std::string &name, const std::string &path, const std::string &card = {}) {
   std::string properties = "v4l2deviceprovider, device.path=(string)" + path;
   if (!card.empty())
     properties += ", v4l2.device.card=(string)\"" + card + "\"";
-  return {V4l2Provider, name, "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480",
-          properties + ";", {}};
+  return {V4l2Provider,
+          name,
+          "video/x-raw, format=(string)YUY2, width=(int)640, height=(int)480",
+          properties + ";",
+          {}};
 }
 
 std::vector<std::string> Names(const std::vector<TListedDevice> &devices) {
@@ -84,9 +90,7 @@ TEST_F(CameraListing, MergeKeepsOneEntryPerCameraPipeWireFirst) {
       {"both list the camera: PipeWire's entry only",
        {V4l2("HD Webcam", "/dev/video0"), PipeWire("HD Webcam (V4L2)", "50", "/dev/video0")},
        {"HD Webcam (V4L2)"}},
-      {"PipeWire absent: the V4L2 entry",
-       {V4l2("HD Webcam", "/dev/video0")},
-       {"HD Webcam"}},
+      {"PipeWire absent: the V4L2 entry", {V4l2("HD Webcam", "/dev/video0")}, {"HD Webcam"}},
       {"PipeWire lists another node: both stay, PipeWire first",
        {V4l2("HD Webcam", "/dev/video0"), PipeWire("VirtualCam", "60")},
        {"VirtualCam", "HD Webcam"}},
@@ -105,9 +109,9 @@ TEST_F(CameraListing, MergeKeepsOneEntryPerCameraPipeWireFirst) {
 
 // A camera saved under one provider's name is found under the other's.
 TEST_F(CameraListing, RememberedNameIsFoundWhicheverProviderListsIt) {
-  const auto merged = MergeCameras({V4l2("HD Webcam", "/dev/video0", "HD Webcam: HD Webcam"),
-                                    PipeWire("HD Webcam (V4L2)", "50", "/dev/video0",
-                                             "HD Webcam: HD Webcam")});
+  const auto merged =
+      MergeCameras({V4l2("HD Webcam", "/dev/video0", "HD Webcam: HD Webcam"),
+                    PipeWire("HD Webcam (V4L2)", "50", "/dev/video0", "HD Webcam: HD Webcam")});
   ASSERT_EQ(merged.size(), 1U);
   const auto pipewireOnly = MergeCameras({PipeWire("HD Webcam (V4L2)", "50", "/dev/video0")});
   const auto v4l2Only = MergeCameras({V4l2("HD Webcam", "/dev/video0", "HD Webcam: HD Webcam")});
@@ -131,8 +135,8 @@ TEST_F(CameraListing, RememberedNameIsFoundWhicheverProviderListsIt) {
 // A listed camera becomes a device the capture graph can open, recognised
 // by its address across listings and by its other names.
 TEST_F(CameraListing, ListedCameraKeepsItsIdentityAndNames) {
-  const auto merged = MergeCameras({V4l2("HD Webcam", "/dev/video0"),
-                                    PipeWire("HD Webcam (V4L2)", "50", "/dev/video0")});
+  const auto merged = MergeCameras(
+      {V4l2("HD Webcam", "/dev/video0"), PipeWire("HD Webcam (V4L2)", "50", "/dev/video0")});
   ASSERT_EQ(merged.size(), 1U);
   GstDevice *raw = NewListedCamera(merged[0]);
   ASSERT_NE(raw, nullptr);
@@ -170,9 +174,8 @@ TEST_F(CameraListing, HelperIsKilledAfterItsTimeLimitAndItsOutputKept) {
   EXPECT_FALSE(missing.Finished);
   EXPECT_FALSE(missing.Error.empty());
 
-  const TChildResult environment =
-      RunChild("/bin/sh", {"-c", "printf %s \"$RUVQR_CHILD_TEST\""}, 5s, nullptr,
-               {"RUVQR_CHILD_TEST=given"});
+  const TChildResult environment = RunChild("/bin/sh", {"-c", "printf %s \"$RUVQR_CHILD_TEST\""},
+                                            5s, nullptr, {"RUVQR_CHILD_TEST=given"});
   EXPECT_EQ(environment.Output, "given");
 }
 

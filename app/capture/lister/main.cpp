@@ -32,7 +32,7 @@ int main(int argc, char **argv) {
   for (GList *item = devices; item != nullptr; item = item->next)
     listed.push_back(ruvqr::capture::DescribeDevice(GST_DEVICE(item->data)));
   const std::string text = ruvqr::capture::WriteListing(listed);
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-                       std::fflush(stdout) == 0;
+  const bool written =
+      std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
   _exit(written ? 0 : 1);
 }
