@@ -1,6 +1,7 @@
 #include "ScanWorker.h"
 
 #include "DecodeHintType.h"
+#include "GS1/GS1Metadata.h"
 #include "ReadResult.h"
 #include "ScanManager.h"
 #include "ScanSquare.h"
@@ -12,25 +13,34 @@ namespace ruvqr::app {
 
 namespace {
 
-std::string ScanBitmap(TBitmap bitmap) {
+std::unique_ptr<TReadResult> ScanBitmap(TBitmap bitmap) {
   if (bitmap.Empty())
-    return std::string();
+    return nullptr;
   auto hints = std::make_unique<TDecodeHints>();
   (*hints)[TDecodeHintType::TRY_HARDER] = std::monostate{};
   (*hints)[TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION] = std::monostate{};
   TScanManager manager(TBarcodeFormat::NONE, std::move(hints));
-  const std::unique_ptr<TReadResult> result = manager.Scan(bitmap);
-  return result ? result->text() : std::string();
+  return manager.Scan(bitmap);
 }
 
 } // namespace
 
-std::string ScanCentreSquare(const TBitmap &frame) {
+std::unique_ptr<TReadResult> ScanCentreSquareResult(const TBitmap &frame) {
   return ScanBitmap(CropCentreSquare(frame));
 }
 
-std::string ScanWholeFrame(const TBitmap &frame) {
+std::unique_ptr<TReadResult> ScanWholeFrameResult(const TBitmap &frame) {
   return ScanBitmap(frame);
+}
+
+std::string ScanCentreSquare(const TBitmap &frame) {
+  const std::unique_ptr<TReadResult> result = ScanCentreSquareResult(frame);
+  return result ? result->text() : std::string();
+}
+
+std::string ScanWholeFrame(const TBitmap &frame) {
+  const std::unique_ptr<TReadResult> result = ScanWholeFrameResult(frame);
+  return result ? result->text() : std::string();
 }
 
 TScanWorker::TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record,
@@ -47,12 +57,15 @@ void TScanWorker::operator()() const {
     return;
   if (bmp.Empty())
     return;
-  const std::string text =
-      FArea == TScanArea::WholeFrame ? ScanWholeFrame(bmp) : ScanCentreSquare(bmp);
-  if (text.empty())
+  const std::unique_ptr<TReadResult> scanned =
+      FArea == TScanArea::WholeFrame ? ScanWholeFrameResult(bmp) : ScanCentreSquareResult(bmp);
+  if (!scanned || scanned->text().empty())
     return;
-  const QString result = QString::fromStdString(text);
-  FGate->Call([&] { FRecord(result, grabbedAt); });
+  const QString result = QString::fromStdString(scanned->text());
+  QString gs1Hri;
+  if (const auto gs1 = GS1::GS1MetadataOf(*scanned))
+    gs1Hri = QString::fromStdString(gs1->Value().humanReadable());
+  FGate->Call([&] { FRecord(result, gs1Hri, grabbedAt); });
 }
 
 } // namespace ruvqr::app

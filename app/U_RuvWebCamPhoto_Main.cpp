@@ -1,7 +1,9 @@
 #include "U_RuvWebCamPhoto_Main.h"
 
 #include "DeviceListerPath.h"
+#include "GS1/GS1Metadata.h"
 #include "PictureInput.h"
+#include "ReadResult.h"
 #include "ResultListFile.h"
 #include "ScanGeometry.h"
 #include "ScanSquareOutline.h"
@@ -747,13 +749,14 @@ void TF_WebCamPhoto::Timer_CheckBarcodeTimer() {
   // on the main thread while the window is alive.
   FScans.TryStart(TScanWorker(
       FGate, [this] { return GrabFrame(); },
-      [this](const QString &text, std::chrono::steady_clock::time_point grabbedAt) {
-        RecordResult(text, grabbedAt);
+      [this](const QString &text, const QString &gs1Hri,
+             std::chrono::steady_clock::time_point grabbedAt) {
+        RecordResult(text, gs1Hri, grabbedAt);
       },
       FCaptureDevice.IsScreen() ? TScanArea::WholeFrame : TScanArea::CentreSquare));
 }
 
-void TF_WebCamPhoto::RecordResult(const QString &text,
+void TF_WebCamPhoto::RecordResult(const QString &text, const QString &gs1Hri,
                                   std::chrono::steady_clock::time_point grabbedAt) {
   // Comparison and appending happen in this one main-thread step, so workers
   // finishing close together cannot both add the same text.
@@ -761,7 +764,7 @@ void TF_WebCamPhoto::RecordResult(const QString &text,
   if (repeat)
     ShowAlreadyRead();
   else
-    AddResultRow(text);
+    AddResultRow(text, gs1Hri);
   qCDebug(lcTiming, "scan-%s %.3f", repeat ? "repeat" : "row",
           MillisecondsBetween(grabbedAt, std::chrono::steady_clock::now()));
 }
@@ -792,7 +795,7 @@ void TF_WebCamPhoto::Beep() {
   }
 }
 
-void TF_WebCamPhoto::AddResultRow(const QString &text) {
+void TF_WebCamPhoto::AddResultRow(const QString &text, const QString &gs1Hri) {
   qr_list.append(text);
   const int row = static_cast<int>(qr_list.size()) - 1;
   const int top = kRowPitch * row; // content coordinates of SB_Data
@@ -805,6 +808,9 @@ void TF_WebCamPhoto::AddResultRow(const QString &text) {
   label->setObjectName(QStringLiteral("MyLabel") + QString::number(row));
   label->setTextFormat(Qt::PlainText); // decoded text is shown as it is, never as markup
   label->setText(text);
+  // GS1 data reads better as "(01)...(10)..."; the row still copies the text.
+  label->setToolTip(gs1Hri);
+  button->setToolTip(gs1Hri);
   label->move(40, top);
   label->adjustSize();
   FRowsHost->resize(std::max(FRowsHost->width(), label->x() + label->width()),
@@ -856,17 +862,20 @@ void TF_WebCamPhoto::ScanPictures(const QMimeData *mime) {
   const TPictures pictures = PicturesOf(mime);
   bool read = false;
   for (const QImage &image : pictures.Images) {
-    std::string text;
+    std::unique_ptr<TReadResult> scanned;
     try {
-      text = ScanWholeFrame(BitmapOf(image));
+      scanned = ScanWholeFrameResult(BitmapOf(image));
     } catch (const std::exception &e) {
       // The decoder gave up on this picture; it counts as unread.
       qWarning("ruvwebcamqr: a picture could not be decoded: %s", e.what());
     }
-    if (text.empty())
+    if (!scanned || scanned->text().empty())
       continue;
     read = true;
-    RecordResult(QString::fromStdString(text), std::chrono::steady_clock::now());
+    QString gs1Hri;
+    if (const auto gs1 = GS1::GS1MetadataOf(*scanned))
+      gs1Hri = QString::fromStdString(gs1->Value().humanReadable());
+    RecordResult(QString::fromStdString(scanned->text()), gs1Hri, std::chrono::steady_clock::now());
   }
   if (!pictures.Unreadable.isEmpty())
     ShowNotice(Text(texts::kPictureUnreadable).arg(pictures.Unreadable.front()));

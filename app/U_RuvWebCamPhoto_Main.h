@@ -157,8 +157,9 @@ private:
   void ShutDown();
 
   // Steps a scan worker runs on the main thread.
-  void RecordResult(const QString &text, std::chrono::steady_clock::time_point grabbedAt);
-  void AddResultRow(const QString &text);
+  void RecordResult(const QString &text, const QString &gs1Hri,
+                    std::chrono::steady_clock::time_point grabbedAt);
+  void AddResultRow(const QString &text, const QString &gs1Hri = QString());
   void ShowAlreadyRead();
   void ShowNotice(const QString &text);
   // A notice without the 2-s timer: it stays until the next notice, and with
