@@ -11,13 +11,13 @@
 
 namespace ruvqr::app {
 
-std::vector<TScannedSymbol> ScanCentreSquareSymbols(const TBitmap &frame, bool several) {
+namespace {
+
+// `offset`: where the bitmap lies in the frame the outlines belong to.
+std::vector<TScannedSymbol> ScanSymbols(TBitmap bitmap, QPointF offset, bool several) {
   std::vector<TScannedSymbol> symbols;
-  TBitmap crop = CropCentreSquare(frame);
-  if (crop.Empty())
+  if (bitmap.Empty())
     return symbols;
-  const TScanSquare square = CentreSquare(frame.Width(), frame.Height());
-  const QPointF offset(square.left, square.top);
   auto hints = std::make_unique<TDecodeHints>();
   (*hints)[TDecodeHintType::TRY_HARDER] = std::monostate{};
   (*hints)[TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION] = std::monostate{};
@@ -37,13 +37,29 @@ std::vector<TScannedSymbol> ScanCentreSquareSymbols(const TBitmap &frame, bool s
                                      gs1Hri});
   };
   if (several) {
-    for (const auto &result : manager.ScanAll(crop))
+    for (const auto &result : manager.ScanAll(bitmap))
       if (result)
         take(*result);
-  } else if (const std::unique_ptr<TReadResult> result = manager.Scan(crop)) {
+  } else if (const std::unique_ptr<TReadResult> result = manager.Scan(bitmap)) {
     take(*result);
   }
   return symbols;
+}
+
+} // namespace
+
+std::vector<TScannedSymbol> ScanCentreSquareSymbols(const TBitmap &frame, bool several) {
+  const TScanSquare square = CentreSquare(frame.Width(), frame.Height());
+  return ScanSymbols(CropCentreSquare(frame), QPointF(square.left, square.top), several);
+}
+
+std::vector<TScannedSymbol> ScanWholeFrameSymbols(const TBitmap &frame, bool several) {
+  return ScanSymbols(frame, QPointF(0, 0), several);
+}
+
+std::string ScanWholeFrame(const TBitmap &frame) {
+  const std::vector<TScannedSymbol> symbols = ScanWholeFrameSymbols(frame, false);
+  return symbols.empty() ? std::string() : symbols.front().text.toStdString();
 }
 
 std::string ScanCentreSquare(const TBitmap &frame) {
@@ -52,8 +68,8 @@ std::string ScanCentreSquare(const TBitmap &frame) {
 }
 
 TScanWorker::TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record,
-                         bool several)
-    : FGate(std::move(gate)), FGrab(std::move(grab)), FRecord(std::move(record)),
+                         TScanArea area, bool several)
+    : FGate(std::move(gate)), FGrab(std::move(grab)), FRecord(std::move(record)), FArea(area),
       FSeveral(several) {}
 
 void TScanWorker::operator()() const {
@@ -69,7 +85,8 @@ void TScanWorker::operator()() const {
   TScanReading reading;
   reading.several = FSeveral;
   reading.frameSize = QSize(bmp.Width(), bmp.Height());
-  reading.symbols = ScanCentreSquareSymbols(bmp, FSeveral);
+  reading.symbols = FArea == TScanArea::WholeFrame ? ScanWholeFrameSymbols(bmp, FSeveral)
+                                                      : ScanCentreSquareSymbols(bmp, FSeveral);
   if (reading.symbols.empty())
     return;
   FGate->Call([&] { FRecord(reading, grabbedAt); });

@@ -29,6 +29,14 @@ std::vector<TScannedSymbol> ScanCentreSquareSymbols(const TBitmap &frame, bool s
 
 // The text of the first symbol read in the centre square, or an empty text.
 std::string ScanCentreSquare(const TBitmap &frame);
+// The same over the whole frame (the screen, a pasted or dropped picture: a
+// code can be anywhere in it), outlines in the frame's coordinates.
+std::vector<TScannedSymbol> ScanWholeFrameSymbols(const TBitmap &frame, bool several);
+// The decoded text of the whole frame, or an empty text.
+std::string ScanWholeFrame(const TBitmap &frame);
+
+// The part of a frame a worker scans.
+enum class TScanArea { CentreSquare, WholeFrame };
 
 class TScanWorker {
 public:
@@ -40,7 +48,7 @@ public:
                                      std::chrono::steady_clock::time_point grabbedAt)>;
 
   TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record,
-              bool several = false);
+              TScanArea area = TScanArea::CentreSquare, bool several = false);
 
   // One scan: grab, crop, decode, record. Returns without scanning when the
   // gate is closed or there is no frame, and without recording when nothing
@@ -52,6 +60,7 @@ private:
   std::shared_ptr<TMainThreadGate> FGate;
   TGrab FGrab;
   TRecord FRecord;
+  TScanArea FArea;
   bool FSeveral;
 };
 

@@ -1,5 +1,9 @@
 #include "U_RuvWebCamPhoto_Main.h"
 
+#include "DeviceListerPath.h"
+#include "GS1/GS1Metadata.h"
+#include "PictureInput.h"
+#include "ReadResult.h"
 #include "ResultListFile.h"
 #include "ScanGeometry.h"
 #include "ScanSquareOutline.h"
@@ -11,21 +15,27 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -151,6 +161,26 @@ QString CaptureFailureText(const capture::TCaptureFailure &failure) {
   return QString();
 }
 
+// The screen as the platform offers it: X11 through ximagesrc, Wayland only
+// as an entry that explains why it cannot be captured; none on other
+// platforms (offscreen, for one).
+capture::TScreenSource ScreenSourceForPlatform() {
+  capture::TScreenSource screen;
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QStringLiteral("xcb"))
+    screen.Kind = capture::TScreenKind::X11;
+  else if (platform.startsWith(QStringLiteral("wayland")))
+    screen.Kind = capture::TScreenKind::Wayland;
+  const QScreen *primary = QGuiApplication::primaryScreen();
+  if (screen.Kind == capture::TScreenKind::None || primary == nullptr)
+    return {};
+  const QSize size = primary->virtualGeometry().size() * primary->devicePixelRatio();
+  screen.Name = Text(texts::kScreen).toStdString();
+  screen.Width = size.width();
+  screen.Height = size.height();
+  return screen;
+}
+
 } // namespace
 
 TF_WebCamPhoto::TF_WebCamPhoto(QWidget *parent)
@@ -158,6 +188,14 @@ TF_WebCamPhoto::TF_WebCamPhoto(QWidget *parent)
       FScans(TScanScheduler::DefaultLimit()) {
   KeepQtSettingsOffDisk();
   BuildForm();
+  VideoDevices.SetListerPath(DeviceListerPath());
+  VideoDevices.SetScreen(ScreenSourceForPlatform());
+
+  // Pictures pasted or dropped are scanned once as a whole.
+  setAcceptDrops(true);
+  auto *paste = MakeChild<QShortcut>(this, QKeySequence(QKeySequence::Paste));
+  paste->setContext(Qt::WindowShortcut);
+  connect(paste, &QShortcut::activated, this, &TF_WebCamPhoto::PasteClick);
 
   FilterGraph1.SetOnError([this](const std::string &) {
     // The graph has stopped; choosing the camera again restarts it.
@@ -457,12 +495,41 @@ void TF_WebCamPhoto::ListCameras() {
       ShowStayingNotice(Text(texts::kNoCamera), true);
     return;
   }
-  const QList<QListWidgetItem *> same = lb_video->findItems(IniData.cam, Qt::MatchExactly);
+  // The remembered source, else the first camera: the screen is captured
+  // only when the user chose it.
+  const int remembered = CameraRow(IniData.cam);
+  const int row = remembered >= 0 ? remembered : FirstCameraRow();
   FFillingLists = true;
-  lb_video->setCurrentRow(same.isEmpty() ? 0 : lb_video->row(same.front()));
+  lb_video->setCurrentRow(row);
   FFillingLists = false;
+  if (row < 0) {
+    // Only the screen: it waits to be chosen.
+    ShowCameraHint();
+    ShowStayingNotice(Text(texts::kNoCamera), true);
+    return;
+  }
   ListMediaTypes();
   StartCapture();
+}
+
+int TF_WebCamPhoto::CameraRow(const QString &name) const {
+  if (name.isEmpty())
+    return -1;
+  const QList<QListWidgetItem *> same = lb_video->findItems(name, Qt::MatchExactly);
+  if (!same.isEmpty())
+    return lb_video->row(same.front());
+  const std::string wanted = name.toStdString();
+  for (int row = 0; row < lb_video->count(); ++row)
+    if (VideoDevices.Device(lb_video2.value(row).toInt()).KnownAs(wanted))
+      return row;
+  return -1;
+}
+
+int TF_WebCamPhoto::FirstCameraRow() const {
+  for (int row = 0; row < lb_video->count(); ++row)
+    if (!VideoDevices.Device(lb_video2.value(row).toInt()).IsScreen())
+      return row;
+  return -1;
 }
 
 void TF_WebCamPhoto::CamerasChanged() {
@@ -474,10 +541,7 @@ void TF_WebCamPhoto::CamerasChanged() {
   const bool capturing = FilterGraph1.State() == capture::TGraphState::gsPlaying;
 
   FillCameraList();
-  const auto rowOf = [this](const QString &name) {
-    const QList<QListWidgetItem *> same = lb_video->findItems(name, Qt::MatchExactly);
-    return same.isEmpty() ? -1 : lb_video->row(same.front());
-  };
+  const auto rowOf = [this](const QString &name) { return CameraRow(name); };
   const auto choose = [this](int row) {
     FFillingLists = true;
     lb_video->setCurrentRow(row);
@@ -488,13 +552,21 @@ void TF_WebCamPhoto::CamerasChanged() {
   if (FCaptureDevice.Valid()) {
     int inUse = -1;
     for (int row = 0; row < lb_video->count() && inUse < 0; ++row)
-      if (VideoDevices.Device(lb_video2.value(row).toInt()).Moniker() == FCaptureDevice.Moniker())
+      if (VideoDevices.Device(lb_video2.value(row).toInt()).Identity() == FCaptureDevice.Identity())
         inUse = row;
     if (inUse >= 0) {
       choose(inUse);
       return;
     }
     const QString gone = QString::fromStdString(FCaptureDevice.FriendlyName());
+    // Unplugged and plugged in again between two listings: the same camera
+    // under a new address starts again at once.
+    if (const int again = rowOf(gone); again >= 0) {
+      choose(again);
+      ListMediaTypesPreferring(FRememberedMedia);
+      StartCapture();
+      return;
+    }
     FCaptureDevice = capture::TVideoDevice();
     FilterGraph1.Clear();
     FFillingLists = true;
@@ -509,7 +581,13 @@ void TF_WebCamPhoto::CamerasChanged() {
 
   // Nothing captures: the remembered camera, newly plugged in, starts.
   const int remembered = FRememberedCam.isEmpty() ? -1 : rowOf(FRememberedCam);
-  if (!capturing && remembered >= 0 && !before.contains(FRememberedCam)) {
+  const bool rememberedWasListed =
+      std::any_of(before.begin(), before.end(), [&](const QString &name) {
+        return name == FRememberedCam ||
+               (remembered >= 0 && VideoDevices.Device(lb_video2.value(remembered).toInt())
+                                       .KnownAs(name.toStdString()));
+      });
+  if (!capturing && remembered >= 0 && !rememberedWasListed) {
     choose(remembered);
     ListMediaTypesPreferring(FRememberedMedia);
     StartCapture();
@@ -529,7 +607,7 @@ void TF_WebCamPhoto::CamerasChanged() {
 }
 
 void TF_WebCamPhoto::ShowCameraHint() {
-  if (lb_video->count() == 0) {
+  if (FirstCameraRow() < 0 && lb_video->currentRow() < 0) {
     Image1->Clear();
     Image1->SetHint(Text(texts::kNoCameraHint));
   } else if (Image1->Hint() == Text(texts::kNoCameraHint)) {
@@ -577,6 +655,10 @@ void TF_WebCamPhoto::StartCapture() {
   h = type.Height;
   ScrollBar1Change();
   const capture::TVideoDevice &device = VideoDevices.Device(lb_video2.value(cam).toInt());
+  if (device.IsScreen() && QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+    ShowStayingNotice(Text(texts::kScreenWayland), false);
+    return;
+  }
   FCaptureDevice = device;
   FRememberedCam = lb_video->item(cam)->text();
   FRememberedMedia = lb_media->item(media)->text();
@@ -642,7 +724,9 @@ void TF_WebCamPhoto::Timer_GrabberTimer() {
     TBitmap frame;
     FilterGraph1.Grab(frame, std::chrono::milliseconds(0));
     if (!frame.Empty()) {
-      DrawScanSquare(frame);
+      // The screen is scanned whole: no square to mark.
+      if (!FCaptureDevice.IsScreen())
+        DrawScanSquare(frame);
       Image1->SetMirrored(C_Reverse->isChecked());
       Image1->SetFrame(std::move(frame));
       // Frames come again: a capture problem's notice has had its day.
@@ -673,7 +757,9 @@ void TF_WebCamPhoto::Timer_CheckBarcodeTimer() {
       [this](const TScanReading &reading, std::chrono::steady_clock::time_point grabbedAt) {
         RecordScan(reading, grabbedAt);
       },
-      C_Multi->isChecked()));
+      FCaptureDevice.IsScreen() ? TScanArea::WholeFrame : TScanArea::CentreSquare,
+      // A code can be anywhere on the screen, and there may be several.
+      C_Multi->isChecked() || FCaptureDevice.IsScreen()));
 }
 
 void TF_WebCamPhoto::RecordScan(const TScanReading &reading,
@@ -794,6 +880,56 @@ void TF_WebCamPhoto::AnnounceNewRows(const QString &clipboardText) {
 void TF_WebCamPhoto::Timer_statusbarTimer() {
   Timer_statusbar->stop();
   StatusBar1->clearMessage();
+}
+
+// ------------------------------------------------- pictures pasted or dropped
+
+void TF_WebCamPhoto::PasteClick() {
+  ScanPictures(QGuiApplication::clipboard()->mimeData());
+}
+
+void TF_WebCamPhoto::dragEnterEvent(QDragEnterEvent *event) {
+  if (!FShutDown && OffersPictures(event->mimeData()))
+    event->acceptProposedAction();
+}
+
+void TF_WebCamPhoto::dragMoveEvent(QDragMoveEvent *event) {
+  if (!FShutDown && OffersPictures(event->mimeData()))
+    event->acceptProposedAction();
+}
+
+void TF_WebCamPhoto::dropEvent(QDropEvent *event) {
+  if (FShutDown || !OffersPictures(event->mimeData()))
+    return;
+  event->acceptProposedAction();
+  ScanPictures(event->mimeData());
+}
+
+void TF_WebCamPhoto::ScanPictures(const QMimeData *mime) {
+  if (FShutDown || mime == nullptr)
+    return;
+  const TPictures pictures = PicturesOf(mime);
+  bool read = false;
+  for (const QImage &image : pictures.Images) {
+    std::vector<TScannedSymbol> symbols;
+    try {
+      symbols = ScanWholeFrameSymbols(BitmapOf(image), C_Multi->isChecked());
+    } catch (const std::exception &e) {
+      // The decoder gave up on this picture; it counts as unread.
+      qWarning("ruvwebcamqr: a picture could not be decoded: %s", e.what());
+    }
+    if (symbols.empty())
+      continue;
+    read = true;
+    if (C_Multi->isChecked())
+      RecordResults(symbols);
+    else
+      RecordResult(symbols.front().text, symbols.front().gs1Hri);
+  }
+  if (!pictures.Unreadable.isEmpty())
+    ShowNotice(Text(texts::kPictureUnreadable).arg(pictures.Unreadable.front()));
+  else if (!read)
+    ShowNotice(Text(texts::kPictureNoCode));
 }
 
 // ------------------------------------------------------------ list buttons

@@ -15,6 +15,11 @@
 // again, and says what to do. The camera list follows cameras being plugged
 // in and out while the window runs.
 //
+// Besides cameras the list can offer the screen ("画面"; the whole frame is
+// scanned, not the centre square), and a picture pasted (Ctrl+V) or dropped
+// on the window is scanned once as a whole; its text goes through the same
+// list, repeat and clipboard rules as a camera's.
+//
 // Threads: the main thread owns the controls, qr_list, the clipboard and the
 // capture graph. Scan workers reach them only through FGate (blocking calls
 // run on the main thread); at shutdown the gate closes first, so a late worker
@@ -39,6 +44,10 @@
 #include <vector>
 
 class QCheckBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QFileDialog;
 class QFrame;
 class QLabel;
@@ -128,6 +137,9 @@ public slots:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -169,6 +181,15 @@ private:
   // `untilCaptureWorks` also until the preview shows a frame again.
   void ShowStayingNotice(const QString &text, bool untilCaptureWorks);
   void CaptureFailed(const capture::TCaptureFailure &failure);
+  // Ctrl+V: the clipboard's picture, scanned once.
+  void PasteClick();
+  // Scans each picture `mime` offers once, as a whole.
+  void ScanPictures(const QMimeData *mime);
+  // Row of lb_video whose camera goes by `name` (its row text first, then
+  // its other names); -1 when none.
+  int CameraRow(const QString &name) const;
+  // The first row that is not the screen; -1 when none.
+  int FirstCameraRow() const;
   void Beep();
 
   capture::TDeviceEnumerator VideoDevices;

@@ -46,6 +46,16 @@ inline constexpr const char *kCameraUnplugged =
 inline constexpr const char *kCameraUnpluggedHint =
     "カメラ「%1」が取り外されました。\n\n接続し直すと、ここに映像が表示されます。";
 
+// --- the screen and pictures (%1 a file name)
+inline constexpr const char *kScreen = "画面";
+inline constexpr const char *kScreenWayland =
+    "Wayland のデスクトップでは画面を取り込めません（ScreenCast "
+    "ポータルにはまだ対応していません）。"
+    "X11 のセッションで使うか、画面のコードを画像にして貼り付けてください。";
+inline constexpr const char *kPictureNoCode = "画像からコードを読み取れませんでした。";
+inline constexpr const char *kPictureUnreadable =
+    "「%1」は画像として読めません。PNG、JPEG などの画像ファイルを使ってください。";
+
 // --- capture errors (%1 the camera's name)
 inline constexpr const char *kGStreamerUnusable =
     "GStreamer を使えないため、カメラを開けません。GStreamer（パッケージ libgstreamer1.0-0 と "

@@ -16,6 +16,9 @@ PACKAGES=(
   zbar-tools libzbar-dev libdmtx-dev dmtx-utils qrencode
   time hyperfine zlib1g-dev desktop-file-utils
   scdoc librsvg2-bin man-db file bash-completion appstream dpkg-dev fakeroot lintian
+  # PipeWire cameras: the device provider and pipewiresrc, and the private
+  # session the tests run (scripts/pipewire-session.sh).
+  pipewire pipewire-bin wireplumber gstreamer1.0-pipewire dbus gstreamer1.0-plugins-base-apps
 )
 if [ "${1:-}" = fuzz ]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev)

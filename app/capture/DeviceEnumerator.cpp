@@ -1,7 +1,10 @@
 #include "capture/DeviceEnumerator.h"
 
+#include "capture/CameraWatcher.h"
+#include "capture/DeviceLister.h"
 #include "capture/FileSources.h"
 #include "capture/GStreamerInit.h"
+#include "capture/ListedCamera.h"
 
 namespace ruvqr::capture {
 
@@ -9,7 +12,22 @@ namespace {
 struct TDeviceListFree {
   void operator()(GList *list) const { g_list_free_full(list, gst_object_unref); }
 };
+
+// Keeps a floating device in a TVideoDevice (which takes its own reference).
+void Append(std::vector<TVideoDevice> &devices, GstDevice *device) {
+  if (device == nullptr)
+    return;
+  gst_object_ref_sink(device);
+  devices.emplace_back(device);
+  gst_object_unref(device);
+}
 } // namespace
+
+TDeviceEnumerator::TDeviceEnumerator() = default;
+
+TDeviceEnumerator::~TDeviceEnumerator() {
+  StopWatching();
+}
 
 bool TDeviceEnumerator::Refresh() {
   FDevices.clear();
@@ -17,65 +35,67 @@ bool TDeviceEnumerator::Refresh() {
   if (!InitGStreamer(&FLastError))
     return false;
 
-  // A running monitor lists what its providers have announced; a new one,
-  // not started, probes every provider once, here.
-  TGstRef<GstDeviceMonitor> monitor = FMonitor;
-  if (!monitor) {
-    monitor = TGstRef<GstDeviceMonitor>::Adopt(gst_device_monitor_new());
-    gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
+  std::vector<TListedDevice> cameras;
+  if (FWatcher) {
+    cameras = FWatcher->Cameras();
+    FListingError = FWatcher->LastError();
+  } else if (!FListerPath.empty()) {
+    TCameraListing listing = ListCameras(FListerPath);
+    cameras = std::move(listing.Cameras);
+    FListingError = listing.Error;
   }
-  const std::unique_ptr<GList, TDeviceListFree> list(gst_device_monitor_get_devices(monitor.get()));
-  for (const GList *item = list.get(); item != nullptr; item = item->next)
+  for (const TListedDevice &camera : cameras)
+    Append(FDevices, NewListedCamera(camera));
+
+  const std::unique_ptr<GList, TDeviceListFree> files(ProbeFileSources());
+  for (const GList *item = files.get(); item != nullptr; item = item->next)
     FDevices.emplace_back(GST_DEVICE(item->data));
+
+  Append(FDevices, NewScreenDevice(FScreen));
   return true;
 }
 
-TDeviceEnumerator::~TDeviceEnumerator() {
-  StopWatching();
-}
-
 bool TDeviceEnumerator::StartWatching() {
-  if (FMonitor)
+  if (FWatcher)
     return true;
   FLastError.clear();
   if (!InitGStreamer(&FLastError))
     return false;
-  // The file-source provider must exist before the monitor starts: a
-  // monitor only watches the providers there are when it starts, and files
-  // may be offered later.
-  if (!RegisterFileSources({}, &FLastError))
-    return false;
-  auto monitor = TGstRef<GstDeviceMonitor>::Adopt(gst_device_monitor_new());
-  gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);
-  if (!gst_device_monitor_start(monitor.get())) {
-    FLastError = "The device monitor cannot be started.";
-    return false;
+  FSeenFiles = FileSourcesGeneration();
+  if (!FListerPath.empty()) {
+    FWatcher = std::make_unique<TCameraWatcher>(FListerPath, WatchInterval);
+    FSeenCameras = FWatcher->Generation();
+  } else {
+    // Only this program's own devices: nothing to run, file sources are
+    // compared on each poll.
+    FWatcher.reset();
   }
-  FBus = TGstRef<GstBus>::Adopt(gst_device_monitor_get_bus(monitor.get()));
-  FMonitor = std::move(monitor);
-  // What was there at the start is not a change.
-  PollChanges();
+  FWatchingFiles = true;
   return true;
 }
 
 void TDeviceEnumerator::StopWatching() {
-  if (!FMonitor)
+  FWatchingFiles = false;
+  if (!FWatcher)
     return;
-  gst_device_monitor_stop(FMonitor.get());
-  if (FBus)
-    gst_bus_set_flushing(FBus.get(), TRUE);
-  FBus.reset();
-  FMonitor.reset();
+  FWatcher->Stop();
+  FWatcher.reset();
 }
 
 bool TDeviceEnumerator::PollChanges() {
-  if (!FBus)
+  if (!FWatchingFiles)
     return false;
   bool changed = false;
-  const auto wanted =
-      static_cast<GstMessageType>(GST_MESSAGE_DEVICE_ADDED | GST_MESSAGE_DEVICE_REMOVED);
-  while (const TMessagePtr message{gst_bus_pop_filtered(FBus.get(), wanted)})
+  if (const unsigned files = FileSourcesGeneration(); files != FSeenFiles) {
+    FSeenFiles = files;
     changed = true;
+  }
+  if (FWatcher) {
+    if (const unsigned cameras = FWatcher->Generation(); cameras != FSeenCameras) {
+      FSeenCameras = cameras;
+      changed = true;
+    }
+  }
   return changed;
 }
 

@@ -1,29 +1,42 @@
 #pragma once
-// Enumerates the video-input devices ("Video/Source"): real cameras and the
-// file sources registered with RegisterFileSources. The order is the device
-// monitor's order and does not change within one enumeration.
+// Enumerates the video-input devices: the system's cameras, the file sources
+// registered with RegisterFileSources and, when offered, the screen. The
+// order is cameras (PipeWire's, then V4L2's; see CameraMerge.h), file
+// sources, screen, and does not change within one enumeration.
 //
-// Watching: after StartWatching the enumerator keeps a device monitor running,
-// and PollChanges tells whether a device was plugged in or unplugged since the
-// last call (Refresh then gives the new list). Messages are read from the
-// monitor's bus on the caller's thread; no GLib main loop is needed.
-// While one enumerator watches, no other may Refresh without watching: when
-// GStreamer 1.22 disposes of a monitor that was never started, it stops the
-// providers all the same, and the watching monitor then misses removals.
+// The system's cameras are listed by a helper program in a process of its
+// own (DeviceLister.h), never by a device monitor in this process: some
+// device providers corrupt the memory of the process that starts them. File
+// sources and the screen are this program's own devices and are listed here.
+// Without a helper (SetListerPath not called, or an empty path) only those
+// are listed.
+//
+// Watching: after StartWatching a thread lists the cameras every
+// WatchInterval (CameraWatcher.h), and PollChanges tells whether cameras or
+// file sources came or went since the last call (Refresh then gives the new
+// list). Nothing runs on the caller's thread but the comparison.
 
+#include "capture/ScreenSource.h"
 #include "capture/VideoDevice.h"
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ruvqr::capture {
 
+class TCameraWatcher;
+
 class TDeviceEnumerator {
 public:
+  static constexpr std::chrono::milliseconds WatchInterval{1500};
+
   // Replaces the device list with a fresh enumeration. Returns false (list
   // empty, reason in LastError()) when GStreamer is not usable; finding no
-  // device at all is not an error.
+  // device at all is not an error, and neither is a failed camera listing
+  // (its reason is in ListingError(); the cameras of the last listing stay).
   bool Refresh();
 
   int Count() const { return static_cast<int>(FDevices.size()); }
@@ -41,16 +54,22 @@ public:
   static bool IsHiddenDeviceName(std::string_view friendlyName);
 
   const std::string &LastError() const { return FLastError; }
+  const std::string &ListingError() const { return FListingError; }
 
-  // Starts a device monitor for video sources. False (reason in LastError())
-  // when GStreamer is not usable or no provider can be started.
+  // The helper program that lists the cameras (ruvwebcamqr-devices).
+  void SetListerPath(std::string path) { FListerPath = std::move(path); }
+  // Offers the screen after the other devices (TScreenKind::None: not).
+  void SetScreen(TScreenSource screen) { FScreen = std::move(screen); }
+
+  // Starts watching. False (reason in LastError()) when GStreamer is not
+  // usable.
   bool StartWatching();
   void StopWatching();
-  bool Watching() const { return static_cast<bool>(FMonitor); }
+  bool Watching() const { return FWatchingFiles; }
   // True when devices were added or removed since the last call.
   bool PollChanges();
 
-  TDeviceEnumerator() = default;
+  TDeviceEnumerator();
   ~TDeviceEnumerator();
   TDeviceEnumerator(const TDeviceEnumerator &) = delete;
   TDeviceEnumerator &operator=(const TDeviceEnumerator &) = delete;
@@ -58,8 +77,13 @@ public:
 private:
   std::vector<TVideoDevice> FDevices;
   std::string FLastError;
-  TGstRef<GstDeviceMonitor> FMonitor; // running while watching
-  TGstRef<GstBus> FBus;
+  std::string FListingError;
+  std::string FListerPath;
+  TScreenSource FScreen;
+  std::unique_ptr<TCameraWatcher> FWatcher;
+  bool FWatchingFiles = false;
+  unsigned FSeenCameras = 0; // the watcher's generation last reported
+  unsigned FSeenFiles = 0;   // FileSourcesGeneration() last reported
 };
 
 } // namespace ruvqr::capture

@@ -18,6 +18,7 @@ namespace {
 struct TPathList {
   std::mutex Lock;
   std::vector<std::string> Paths;
+  unsigned Generation = 0;
 };
 
 constexpr const char *ProviderName = "ruvqrfilesources";
@@ -125,6 +126,7 @@ bool RegisterFileSources(const std::vector<std::string> &paths, std::string *err
   {
     const std::lock_guard lock(list->Lock);
     list->Paths.insert(list->Paths.end(), paths.begin(), paths.end());
+    ++list->Generation;
   }
   gst_object_unref(factory);
   if (const auto provider = StartedProvider()) {
@@ -145,6 +147,7 @@ void RemoveFileSources(const std::vector<std::string> &paths) {
     const std::lock_guard lock(list->Lock);
     for (const std::string &path : paths)
       std::erase(list->Paths, path);
+    ++list->Generation;
   }
   const auto provider = StartedProvider();
   if (!provider)
@@ -156,6 +159,29 @@ void RemoveFileSources(const std::vector<std::string> &paths) {
       gst_device_provider_device_remove(provider.get(), device);
   }
   g_list_free_full(devices, gst_object_unref);
+}
+
+} // namespace ruvqr::capture
+
+namespace ruvqr::capture {
+
+unsigned FileSourcesGeneration() {
+  if (!InitGStreamer(nullptr))
+    return 0;
+  const TFactoryPtr factory(gst_device_provider_factory_find(ProviderName));
+  TPathList *list = factory ? PathsOf(factory.get()) : nullptr;
+  if (list == nullptr)
+    return 0;
+  const std::lock_guard lock(list->Lock);
+  return list->Generation;
+}
+
+GList *ProbeFileSources() {
+  if (!InitGStreamer(nullptr))
+    return nullptr;
+  auto provider =
+      TGstRef<GstDeviceProvider>::Adopt(gst_device_provider_factory_get_by_name(ProviderName));
+  return provider ? gst_device_provider_get_devices(provider.get()) : nullptr;
 }
 
 } // namespace ruvqr::capture

@@ -11,6 +11,8 @@
 // 30 fps) so that choosing it reports the reason through the capture graph's
 // error path.
 
+#include <gst/gst.h>
+
 #include <string>
 #include <vector>
 
@@ -20,12 +22,18 @@ namespace ruvqr::capture {
 // be called more than once; every call appends its files after those of the
 // earlier calls. Returns false with a
 // reason in `error` when GStreamer cannot register the provider.
-// While a device monitor watches (TDeviceEnumerator::StartWatching), the new
-// devices are announced to it as plugged in.
 bool RegisterFileSources(const std::vector<std::string> &paths, std::string *error = nullptr);
 
 // Withdraws the devices of `paths` (every registration of each path), as if
 // they were unplugged: a watching device monitor is told they were removed.
 void RemoveFileSources(const std::vector<std::string> &paths);
+
+// A number that changes whenever files are offered or withdrawn (0 before
+// the first registration).
+unsigned FileSourcesGeneration();
+
+// The devices of the files offered now (new references, in order), probed
+// afresh.
+GList *ProbeFileSources();
 
 } // namespace ruvqr::capture
