@@ -239,7 +239,9 @@ void ScanSmallSeeds() {
     options.invert = true;
     Save("scan_small", "qr_inverted",
          SmallScan(RenderToBitmap(TSymbology::QrCode, "inverted", options), kInversion, kQr, true));
+    // At least 40 pixels each way: smaller pictures get no black matrix.
     options.invert = false;
+    options.moduleSize = 4;
     options.quietZone = 1;
     Save("scan_small", "datamatrix_pure",
          SmallScan(RenderToBitmap(TSymbology::DataMatrix, "pure", options), kPure, kDataMatrix,
