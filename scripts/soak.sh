@@ -10,7 +10,7 @@
 #     the warm-up,
 #   - scans started, finished and skipped (a tick while every worker is busy),
 #     result rows, preview ticks and the preview tick median in the first and
-#     the last 10 minutes.
+#     the last 10 minutes (halves of a run shorter than 20 minutes).
 # Ends with status 1 when a target is missed: growth of 1 MB per hour or more,
 # more threads or descriptors at the end than after the warm-up, a scan
 # started but never finished, a preview tick median that moved by more than
@@ -173,11 +173,13 @@ if started <= 0 or result_rows == 0:
     failures.append("nothing was scanned or read")
 t0 = ticks[0][0] if ticks else 0
 tend = ticks[-1][0] if ticks else 0
-head = [v for t, v in ticks if t < t0 + 600]
-tail = [v for t, v in ticks if t >= tend - 600]
+span = min(600, (tend - t0) / 2)
+head = [v for t, v in ticks if t < t0 + span]
+tail = [v for t, v in ticks if t >= tend - span]
 if head and tail:
     mh, mt = statistics.median(head), statistics.median(tail)
-    print(f"preview ticks        {len(ticks)}; median interval {mh:.2f} ms in the first 10 min, {mt:.2f} ms in the last 10 min")
+    print(f"preview ticks        {len(ticks)}; median interval {mh:.2f} ms in the first {span / 60:.0f} min,"
+          f" {mt:.2f} ms in the last {span / 60:.0f} min")
     if abs(mt - mh) > max(2.0, 0.1 * mh):
         failures.append("the preview tick median moved")
 else:
