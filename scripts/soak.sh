@@ -4,8 +4,9 @@
 # every 10 s (resident memory, threads, open file descriptors, CPU time) and
 # prints, after a warm-up of 10 minutes (half the run when it is shorter than
 # 20 minutes):
-#   - the growth of resident memory per hour (least-squares slope of the
-#     samples after the warm-up) and from the end of the warm-up to the end,
+#   - the growth of resident memory per hour: the least-squares slope of each
+#     minute's lowest sample after the warm-up (frames in flight lift single
+#     samples by a megabyte or so), and the slope of every sample,
 #   - threads and file descriptors in the first and the last 10 minutes after
 #     the warm-up,
 #   - scans started, finished and skipped (a tick while every worker is busy),
@@ -131,12 +132,22 @@ first = [r for r in after if r["seconds"] < warm_up + window]
 last = [r for r in after if r["seconds"] >= after[-1]["seconds"] - window]
 run_s = rows[-1]["seconds"]
 print(f"soak run of {run_s / 60:.1f} min, warm-up {warm_up / 60:.0f} min, {len(rows)} samples every 10 s")
-growth = slope([(r["seconds"] / 3600, r["rss_kb"] / 1024) for r in after])
-span_h = (after[-1]["seconds"] - after[0]["seconds"]) / 3600
+# A sample taken while frames are in flight (each its own mapping of about
+# 1 MB) lies above the memory the program keeps; the least of each minute's
+# samples is that floor, and a leak raises it.
+floors = {}
+for r in after:
+    minute = int((r["seconds"] - warm_up) // 60)
+    floors[minute] = min(floors.get(minute, (r["seconds"], r["rss_kb"])), (r["seconds"], r["rss_kb"]),
+                         key=lambda p: p[1])
+floor_points = [(t / 3600, kb / 1024) for t, kb in floors.values()]
+growth = slope(floor_points) if len(floor_points) >= 3 else slope([(r["seconds"] / 3600, r["rss_kb"] / 1024) for r in after])
+raw_growth = slope([(r["seconds"] / 3600, r["rss_kb"] / 1024) for r in after])
 print(f"resident memory      {rows[0]['rss_kb'] / 1024:.1f} MB at start, {after[0]['rss_kb'] / 1024:.1f} MB"
       f" after the warm-up, {after[-1]['rss_kb'] / 1024:.1f} MB at the end (max {max(r['rss_kb'] for r in rows) / 1024:.1f} MB)")
-print(f"growth after warm-up {growth:+.2f} MB per hour (slope), "
-      f"{(after[-1]['rss_kb'] - after[0]['rss_kb']) / 1024 / span_h if span_h else 0:+.2f} MB per hour (end points)")
+print(f"floor (least of each minute) {floor_points[0][1]:.2f} MB after the warm-up, {floor_points[-1][1]:.2f} MB at the end")
+print(f"growth after warm-up {growth:+.2f} MB per hour (slope of the minute floors), "
+      f"{raw_growth:+.2f} MB per hour (slope of every sample)")
 if growth >= 1.0:
     failures.append("resident memory grows by 1 MB per hour or more")
 for key, name in (("threads", "threads"), ("fds", "file descriptors")):
