@@ -180,6 +180,9 @@ TF_WebCamPhoto::TF_WebCamPhoto(QWidget *parent)
 
 TF_WebCamPhoto::~TF_WebCamPhoto() {
   ShutDown();
+  // The controls outlive this class's members (QWidget deletes them later);
+  // a scroll bar changing while they go must not reach ShowVisibleRows.
+  SB_Data->verticalScrollBar()->disconnect(this);
 }
 
 void TF_WebCamPhoto::BuildForm() {
