@@ -1,6 +1,7 @@
 #include "ScanWorker.h"
 
 #include "DecodeHintType.h"
+#include "GS1/GS1Metadata.h"
 #include "ReadResult.h"
 #include "ScanManager.h"
 #include "ScanSquare.h"
@@ -11,15 +12,19 @@
 namespace ruvqr::app {
 
 std::string ScanCentreSquare(const TBitmap &frame) {
+  const std::unique_ptr<TReadResult> result = ScanCentreSquareResult(frame);
+  return result ? result->text() : std::string();
+}
+
+std::unique_ptr<TReadResult> ScanCentreSquareResult(const TBitmap &frame) {
   TBitmap crop = CropCentreSquare(frame);
   if (crop.Empty())
-    return std::string();
+    return nullptr;
   auto hints = std::make_unique<TDecodeHints>();
   (*hints)[TDecodeHintType::TRY_HARDER] = std::monostate{};
   (*hints)[TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION] = std::monostate{};
   TScanManager manager(TBarcodeFormat::NONE, std::move(hints));
-  const std::unique_ptr<TReadResult> result = manager.Scan(crop);
-  return result ? result->text() : std::string();
+  return manager.Scan(crop);
 }
 
 TScanWorker::TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record)
@@ -35,11 +40,14 @@ void TScanWorker::operator()() const {
     return;
   if (bmp.Empty())
     return;
-  const std::string text = ScanCentreSquare(bmp);
-  if (text.empty())
+  const std::unique_ptr<TReadResult> scanned = ScanCentreSquareResult(bmp);
+  if (!scanned || scanned->text().empty())
     return;
-  const QString result = QString::fromStdString(text);
-  FGate->Call([&] { FRecord(result, grabbedAt); });
+  const QString result = QString::fromStdString(scanned->text());
+  QString gs1Hri;
+  if (const auto gs1 = GS1::GS1MetadataOf(*scanned))
+    gs1Hri = QString::fromStdString(gs1->Value().humanReadable());
+  FGate->Call([&] { FRecord(result, gs1Hri, grabbedAt); });
 }
 
 } // namespace ruvqr::app

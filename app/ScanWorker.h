@@ -8,6 +8,7 @@
 
 #include "Bitmap.h"
 #include "MainThreadGate.h"
+#include "ReadResult.h"
 
 #include <QString>
 
@@ -21,15 +22,17 @@ namespace ruvqr::app {
 // The decoded text of the frame's centre square (CropCentreSquare, ScanSquare.h), or an empty text
 // when the frame is empty or nothing was decoded. Engine exceptions pass out.
 std::string ScanCentreSquare(const TBitmap &frame);
+// The same scan's whole result, or nullptr.
+std::unique_ptr<TReadResult> ScanCentreSquareResult(const TBitmap &frame);
 
 class TScanWorker {
 public:
   // Both run on the main thread: `grab` returns the newest frame (empty when
-  // there is none), `record` takes a decoded text and the time its frame was
-  // grabbed.
+  // there is none), `record` takes a decoded text, the human-readable form of
+  // its GS1 data (empty when it has none) and the time its frame was grabbed.
   using TGrab = std::function<TBitmap()>;
-  using TRecord =
-      std::function<void(const QString &text, std::chrono::steady_clock::time_point grabbedAt)>;
+  using TRecord = std::function<void(const QString &text, const QString &gs1Hri,
+                                     std::chrono::steady_clock::time_point grabbedAt)>;
 
   TScanWorker(std::shared_ptr<TMainThreadGate> gate, TGrab grab, TRecord record);
 

@@ -673,12 +673,13 @@ void TF_WebCamPhoto::Timer_CheckBarcodeTimer() {
   // on the main thread while the window is alive.
   FScans.TryStart(TScanWorker(
       FGate, [this] { return GrabFrame(); },
-      [this](const QString &text, std::chrono::steady_clock::time_point grabbedAt) {
-        RecordResult(text, grabbedAt);
+      [this](const QString &text, const QString &gs1Hri,
+             std::chrono::steady_clock::time_point grabbedAt) {
+        RecordResult(text, gs1Hri, grabbedAt);
       }));
 }
 
-void TF_WebCamPhoto::RecordResult(const QString &text,
+void TF_WebCamPhoto::RecordResult(const QString &text, const QString &gs1Hri,
                                   std::chrono::steady_clock::time_point grabbedAt) {
   // Comparison and appending happen in this one main-thread step, so workers
   // finishing close together cannot both add the same text.
@@ -686,7 +687,7 @@ void TF_WebCamPhoto::RecordResult(const QString &text,
   if (repeat)
     ShowAlreadyRead();
   else
-    AddResultRow(text);
+    AddResultRow(text, gs1Hri);
   qCDebug(lcTiming, "scan-%s %.3f", repeat ? "repeat" : "row",
           MillisecondsBetween(grabbedAt, std::chrono::steady_clock::now()));
 }
@@ -717,8 +718,9 @@ void TF_WebCamPhoto::Beep() {
   }
 }
 
-void TF_WebCamPhoto::AddResultRow(const QString &text) {
+void TF_WebCamPhoto::AddResultRow(const QString &text, const QString &gs1Hri) {
   qr_list.append(text);
+  FRowToolTips.append(gs1Hri);
   const int row = static_cast<int>(qr_list.size()) - 1;
   const int top = kRowPitch * row; // content coordinates of SB_Data
 
@@ -780,6 +782,10 @@ void TF_WebCamPhoto::ShowVisibleRows() {
     button->setProperty("tag", row);
     label->setObjectName(QStringLiteral("MyLabel") + QString::number(row));
     label->setText(qr_list.at(row));
+    // GS1 data reads better as "(01)...(10)..."; the row still copies the text.
+    const QString &toolTip = row < FRowToolTips.size() ? FRowToolTips.at(row) : QString();
+    label->setToolTip(toolTip);
+    button->setToolTip(toolTip);
     label->move(40, top);
     label->adjustSize();
     button->show();
@@ -834,6 +840,7 @@ void TF_WebCamPhoto::B_ClearClick() {
     FRowControls.pop_back(); // last to first
   FRowsHost->resize(0, 0);
   qr_list.clear();
+  FRowToolTips.clear();
 }
 
 void TF_WebCamPhoto::RowButtonClick() {

@@ -145,8 +145,9 @@ private:
   void ShutDown();
 
   // Steps a scan worker runs on the main thread.
-  void RecordResult(const QString &text, std::chrono::steady_clock::time_point grabbedAt);
-  void AddResultRow(const QString &text);
+  void RecordResult(const QString &text, const QString &gs1Hri,
+                    std::chrono::steady_clock::time_point grabbedAt);
+  void AddResultRow(const QString &text, const QString &gs1Hri = QString());
   void ShowAlreadyRead();
   void ShowVisibleRows();
   void ShowNotice(const QString &text);
@@ -185,6 +186,8 @@ private:
   // view by ShowVisibleRows. Controls for every row cost some kilobytes a
   // row, which added up to megabytes an hour with codes changing every second.
   std::vector<std::unique_ptr<QWidget>> FRowControls;
+  // Each row's tool tip (the GS1 reading of its text, or empty), by row.
+  QStringList FRowToolTips;
   // Measures a row's label without showing it (no parent, the rows' font).
   std::unique_ptr<QLabel> FRowMeasure;
   QString FSaveFileName;

@@ -1,6 +1,7 @@
 // ruvwebcamqr: the webcam barcode reader's window.
 //
 //   ruvwebcamqr [--source PATH]...
+//   ruvwebcamqr --help | --version
 //
 // Every --source PATH (an image, shown frozen, or a video, looped) is offered
 // as a camera next to the real ones. SIGINT and SIGTERM close the window as
@@ -26,6 +27,10 @@
 #include <malloc.h>
 #endif
 
+#ifndef RUVQR_VERSION
+#define RUVQR_VERSION "unknown"
+#endif
+
 int main(int argc, char *argv[]) {
 #ifdef __GLIBC__
   // Frames (0.9 MB at 640 x 480, 6 MB at 1920 x 1080) are allocated and freed
@@ -39,8 +44,11 @@ int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ruvwebcamqr"));
   QApplication::setApplicationDisplayName(QStringLiteral("Ruv WebCam QR Code Reader"));
-  QApplication::setDesktopFileName(QStringLiteral("ruvwebcamqr"));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("ruvwebcamqr")));
+  QApplication::setApplicationVersion(QStringLiteral(RUVQR_VERSION));
+  // The desktop entry, the icon and the AppStream metadata share this id.
+  QApplication::setDesktopFileName(QStringLiteral("io.github.ruvwebcamqr.RuvWebCamQR"));
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(QStringLiteral("io.github.ruvwebcamqr.RuvWebCamQR")));
   if (!ruvqr::app::InstallQtJapanese(app))
     std::fprintf(stderr, "ruvwebcamqr: Qt's Japanese texts are not installed "
                          "(package qt6-translations-l10n); Qt's own texts stay English\n");
@@ -49,6 +57,7 @@ int main(int argc, char *argv[]) {
   parser.setApplicationDescription(
       QStringLiteral("Reads QR codes, Data Matrix and linear barcodes from a webcam."));
   parser.addHelpOption();
+  parser.addVersionOption();
   const QCommandLineOption sourceOption(
       QStringList{QStringLiteral("source")},
       QStringLiteral("Offers an image (frozen) or video (looped) file as a camera. Repeatable."),

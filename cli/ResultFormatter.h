@@ -20,9 +20,15 @@ struct TFileReport {
   std::string Err;
 };
 
-// `file` is the name as given on the command line.
+// `file` is the name as given on the command line. With `gs1Hri` the text
+// and raw forms print GS1 data in its human-readable form
+// "(01)09521234543213(10)ABC" instead of the text.
 TFileReport FormatOutcome(const std::string &file, const TFileOutcome &outcome, TOutputMode mode,
-                          bool quiet);
+                          bool quiet, bool gs1Hri = false);
+
+// The result's text, or with `gs1Hri` the human-readable form of its GS1
+// data when it has some.
+std::string DisplayText(const TReadResult &result, bool gs1Hri);
 
 // The JSON line of a decoded file, without the line end. Points are moved by
 // (offsetX, offsetY) so that they refer to the whole image.

@@ -183,10 +183,16 @@ const std::vector<TOptionGroup> &OptionGroups() {
        false,
        {{"(default)", "", "", "FORMAT:TEXT for each decoded file", nullptr},
         {"--raw", "", "", "the text only", SetState<&TParseState::Raw>},
+        {"--gs1-hri", "", "",
+         "print GS1 data as (01)09521234543213(10)ABC instead\n"
+         "of the raw text (GS1-128, GS1 DataMatrix and QR Code,\n"
+         "EAN/UPC as (01) GTIN, GS1 Digital Link URIs)",
+         SetOption<&TScanOptions::Gs1Hri>},
         {"--json", "", "",
-         "one JSON object per line: file, format, text, bytes,\n"
-         "points, metadata, ms; and {file, error} for files that\n"
-         "could not be read",
+         "one JSON object per line: file, format, text, aim\n"
+         "(symbology identifier, e.g. ]Q1), gs1 (GS1 data: ai,\n"
+         "name, value, valid, error), bytes, points, metadata,\n"
+         "ms; and {file, error} for files that could not be read",
          SetState<&TParseState::Json>},
         {"--quiet", "-q", "", "no per-file messages on standard error",
          SetOption<&TScanOptions::Quiet>}}},

@@ -30,6 +30,7 @@ struct TScanOptions {
   bool CropCenter = false;
   TOutputMode Output = TOutputMode::Text;
   bool Quiet = false;
+  bool Gs1Hri = false; // GS1 data printed as "(01)...(10)..." in the text forms
   unsigned Jobs = 0; // 0: one per processor core
   std::vector<std::string> Files;
 };

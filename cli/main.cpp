@@ -93,8 +93,8 @@ int Run(const std::vector<std::string> &args) {
   };
   const auto report = [&](std::size_t i) {
     const ruvqr::cli::TFileOutcome &outcome = outcomes[i];
-    const ruvqr::cli::TFileReport lines =
-        ruvqr::cli::FormatOutcome(options.Files[i], outcome, options.Output, options.Quiet);
+    const ruvqr::cli::TFileReport lines = ruvqr::cli::FormatOutcome(
+        options.Files[i], outcome, options.Output, options.Quiet, options.Gs1Hri);
     Write(stdout, lines.Out);
     Write(stderr, lines.Err);
     switch (outcome.Status) {

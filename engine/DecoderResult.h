@@ -40,6 +40,9 @@ public:
   std::int32_t StructuredAppendParity = -1;
   std::int32_t StructuredAppendSequenceNumber = -1;
   std::string Text;
+  // The AIM symbology identifier ("]Q3", "]d2", ...); empty when the
+  // decoder does not set it.
+  std::string SymbologyIdentifier;
 };
 
 } // namespace ruvqr

@@ -17,7 +17,9 @@ enum class TResultMetadataType : std::uint8_t {
   STRUCTURED_APPEND_SEQUENCE, // integer
   STRUCTURED_APPEND_PARITY,   // integer
   PDF417_EXTRA_METADATA,
-  AZTEC_EXTRA_METADATA
+  AZTEC_EXTRA_METADATA,
+  SYMBOLOGY_IDENTIFIER, // text: the AIM symbology identifier ("]Q1", "]C1", ...)
+  GS1_ELEMENT_STRINGS   // GS1 data (GS1/GS1Metadata.h): the AIs, values and checks
 };
 
 } // namespace ruvqr

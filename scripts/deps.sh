@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth fonts-ipafont-gothic
   zbar-tools libzbar-dev libdmtx-dev dmtx-utils qrencode
   time hyperfine zlib1g-dev desktop-file-utils
+  scdoc librsvg2-bin man-db file bash-completion appstream dpkg-dev fakeroot lintian
 )
 if [ "${1:-}" = fuzz ]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev)

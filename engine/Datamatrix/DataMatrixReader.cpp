@@ -3,6 +3,7 @@
 #include "Datamatrix/Internal/ComponentDetector.h"
 #include "Datamatrix/Internal/Detector.h"
 #include "Exceptions.h"
+#include "ResultIdentification.h"
 
 namespace ruvqr::Datamatrix {
 
@@ -126,6 +127,7 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
   if (!decoderResult->ECLevel.empty())
     result->putMetadata(TResultMetadataType::ERROR_CORRECTION_LEVEL,
                         TResultMetaData::CreateStringMetadata(decoderResult->ECLevel));
+  IdentifyResult(*result, decoderResult->SymbologyIdentifier);
   return result;
 }
 

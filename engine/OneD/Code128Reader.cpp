@@ -1,6 +1,11 @@
 #include "OneD/Code128Reader.h"
 
+#include "GS1/ElementStrings.h"
+#include "ResultIdentification.h"
+#include "SymbologyIdentifier.h"
+
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -147,6 +152,11 @@ std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int rowNumber, IBitArray 
   bool lastCharacterWasPrintable = true;
   bool upperMode = false;
   bool shiftUpperMode = false;
+  // Where FNC1 stood: its position among the symbol characters decides the
+  // symbology identifier; where it fell in the text (when it left no trace
+  // there) lets the GS1 data be split all the same.
+  TFnc1Position fnc1Position = TFnc1Position::None;
+  std::vector<std::size_t> droppedFnc1;
 
   while (!done) {
     const bool unshift = isNextShifted;
@@ -181,8 +191,20 @@ std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int rowNumber, IBitArray 
       }
     };
     const auto handleFNC1 = [&] {
-      if (!convertFNC1)
+      // rawCodes holds the start code and the characters so far, this one
+      // included: FNC1 is first after the start code, or second after one
+      // letter or two digits.
+      if (rawCodes.size() == 2 && fnc1Position == TFnc1Position::None)
+        fnc1Position = TFnc1Position::First;
+      else if (rawCodes.size() == 3 && fnc1Position == TFnc1Position::None &&
+               ((text.size() == 2 && std::isdigit(static_cast<unsigned char>(text[0])) &&
+                 std::isdigit(static_cast<unsigned char>(text[1]))) ||
+                (text.size() == 1 && std::isalpha(static_cast<unsigned char>(text[0])))))
+        fnc1Position = TFnc1Position::Second;
+      if (!convertFNC1) {
+        droppedFnc1.push_back(text.size());
         return;
+      }
       if (text.empty())
         text += "]C1";
       else
@@ -270,8 +292,14 @@ std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int rowNumber, IBitArray 
     callback(points[0]);
     callback(points[1]);
   }
-  return std::make_unique<TReadResult>(std::move(text), std::move(rawCodes), std::move(points),
-                                       TBarcodeFormat::CODE_128);
+  std::string elementString = convertFNC1 && text.starts_with("]C1") ? text.substr(3) : text;
+  for (auto offset = droppedFnc1.rbegin(); offset != droppedFnc1.rend(); ++offset)
+    if (*offset > 0 && *offset < elementString.size())
+      elementString.insert(*offset, 1, GS1::GROUP_SEPARATOR);
+  auto result = std::make_unique<TReadResult>(std::move(text), std::move(rawCodes),
+                                              std::move(points), TBarcodeFormat::CODE_128);
+  IdentifyResult(*result, TSymbologyIdentifier::code128(fnc1Position), elementString);
+  return result;
 }
 
 } // namespace ruvqr::OneD

@@ -1,5 +1,8 @@
 #include "OneD/Code39Reader.h"
 
+#include "ResultIdentification.h"
+#include "SymbologyIdentifier.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -200,8 +203,9 @@ std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int rowNumber, IBitArray &
   const float y = static_cast<float>(rowNumber);
   TResultPointArray points{TResultPointHelpers::CreateResultPoint(left, y),
                            TResultPointHelpers::CreateResultPoint(right, y)};
-  return std::make_unique<TReadResult>(std::move(resultString), TBytes{}, std::move(points),
-                                       TBarcodeFormat::CODE_39);
+  return Identified(std::make_unique<TReadResult>(std::move(resultString), TBytes{},
+                                                  std::move(points), TBarcodeFormat::CODE_39),
+                    TSymbologyIdentifier::code39(checkDigitOn, false, fullAsciiOn));
 }
 
 } // namespace ruvqr::OneD

@@ -1,6 +1,8 @@
 #include "OneD/Code93Reader.h"
 
 #include "OneD/Code39Reader.h"
+#include "ResultIdentification.h"
+#include "SymbologyIdentifier.h"
 
 namespace ruvqr::OneD {
 
@@ -124,8 +126,9 @@ std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int rowNumber, IBitArray &
     callback(points[0]);
     callback(points[1]);
   }
-  return std::make_unique<TReadResult>(std::move(resultString), TBytes{}, std::move(points),
-                                       TBarcodeFormat::CODE_93);
+  return Identified(std::make_unique<TReadResult>(std::move(resultString), TBytes{},
+                                                  std::move(points), TBarcodeFormat::CODE_93),
+                    TSymbologyIdentifier::code93());
 }
 
 } // namespace ruvqr::OneD

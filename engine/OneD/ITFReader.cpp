@@ -1,5 +1,8 @@
 #include "OneD/ITFReader.h"
 
+#include "ResultIdentification.h"
+#include "SymbologyIdentifier.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -203,8 +206,10 @@ std::unique_ptr<TReadResult> TITFReader::decodeRow(int rowNumber, IBitArray &row
     callback(points[0]);
     callback(points[1]);
   }
-  return std::make_unique<TReadResult>(std::move(text), TBytes{}, std::move(points),
-                                       TBarcodeFormat::ITF);
+  // No check digit is validated: every digit read is data.
+  return Identified(std::make_unique<TReadResult>(std::move(text), TBytes{}, std::move(points),
+                                                  TBarcodeFormat::ITF),
+                    TSymbologyIdentifier::itf(false, false));
 }
 
 } // namespace ruvqr::OneD

@@ -1,6 +1,8 @@
 #include "OneD/OneDReader.h"
 
 #include "OneD/EdgeRowBinarizer.h"
+#include "ResultIdentification.h"
+#include "SymbologyIdentifier.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -52,6 +54,7 @@ std::unique_ptr<TReadResult> withoutAddOn(const TReadResult &result) {
   if (const TResultMetaData *meta = result.ResultMetaData())
     if (auto country = meta->Get(TResultMetadataType::POSSIBLE_COUNTRY))
       stripped->putMetadata(TResultMetadataType::POSSIBLE_COUNTRY, std::move(country));
+  IdentifyResult(*stripped, TSymbologyIdentifier::upcEan(result.BarcodeFormat(), false));
   return stripped;
 }
 

@@ -1,6 +1,8 @@
 #include "OneD/UPCEANReader.h"
 
 #include "OneD/EdgeRowBinarizer.h"
+#include "ResultIdentification.h"
+#include "SymbologyIdentifier.h"
 
 #include <algorithm>
 #include <array>
@@ -447,6 +449,10 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
       result->putMetadata(TResultMetadataType::POSSIBLE_COUNTRY,
                           TResultMetaData::CreateStringMetadata(std::move(country)));
   }
+  const TResultMetaData *meta = result->ResultMetaData();
+  const bool withAddOn =
+      meta != nullptr && meta->ContainsKey(TResultMetadataType::UPC_EAN_EXTENSION);
+  IdentifyResult(*result, TSymbologyIdentifier::upcEan(format, withAddOn));
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "QrCode/Internal/Detector.h"
 #include "QrCode/Internal/QRCodeDecoderMetaData.h"
+#include "ResultIdentification.h"
 
 #include <cmath>
 
@@ -149,6 +150,7 @@ std::unique_ptr<TReadResult> TQRCodeReader::decode(TBinaryBitmap &image,
         TResultMetadataType::STRUCTURED_APPEND_PARITY,
         TResultMetaData::CreateIntegerMetadata(decoderResult->StructuredAppendParity));
   }
+  IdentifyResult(*result, decoderResult->SymbologyIdentifier);
   return result;
 }
 

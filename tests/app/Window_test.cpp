@@ -239,6 +239,42 @@ void AnswerSaveDialog(const QString &folder, const QString &name, QString *messa
   });
 }
 
+TEST_F(WindowScanTest, Gs1RowShowsItsHumanReadableFormAndCopiesTheText) {
+  testsupport::TEncodeOptions gs1;
+  gs1.gs1 = true;
+  const auto frame =
+      testsupport::MakeCameraFrame(testsupport::TSymbology::DataMatrix,
+                                   "[01]09521234543213[17]251231[10]ABC", 5.0, std::nullopt, gs1);
+  const QString plain = WriteQrImage("plain", "no GS1 here");
+  AddSources({WriteImage("gs1", testsupport::ToQImage(frame.image)), plain});
+  WriteSettings(prefix + "gs1.png");
+  OpenWindow();
+
+  ASSERT_TRUE(WaitForRows(1));
+  const QString raw = QString::fromUtf8("\x1d"
+                                        "0109521234543213"
+                                        "17251231"
+                                        "10ABC");
+  EXPECT_EQ(window->ResultList(), QStringList{raw});
+  const auto *label = window->findChild<QLabel *>("MyLabel0");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), raw);
+  EXPECT_EQ(label->toolTip(), "(01)09521234543213(17)251231(10)ABC");
+  QList<QPushButton *> buttons = window->SB_Data->widget()->findChildren<QPushButton *>();
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_EQ(buttons[0]->toolTip(), label->toolTip());
+  QGuiApplication::clipboard()->setText("something else");
+  QTest::mouseClick(buttons[0], Qt::LeftButton);
+  EXPECT_EQ(ClipboardText(), raw);
+
+  // A row without GS1 data has no tooltip.
+  ChooseCamera(prefix + "plain.png");
+  ASSERT_TRUE(WaitForRows(2));
+  const auto *second = window->findChild<QLabel *>("MyLabel1");
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(second->toolTip().isEmpty());
+}
+
 TEST_F(WindowScanTest, SaveWritesTheListAndAFailedSaveReportsAndKeepsIt) {
   // A home with a documents folder, where the first save opens.
   const QByteArray oldHome = qgetenv("HOME");

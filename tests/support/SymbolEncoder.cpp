@@ -78,6 +78,8 @@ TZintSymbol Encode(TSymbology symbology, std::string_view text, const TEncodeOpt
   zint_symbol *s = sym.get();
   s->symbology = ZintSymbology(symbology);
   s->input_mode = o.gs1 ? GS1_MODE : (o.rawBytes ? DATA_MODE : UNICODE_MODE);
+  if (o.gs1 && o.gs1NoCheck)
+    s->input_mode |= GS1NOCHECK_MODE;
   s->eci = o.eci;
   s->show_hrt = 1;
 
@@ -142,7 +144,7 @@ TZintSymbol Encode(TSymbology symbology, std::string_view text, const TEncodeOpt
 
   const int rc = ZBarcode_Encode(s, reinterpret_cast<const unsigned char *>(text.data()),
                                  static_cast<int>(text.size()));
-  if (rc >= ZINT_ERROR || rc == ZINT_WARN_INVALID_OPTION)
+  if (rc >= ZINT_ERROR || rc == ZINT_WARN_INVALID_OPTION || (o.gs1 && o.gs1Strict && rc != 0))
     throw std::runtime_error(std::string("zint: ") + s->errtxt);
   return sym;
 }

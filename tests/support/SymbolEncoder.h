@@ -67,6 +67,12 @@ struct TEncodeOptions {
   int eci = 0; // 0 = none
   std::optional<TStructuredAppend> structuredAppend;
   bool gs1 = false;      // GS1 mode (FNC1 first) for QR / Data Matrix / Code 128
+  // GS1 mode without zint's checks of the data (check digits, dates,
+  // lengths): for symbols that carry invalid GS1 data on purpose.
+  bool gs1NoCheck = false;
+  // GS1 mode where zint's warnings about the data (a bad check digit, an
+  // invalid date or character) throw like errors: zint as a GS1 validator.
+  bool gs1Strict = false;
   bool rawBytes = false; // pass the text bytes unchanged (no UTF-8 conversion)
   // Code 39 (mod 43) and ITF (mod 10) optional check digit.
   bool checkDigit = false;

@@ -2,6 +2,7 @@
 
 #include "BitSource.h"
 #include "Exceptions.h"
+#include "SymbologyIdentifier.h"
 #include "TextDecoder.h"
 
 #include <array>
@@ -130,6 +131,25 @@ bool asciiSegment(TParserState &state, TMode &mode) {
     }
   }
   return true;
+}
+
+// Where the first FNC1 (codeword 232) stands: first (or fifth, after a
+// structured-append header of four codewords), or second (or sixth) after
+// one letter or a pair of digits.
+TFnc1Position fnc1Position(const TBytes &bytes) {
+  constexpr int FNC1 = 232;
+  const std::size_t start = !bytes.empty() && bytes[0] == 233 ? 4 : 0;
+  if (bytes.size() > start && bytes[start] == FNC1)
+    return TFnc1Position::First;
+  if (bytes.size() > start + 1 && bytes[start + 1] == FNC1) {
+    const int first = bytes[start];
+    const bool letter =
+        (first >= 'A' + 1 && first <= 'Z' + 1) || (first >= 'a' + 1 && first <= 'z' + 1);
+    const bool digitPair = first >= 130 && first <= 229;
+    if (letter || digitPair)
+      return TFnc1Position::Second;
+  }
+  return TFnc1Position::None;
 }
 
 std::array<int, 3> splitTriple(int first, int second) {
@@ -327,8 +347,11 @@ std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(const TBytes &by
   }
   if (!state.trailer.empty())
     state.text += state.trailer;
-  return std::make_unique<TDecoderResult>(bytes, std::move(state.text), state.byteSegments,
-                                          std::string());
+  auto result = std::make_unique<TDecoderResult>(bytes, std::move(state.text), state.byteSegments,
+                                                 std::string());
+  // ECI codewords (241) are refused above, so no symbol read here uses them.
+  result->SymbologyIdentifier = TSymbologyIdentifier::dataMatrix(false, fnc1Position(bytes));
+  return result;
 }
 
 } // namespace ruvqr::Datamatrix::Internal

@@ -7,6 +7,7 @@
 #include "QrCode/Internal/Mode.h"
 #include "QrCode/Internal/Version.h"
 #include "StringUtils.h"
+#include "SymbologyIdentifier.h"
 #include "TextDecoder.h"
 
 #include <string_view>
@@ -171,6 +172,8 @@ TDecodedBitStreamParser::decode(const TBytes &bytes, const TVersion &version,
   byteSegments->SetCapacity(1);
   const TCharacterSetECI *currentECI = nullptr;
   bool fnc1InEffect = false;
+  TFnc1Position fnc1Position = TFnc1Position::None;
+  bool eciSeen = false;
   int sequence = -1;
   int parity = -1;
 
@@ -182,7 +185,9 @@ TDecodedBitStreamParser::decode(const TBytes &bytes, const TVersion &version,
         break;
       if (&mode == &TMode::FNC1_FIRST_POSITION()) {
         fnc1InEffect = true;
+        fnc1Position = TFnc1Position::First;
       } else if (&mode == &TMode::FNC1_SECOND_POSITION()) {
+        fnc1Position = TFnc1Position::Second;
         // The indicator is followed by its 8-bit application indicator,
         // which is not part of the data.
         fnc1InEffect = true;
@@ -195,6 +200,7 @@ TDecodedBitStreamParser::decode(const TBytes &bytes, const TVersion &version,
         sequence = bits.readBits(8);
         parity = bits.readBits(8);
       } else if (&mode == &TMode::ECI()) {
+        eciSeen = true;
         currentECI = TCharacterSetECI::getCharacterSetECIByValue(readEciValue(bits));
         if (currentECI == nullptr)
           return nullptr;
@@ -229,9 +235,11 @@ TDecodedBitStreamParser::decode(const TBytes &bytes, const TVersion &version,
   }
 
   // Line breaks are returned exactly as encoded.
-  return std::make_unique<TDecoderResult>(
+  auto result = std::make_unique<TDecoderResult>(
       bytes, std::move(text), byteSegments->Count() == 0 ? nullptr : byteSegments,
       ecLevel != nullptr ? ecLevel->Name() : std::string(), sequence, parity);
+  result->SymbologyIdentifier = TSymbologyIdentifier::qrCode(eciSeen, fnc1Position);
+  return result;
 }
 
 } // namespace ruvqr::QrCode::Internal
