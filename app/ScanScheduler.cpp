@@ -4,7 +4,7 @@ namespace ruvqr::app {
 
 TScanScheduler::TScanScheduler(unsigned maxRunning)
     : FMaxRunning(maxRunning == 0 ? 1 : maxRunning),
-      FRunning(std::make_shared<std::atomic<unsigned>>(0)) {}
+      FShared(std::make_shared<TShared>()) {}
 
 TScanScheduler::~TScanScheduler() {
   JoinAll();
@@ -16,7 +16,16 @@ unsigned TScanScheduler::DefaultLimit() {
 }
 
 unsigned TScanScheduler::Running() const {
-  return FRunning->load();
+  return FShared->running.load();
+}
+
+TScanCounts TScanScheduler::Counts() const {
+  TScanCounts counts;
+  counts.started = FStarted;
+  counts.finished = FShared->finished.load();
+  counts.failed = FShared->failed.load();
+  counts.skipped = FSkipped;
+  return counts;
 }
 
 void TScanScheduler::ReapFinished() {
@@ -32,26 +41,32 @@ void TScanScheduler::ReapFinished() {
 
 bool TScanScheduler::TryStart(std::function<void()> job) {
   ReapFinished();
-  if (FRunning->load() >= FMaxRunning)
+  if (FShared->running.load() >= FMaxRunning) {
+    ++FSkipped;
     return false;
+  }
   auto finished = std::make_shared<std::atomic<bool>>(false);
-  FRunning->fetch_add(1);
+  FShared->running.fetch_add(1);
   try {
-    std::thread thread([job = std::move(job), finished, running = FRunning] {
+    std::thread thread([job = std::move(job), finished, shared = FShared] {
       try {
         job();
       } catch (...) {
         // A failed scan ends its worker quietly; the next tick starts a fresh one.
+        shared->failed.fetch_add(1);
       }
-      running->fetch_sub(1);
+      shared->finished.fetch_add(1);
+      shared->running.fetch_sub(1);
       finished->store(true);
     });
     FWorkers.push_back(TWorker{std::move(thread), std::move(finished)});
   } catch (const std::system_error &) {
     // No thread could be made: skip this tick.
-    FRunning->fetch_sub(1);
+    FShared->running.fetch_sub(1);
+    ++FSkipped;
     return false;
   }
+  ++FStarted;
   return true;
 }
 

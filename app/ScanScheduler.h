@@ -5,12 +5,23 @@
 // for the main thread).
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
 #include <thread>
 
 namespace ruvqr::app {
+
+// What a scheduler has done since it was made: jobs started, jobs ended (by
+// returning or by an exception; `failed` counts the latter), and starts
+// refused because the limit was running.
+struct TScanCounts {
+  std::uint64_t started = 0;
+  std::uint64_t finished = 0;
+  std::uint64_t failed = 0;
+  std::uint64_t skipped = 0;
+};
 
 class TScanScheduler {
 public:
@@ -26,6 +37,7 @@ public:
 
   unsigned Running() const;
   unsigned MaxRunning() const { return FMaxRunning; }
+  TScanCounts Counts() const;
 
   // Waits for every started job.
   void JoinAll();
@@ -38,10 +50,18 @@ private:
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> finished;
   };
+  // Shared with the worker threads, which may outlive a moved-from job.
+  struct TShared {
+    std::atomic<unsigned> running{0};
+    std::atomic<std::uint64_t> finished{0};
+    std::atomic<std::uint64_t> failed{0};
+  };
   void ReapFinished();
 
   const unsigned FMaxRunning;
-  std::shared_ptr<std::atomic<unsigned>> FRunning;
+  std::shared_ptr<TShared> FShared;
+  std::uint64_t FStarted = 0;
+  std::uint64_t FSkipped = 0;
   std::list<TWorker> FWorkers;
 };
 

@@ -219,6 +219,9 @@ TF_WebCamPhoto::TF_WebCamPhoto(QWidget *parent)
 
 TF_WebCamPhoto::~TF_WebCamPhoto() {
   ShutDown();
+  // The controls outlive this class's members (QWidget deletes them later);
+  // a scroll bar changing while they go must not reach ShowVisibleRows.
+  SB_Data->verticalScrollBar()->disconnect(this);
 }
 
 void TF_WebCamPhoto::BuildForm() {
@@ -326,6 +329,11 @@ void TF_WebCamPhoto::BuildForm() {
   FRowsHost = MakeChild<QWidget>(SB_Data);
   FRowsHost->resize(0, 0);
   SB_Data->setWidget(FRowsHost);
+  // Scrolling, and a view that grows or shrinks, brings other rows into view.
+  connect(SB_Data->verticalScrollBar(), &QScrollBar::valueChanged, this,
+          &TF_WebCamPhoto::ShowVisibleRows);
+  connect(SB_Data->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+          &TF_WebCamPhoto::ShowVisibleRows);
   Splitter1->addWidget(ScrollBox1);
   Splitter1->addWidget(SB_Data);
   Splitter1->setStretchFactor(0, 1);
@@ -843,38 +851,80 @@ void TF_WebCamPhoto::AddResultRow(const QString &text, const QString &gs1Hri) {
 
 void TF_WebCamPhoto::AppendRow(const QString &text, const QString &gs1Hri) {
   qr_list.append(text);
+  FRowToolTips.append(gs1Hri);
   const int row = static_cast<int>(qr_list.size()) - 1;
   const int top = kRowPitch * row; // content coordinates of SB_Data
 
-  auto button = std::make_unique<QPushButton>(Text(texts::kRowCopy), FRowsHost);
-  button->setGeometry(0, top, 40, 20);
-  button->setProperty("tag", row);
-  connect(button.get(), &QPushButton::clicked, this, &TF_WebCamPhoto::RowButtonClick);
-  auto label = std::make_unique<QLabel>(FRowsHost);
-  label->setObjectName(QStringLiteral("MyLabel") + QString::number(row));
-  label->setTextFormat(Qt::PlainText); // decoded text is shown as it is, never as markup
-  label->setText(text);
-  // GS1 data reads better as "(01)...(10)..."; the row still copies the text.
-  label->setToolTip(gs1Hri);
-  button->setToolTip(gs1Hri);
-  label->move(40, top);
-  label->adjustSize();
-  FRowsHost->resize(std::max(FRowsHost->width(), label->x() + label->width()),
-                    std::max(top + kRowPitch, label->y() + label->height()));
-  button->show();
-  label->show();
-  FRowControls.push_back(std::move(button));
-  FRowControls.push_back(std::move(label));
+  // The list is as large as if every row had its controls; the label's
+  // size is measured, the controls come from ShowVisibleRows.
+  if (!FRowMeasure) {
+    FRowMeasure = std::make_unique<QLabel>();
+    FRowMeasure->setTextFormat(Qt::PlainText);
+  }
+  FRowMeasure->setFont(FRowsHost->font());
+  FRowMeasure->setText(text);
+  const QSize label = FRowMeasure->sizeHint();
+  FRowMeasure->clear();
+  FRowsHost->resize(std::max(FRowsHost->width(), 40 + label.width()),
+                    std::max(top + kRowPitch, top + label.height()));
 
   QScrollBar *bar = SB_Data->verticalScrollBar();
   bar->setMaximum(std::max(0, FRowsHost->height() - SB_Data->viewport()->height()));
   bar->setValue(bar->value() + kRowPitch);
+  ShowVisibleRows();
 }
 
 void TF_WebCamPhoto::AnnounceNewRows(const QString &clipboardText) {
   QGuiApplication::clipboard()->setText(clipboardText);
   ShowNotice(Text(texts::kSavedToClipboard));
   Beep();
+}
+
+void TF_WebCamPhoto::ShowVisibleRows() {
+  const int rows = static_cast<int>(qr_list.size());
+  if (rows == 0)
+    return;
+  // Row i: button with tag i at (0, 22 i), label MyLabel<i> right of it.
+  const int first =
+      std::clamp(SB_Data->verticalScrollBar()->value() / kRowPitch, 0, rows - 1);
+  const int inView = SB_Data->viewport()->height() / kRowPitch + 2;
+  const std::size_t pairs = static_cast<std::size_t>(std::min(rows, inView));
+  while (FRowControls.size() > 2 * pairs)
+    FRowControls.pop_back();
+  while (FRowControls.size() < 2 * pairs) {
+    auto button = std::make_unique<QPushButton>(Text(texts::kRowCopy), FRowsHost);
+    connect(button.get(), &QPushButton::clicked, this, &TF_WebCamPhoto::RowButtonClick);
+    auto label = std::make_unique<QLabel>(FRowsHost);
+    label->setTextFormat(Qt::PlainText); // decoded text is shown as it is, never as markup
+    FRowControls.push_back(std::move(button));
+    FRowControls.push_back(std::move(label));
+  }
+  for (std::size_t pair = 0; pair < pairs; ++pair) {
+    QWidget *button = FRowControls[2 * pair].get();
+    auto *label = static_cast<QLabel *>(FRowControls[2 * pair + 1].get());
+    const int row = first + static_cast<int>(pair);
+    if (row >= rows) {
+      // Past the last row (the view is scrolled to the end).
+      button->hide();
+      label->hide();
+      label->setObjectName(QString());
+      button->setProperty("tag", -1);
+      continue;
+    }
+    const int top = kRowPitch * row;
+    button->setGeometry(0, top, 40, 20);
+    button->setProperty("tag", row);
+    label->setObjectName(QStringLiteral("MyLabel") + QString::number(row));
+    label->setText(qr_list.at(row));
+    // GS1 data reads better as "(01)...(10)..."; the row still copies the text.
+    const QString &toolTip = row < FRowToolTips.size() ? FRowToolTips.at(row) : QString();
+    label->setToolTip(toolTip);
+    button->setToolTip(toolTip);
+    label->move(40, top);
+    label->adjustSize();
+    button->show();
+    label->show();
+  }
 }
 
 void TF_WebCamPhoto::Timer_statusbarTimer() {
@@ -974,6 +1024,7 @@ void TF_WebCamPhoto::B_ClearClick() {
     FRowControls.pop_back(); // last to first
   FRowsHost->resize(0, 0);
   qr_list.clear();
+  FRowToolTips.clear();
   // Codes still in the square are new again, as they are for one symbol.
   FNewTexts.Forget();
 }
@@ -1026,6 +1077,12 @@ void TF_WebCamPhoto::ShutDown() {
   // can no longer reach the window, so this cannot deadlock.
   FGate->Close();
   FScans.JoinAll();
+  const TScanCounts counts = FScans.Counts();
+  qCDebug(lcTiming, "scan-counts started=%llu finished=%llu failed=%llu skipped=%llu",
+          static_cast<unsigned long long>(counts.started),
+          static_cast<unsigned long long>(counts.finished),
+          static_cast<unsigned long long>(counts.failed),
+          static_cast<unsigned long long>(counts.skipped));
   SaveSettings();
   FilterGraph1.Clear();
   VideoDevices.StopWatching();

@@ -176,6 +176,7 @@ private:
   // The clipboard gets `clipboardText`, then the notice and the beep.
   void AnnounceNewRows(const QString &clipboardText);
   void ShowAlreadyRead();
+  void ShowVisibleRows();
   void ShowNotice(const QString &text);
   // A notice without the 2-s timer: it stays until the next notice, and with
   // `untilCaptureWorks` also until the preview shows a frame again.
@@ -217,8 +218,15 @@ private:
   bool FClosingOnSignal = false;
   QWidget *FRowsHost = nullptr;  // SB_Data's content
   QWidget *FImageHost = nullptr; // ScrollBox1's content
-  // The rows' buttons and labels in creation order (button, label, ...).
+  // The buttons and labels of the rows in view (button, label, ...): only
+  // as many pairs as SB_Data shows rows at once, bound to the rows under the
+  // view by ShowVisibleRows. Controls for every row cost some kilobytes a
+  // row, which added up to megabytes an hour with codes changing every second.
   std::vector<std::unique_ptr<QWidget>> FRowControls;
+  // Each row's tool tip (the GS1 reading of its text, or empty), by row.
+  QStringList FRowToolTips;
+  // Measures a row's label without showing it (no parent, the rows' font).
+  std::unique_ptr<QLabel> FRowMeasure;
   QString FSaveFileName;
   bool FFillingLists = false;
   int FVideoRowAtPress = -1;

@@ -23,11 +23,24 @@
 #include <string>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifndef RUVQR_VERSION
 #define RUVQR_VERSION "unknown"
 #endif
 
 int main(int argc, char *argv[]) {
+#ifdef __GLIBC__
+  // Frames (0.9 MB at 640 x 480, 6 MB at 1920 x 1080) are allocated and freed
+  // many times a second. glibc raises its mmap threshold to the largest block
+  // freed so far, after which frames come from the heap, between the small
+  // allocations that live on (result texts, Qt's); the heap then fragments
+  // and the program grows by a megabyte or two an hour. A fixed threshold
+  // keeps each frame in its own mapping, handed back to the system on free.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ruvwebcamqr"));
   QApplication::setApplicationDisplayName(QStringLiteral("Ruv WebCam QR Code Reader"));

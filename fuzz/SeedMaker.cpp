@@ -9,10 +9,13 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -149,6 +152,172 @@ void ScanSeeds() {
       }
     Save("scan", "qr_colour",
          Join(ScanHeader(bitmap.Width(), bitmap.Height(), kColour, 0, 0, 1, 0x0080), pixels));
+  }
+}
+
+// --- scan_small: width-1, height-1, flags, format, grey pixels -------------
+
+// Formats in the order ScanSmallFuzzer.cpp lists them (1-based; 0 = all).
+enum TSmallFormat : std::uint8_t {
+  kAnyFormat = 0,
+  kQr = 1,
+  kDataMatrix = 2,
+  kCode128 = 3,
+  kCode39 = 4,
+  kCode93 = 5,
+  kItf = 6,
+  kEan13 = 7,
+  kEan8 = 8,
+  kUpcA = 9,
+  kUpcE = 10
+};
+constexpr std::uint8_t kTryHarder = 1, kPure = 2, kInversion = 4;
+
+TBytes SmallScan(const TBitmap &bitmap, std::uint8_t flags, std::uint8_t format, bool binarised) {
+  TBytes out{static_cast<std::uint8_t>(bitmap.Width() - 1),
+             static_cast<std::uint8_t>(bitmap.Height() - 1), flags, format};
+  for (const std::uint8_t grey : GreyTile(bitmap))
+    out.push_back(binarised ? (grey < 128 ? 0 : 255) : grey);
+  return out;
+}
+
+void ScanSmallSeeds() {
+  struct Symbol {
+    const char *name;
+    TSymbology symbology;
+    const char *text;
+    double moduleSize;
+    std::uint8_t format;
+  };
+  const Symbol symbols[] = {
+      {"qr", TSymbology::QrCode, "HELLO 123", 2, kQr},
+      {"qr_v7", TSymbology::QrCode, "https://example.com/v7/0123456789/abcdefghij/klmnopq", 2,
+       kQr},
+      {"datamatrix", TSymbology::DataMatrix, "Hello", 3, kDataMatrix},
+      {"datamatrix_32", TSymbology::DataMatrix, "Data Matrix 32 x 32 with its alignment", 2,
+       kDataMatrix},
+      {"code128", TSymbology::Code128, "AB-12", 1, kCode128},
+      {"code39", TSymbology::Code39, "AB12", 1, kCode39},
+      {"code93", TSymbology::Code93, "AB12", 1, kCode93},
+      {"itf", TSymbology::Itf, "123456", 1, kItf},
+      {"ean13", TSymbology::Ean13, "590123412345", 1, kEan13},
+      {"ean8", TSymbology::Ean8, "9638507", 1, kEan8},
+      {"upca", TSymbology::UpcA, "03600029145", 1, kUpcA},
+      {"upce", TSymbology::UpcE, "0123456", 1, kUpcE},
+  };
+  for (const Symbol &s : symbols) {
+    TEncodeOptions encode;
+    encode.linearHeight = 10;
+    // Grey: anti-aliased at a fractional module size, slightly turned and
+    // blurred, scanned by every reader with TRY_HARDER.
+    TRenderOptions grey;
+    grey.moduleSize = s.moduleSize * 1.5;
+    grey.rotation = 4;
+    grey.antiAlias = true;
+    grey.blurSigma = 0.6;
+    const TBitmap greyBitmap = RenderToBitmap(s.symbology, s.text, grey, encode);
+    // Binarised: the plain symbol in black and white, its format only.
+    TRenderOptions plain;
+    plain.moduleSize = s.moduleSize;
+    const TBitmap plainBitmap = RenderToBitmap(s.symbology, s.text, plain, encode);
+    for (const auto &[bitmap, suffix, flags, format, binarised] :
+         {std::tuple{&greyBitmap, "_grey", kTryHarder, std::uint8_t{kAnyFormat}, false},
+          std::tuple{&plainBitmap, "_binarised", std::uint8_t{0}, std::uint8_t{s.format}, true}}) {
+      if (bitmap->Width() > 256 || bitmap->Height() > 256) {
+        std::fprintf(stderr, "scan_small/%s%s: %d x %d is too large\n", s.name, suffix,
+                     bitmap->Width(), bitmap->Height());
+        continue;
+      }
+      Save("scan_small", std::string(s.name) + suffix,
+           SmallScan(*bitmap, flags, format, binarised));
+    }
+  }
+  // Light on dark with inversion, and a pure symbol.
+  {
+    TRenderOptions options;
+    options.moduleSize = 2;
+    options.invert = true;
+    Save("scan_small", "qr_inverted",
+         SmallScan(RenderToBitmap(TSymbology::QrCode, "inverted", options), kInversion, kQr, true));
+    // At least 40 pixels each way: smaller pictures get no black matrix.
+    options.invert = false;
+    options.moduleSize = 4;
+    options.quietZone = 1;
+    Save("scan_small", "datamatrix_pure",
+         SmallScan(RenderToBitmap(TSymbology::DataMatrix, "pure", options), kPure, kDataMatrix,
+                   true));
+  }
+}
+
+// --- qr_detector, dm_detector: width-1, height-1, scale and flags, bits -----
+
+// The symbol's modules (quiet zone included) as a bit grid drawn at `scale`
+// pixels per module; or, with scale 1, any rendered picture thresholded.
+TBytes DetectorInput(const TBitmap &bitmap, int scale, std::uint8_t flags) {
+  const int width = bitmap.Width() * scale;
+  const int height = bitmap.Height() * scale;
+  if (width > 256 || height > 256) {
+    std::fprintf(stderr, "detector seed: %d x %d is too large\n", width, height);
+    std::exit(1);
+  }
+  return Join({static_cast<std::uint8_t>(width - 1), static_cast<std::uint8_t>(height - 1),
+               static_cast<std::uint8_t>((scale - 1) | (flags << 2))},
+              BitTile(bitmap));
+}
+
+void DetectorSeeds() {
+  TRenderOptions modules; // one pixel per module
+  modules.moduleSize = 1;
+  TRenderOptions turned; // a picture: 3 px per module, turned, thresholded
+  turned.moduleSize = 3;
+  turned.rotation = 17;
+  turned.antiAlias = true;
+
+  const std::uint8_t qrTryHarder = 1, qrPure = 2, dmPure = 1;
+  for (const auto &[name, text, version] :
+       {std::tuple{"v1", "QR 1", 1}, std::tuple{"v2", "QR version 2", 2},
+        std::tuple{"v7", "QR version 7 carries its version in two blocks", 7}}) {
+    TEncodeOptions encode;
+    encode.qrVersion = version;
+    const TBitmap grid = RenderToBitmap(TSymbology::QrCode, text, modules, encode);
+    Save("qr_detector", std::string(name) + "_scale3",
+         DetectorInput(grid, version == 7 ? 2 : 3, qrTryHarder));
+    Save("qr_detector", std::string(name) + "_pure", DetectorInput(grid, 2, qrPure));
+  }
+  {
+    TEncodeOptions encode;
+    encode.qrVersion = 3;
+    Save("qr_detector", "v3_turned",
+         DetectorInput(RenderToBitmap(TSymbology::QrCode, "turned", turned, encode), 1, 0));
+  }
+  {
+    TRenderOptions mirrored = modules;
+    mirrored.mirror = true;
+    Save("qr_detector", "v1_mirrored",
+         DetectorInput(RenderToBitmap(TSymbology::QrCode, "mirror", mirrored), 3, 0));
+  }
+
+  for (const auto &[name, text, rows, columns] :
+       {std::tuple{"10x10", "DM", 10, 10}, std::tuple{"20x20", "Data Matrix 20", 20, 20},
+        std::tuple{"32x32", "Data Matrix with four regions, 32 x 32", 32, 32},
+        std::tuple{"8x18", "rect", 8, 18}, std::tuple{"16x36", "rectangle 16x36", 16, 36}}) {
+    TEncodeOptions encode;
+    encode.dmRows = rows;
+    encode.dmColumns = columns;
+    const TBitmap grid = RenderToBitmap(TSymbology::DataMatrix, text, modules, encode);
+    const int scale = std::min(4, 200 / std::max(grid.Width(), grid.Height()));
+    Save("dm_detector", std::string(name) + "_scaled", DetectorInput(grid, scale, 0));
+    Save("dm_detector", std::string(name) + "_pure", DetectorInput(grid, scale, dmPure));
+  }
+  {
+    TEncodeOptions encode;
+    encode.dmRows = encode.dmColumns = 14;
+    Save("dm_detector", "14x14_turned",
+         DetectorInput(RenderToBitmap(TSymbology::DataMatrix, "turned", turned, encode), 1, 0));
+    TRenderOptions inverted = modules;
+    inverted.invert = true;
+    Save("dm_detector", "14x14_light_on_dark",
+         DetectorInput(RenderToBitmap(TSymbology::DataMatrix, "light", inverted, encode), 3, 0));
   }
 }
 
@@ -379,6 +548,8 @@ int main(int argc, char **argv) {
   }
   gOut = argv[1];
   ScanSeeds();
+  ScanSmallSeeds();
+  DetectorSeeds();
   QrBitStreamSeeds();
   DmBitStreamSeeds();
   ReedSolomonSeeds();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer target for a while (preset "fuzz": clang-14, ASan + UBSan):
 #   scripts/fuzz.sh TARGET SECONDS [libFuzzer options...]
-# TARGET is one of: scan qr_bitstream dm_bitstream reedsolomon inifile imageloader
+# TARGET is one of: scan scan_small qr_detector dm_detector qr_bitstream
+# dm_bitstream reedsolomon inifile imageloader
 #
 # The saved corpus fuzz/corpus/TARGET/ seeds the run and is not written to;
 # new inputs go to build/fuzz/corpus/TARGET/. A crash, leak, timeout or
@@ -12,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 2 ]; then
-  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//' >&2
+  sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&2
   exit 2
 fi
 target="$1"
@@ -29,6 +30,10 @@ mkdir -p "$work" "$artifacts"
 
 case "$target" in
   scan) limits=(-max_len=16384 -timeout=60) ;;
+  # A 256 x 256 picture of grey bytes after the 4-byte header.
+  scan_small) limits=(-max_len=65540 -timeout=10) ;;
+  # A 256 x 256 bit matrix after the 3-byte header.
+  qr_detector | dm_detector) limits=(-max_len=8195 -timeout=10) ;;
   imageloader) limits=(-max_len=65536 -timeout=30) ;;
   *) limits=(-max_len=4096 -timeout=10) ;;
 esac

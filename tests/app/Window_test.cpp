@@ -139,6 +139,70 @@ TEST_F(WindowScanTest, CodesABAGiveThreeRowsWhoseButtonsCopyTheirTextsAndClearRe
   EXPECT_EQ(window->findChild<QLabel *>("MyLabel1"), nullptr);
 }
 
+// A list longer than its view has controls only for the rows in view; they
+// follow the scroll bar, so every row can still be seen and copied, and the
+// controls stay as few however long the list grows.
+TEST_F(WindowScanTest, RowsBeyondTheViewGetControlsWhenScrolledTo) {
+  const QString a = WriteQrImage("A", "row code A");
+  const QString b = WriteQrImage("B", "row code B");
+  AddSources({a, b});
+  WriteSettings(prefix + "A.png");
+  OpenWindow();
+  // A view of about five rows.
+  window->SB_Data->setFixedHeight(120);
+  Pump(50);
+  const int inView = window->SB_Data->viewport()->height() / 22 + 2;
+
+  constexpr int kRows = 12;
+  ASSERT_LT(inView, kRows);
+  for (int row = 1; row <= kRows; ++row) {
+    ASSERT_TRUE(WaitForRows(row));
+    if (row < kRows)
+      ChooseCamera(prefix + (row % 2 == 1 ? "B.png" : "A.png"));
+  }
+  window->Timer_CheckBarcode->stop(); // no further rows while the list is inspected
+  ASSERT_TRUE(WaitFor([&] { return window->RunningScans() == 0; }));
+  Pump(50);
+  const QStringList list = window->ResultList();
+  ASSERT_GE(list.size(), kRows);
+  QWidget *rows = window->SB_Data->widget();
+  EXPECT_EQ(rows->height(), 22 * list.size());
+  EXPECT_LE(rows->findChildren<QPushButton *>().size(), inView);
+  EXPECT_LE(rows->findChildren<QLabel *>().size(), inView);
+
+  const auto checkRow = [&](int row) {
+    SCOPED_TRACE(row);
+    const auto *label = window->findChild<QLabel *>(QString("MyLabel%1").arg(row));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), list[row]);
+    EXPECT_EQ(label->pos(), QPoint(40, 22 * row));
+    QPushButton *button = nullptr;
+    for (QPushButton *b : rows->findChildren<QPushButton *>())
+      if (b->isVisible() && b->property("tag").toInt() == row)
+        button = b;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->geometry(), QRect(0, 22 * row, 40, 20));
+    QGuiApplication::clipboard()->setText("something else");
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(ClipboardText(), list[row]);
+  };
+  QScrollBar *bar = window->SB_Data->verticalScrollBar();
+  bar->setValue(bar->maximum());
+  Pump(50);
+  checkRow(static_cast<int>(list.size()) - 1);
+  EXPECT_EQ(window->findChild<QLabel *>("MyLabel0"), nullptr);
+  bar->setValue(0);
+  Pump(50);
+  checkRow(0);
+  checkRow(1);
+  EXPECT_EQ(window->findChild<QLabel *>(QString("MyLabel%1").arg(list.size() - 1)), nullptr);
+  bar->setValue(22 * 6);
+  Pump(50);
+  checkRow(6);
+  EXPECT_LE(rows->findChildren<QPushButton *>().size(), inView);
+}
+
 // What the save dialog showed when it opened.
 struct TDialogSeen {
   QString folder;

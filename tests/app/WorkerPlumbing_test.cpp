@@ -60,9 +60,18 @@ TEST(TScanScheduler, StartsNoWorkerWhileTheLimitIsRunning) {
       EXPECT_TRUE(scheduler.TryStart([&] { latch.Wait(); }));
     EXPECT_FALSE(scheduler.TryStart([] {}));
     EXPECT_EQ(scheduler.Running(), limit);
+    EXPECT_EQ(scheduler.Counts().started, limit);
+    EXPECT_EQ(scheduler.Counts().finished, 0u);
+    EXPECT_EQ(scheduler.Counts().skipped, 1u);
     latch.Open();
     ASSERT_TRUE(PumpUntil([&] { return scheduler.Running() == 0; }));
     EXPECT_TRUE(scheduler.TryStart([] {}));
+    scheduler.JoinAll();
+    const ruvqr::app::TScanCounts counts = scheduler.Counts();
+    EXPECT_EQ(counts.started, limit + 1);
+    EXPECT_EQ(counts.finished, limit + 1);
+    EXPECT_EQ(counts.failed, 0u);
+    EXPECT_EQ(counts.skipped, 1u);
   }
 }
 
@@ -74,6 +83,10 @@ TEST(TScanScheduler, ThrowingJobEndsQuietlyAndFreesItsPlace) {
   ASSERT_TRUE(scheduler.TryStart([&] { ran = true; }));
   scheduler.JoinAll();
   EXPECT_TRUE(ran);
+  // The failed job counts as finished: no scan is lost.
+  EXPECT_EQ(scheduler.Counts().started, 2u);
+  EXPECT_EQ(scheduler.Counts().finished, 2u);
+  EXPECT_EQ(scheduler.Counts().failed, 1u);
 }
 
 TEST(TMainThreadGate, CallRunsStepOnTheMainThreadAndWaitsForIt) {

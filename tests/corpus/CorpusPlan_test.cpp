@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <set>
 
 namespace ruvqr::bench {
@@ -45,6 +46,11 @@ struct TBuildCase {
   std::string name;
   TFramePlan plan;
 };
+
+// ctest names a parameterised test after its printed parameter: the case name.
+void PrintTo(const TBuildCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class CorpusFrameTest : public testing::TestWithParam<TBuildCase> {};
 

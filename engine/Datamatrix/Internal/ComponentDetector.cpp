@@ -563,7 +563,10 @@ TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
       return TPointD{(outline[0].x + outline[2].x) / 2.0, (outline[0].y + outline[2].y) / 2.0};
     };
     for (std::size_t o = 0; o < outlines.size(); ++o) {
-      const auto &[candidate, candidateArea] = outlines[o];
+      // Named references, not a structured binding: clang 14 (the fuzz
+      // build) cannot capture bindings in the lambdas below.
+      const std::array<TPointD, 4> &candidate = outlines[o].first;
+      const double candidateArea = outlines[o].second;
       if (candidateArea <= 0.0)
         continue;
       const double fill = area.box.pixels / candidateArea;
