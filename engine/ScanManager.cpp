@@ -110,41 +110,61 @@ bool sameSymbol(const TReadResult &known, const TReadResult &candidate) {
                       OutlineBox(candidate.resultPoints()).Grown(margin)) >= 0.5f;
 }
 
+std::shared_ptr<IResultPoint> ScalePoint(const std::shared_ptr<IResultPoint> &point, int factor) {
+  return TResultPointHelpers::CreateResultPoint(point->x() * static_cast<float>(factor),
+                                                point->y() * static_cast<float>(factor));
+}
+
+// A result read at 1/`factor` of the bitmap's size, moved to its coordinates.
+void ScaleResultPoints(TReadResult &result, int factor) {
+  if (factor == 1)
+    return;
+  TResultPointArray points;
+  points.reserve(result.resultPoints().size());
+  for (const auto &point : result.resultPoints())
+    points.push_back(point ? ScalePoint(point, factor) : point);
+  result.setResultPoints(std::move(points));
+}
+
 } // namespace
+
+TScanManager::TScaledCallback::TScaledCallback(TScanManager &manager, int factor) {
+  if (factor == 1 || !manager.FResultPointEvent)
+    return;
+  FManager = &manager;
+  (*manager.FHints)[TDecodeHintType::NEED_RESULT_POINT_CALLBACK] =
+      std::make_shared<TResultPointEventObject>(
+          [callback = manager.FResultPointEvent, factor](const std::shared_ptr<IResultPoint> &point) {
+            if (point)
+              callback(ScalePoint(point, factor));
+          });
+}
+
+TScanManager::TScaledCallback::~TScaledCallback() {
+  if (FManager != nullptr)
+    FManager->setOnResultPoint(FManager->FResultPointEvent);
+}
+
+TMultiFormatReader *TScanManager::passReader(int factor, TPassBinarizer binarizer,
+                                             TDecodeHints &hints,
+                                             std::unique_ptr<TMultiFormatReader> &matrixOnly) {
+  // Every pass after the first plain one is a retry of the matrix readers.
+  if (factor == 1 && binarizer == TPassBinarizer::Hybrid)
+    return FMultiFormatReader.get();
+  matrixOnly = matrixReader(hints);
+  return matrixOnly.get();
+}
 
 void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
                                  TPassBinarizer binarizer, TReadResults &found) {
-  const auto scale = [factor](const std::shared_ptr<IResultPoint> &point) {
-    return TResultPointHelpers::CreateResultPoint(point->x() * static_cast<float>(factor),
-                                                  point->y() * static_cast<float>(factor));
-  };
-  struct TCallbackRestorer {
-    TScanManager *manager;
-    ~TCallbackRestorer() {
-      if (manager != nullptr)
-        manager->setOnResultPoint(manager->FResultPointEvent);
-    }
-  } restorer{nullptr};
-  if (factor != 1 && FResultPointEvent) {
-    restorer.manager = this;
-    (*FHints)[TDecodeHintType::NEED_RESULT_POINT_CALLBACK] =
-        std::make_shared<TResultPointEventObject>(
-            [callback = FResultPointEvent, scale](const std::shared_ptr<IResultPoint> &point) {
-              if (point)
-                callback(scale(point));
-            });
-  }
+  const TScaledCallback scaledCallback(*this, factor);
 
-  // Every pass after the first plain one is a retry of the matrix readers.
-  const bool matrixOnly = factor != 1 || binarizer != TPassBinarizer::Hybrid;
   TDecodeHints matrixHints;
   std::unique_ptr<TMultiFormatReader> matrixOnlyReader;
-  if (matrixOnly) {
-    matrixOnlyReader = matrixReader(matrixHints);
-    if (!matrixOnlyReader)
-      return;
-  }
-  TMultiFormatReader &reader = matrixOnly ? *matrixOnlyReader : *FMultiFormatReader;
+  TMultiFormatReader *const passes = passReader(factor, binarizer, matrixHints, matrixOnlyReader);
+  if (passes == nullptr)
+    return;
+  TMultiFormatReader &reader = *passes;
   TBinaryBitmap image(makeBinarizer(source, binarizer));
   std::unique_ptr<TBinaryBitmap> inverted;
   if (FEnableInversion)
@@ -158,13 +178,7 @@ void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source
           results.push_back(std::move(result));
   }
   for (auto &result : results) {
-    if (factor != 1) {
-      TResultPointArray points;
-      points.reserve(result->resultPoints().size());
-      for (const auto &point : result->resultPoints())
-        points.push_back(point ? scale(point) : point);
-      result->setResultPoints(std::move(points));
-    }
+    ScaleResultPoints(*result, factor);
     const bool known = std::any_of(found.begin(), found.end(), [&](const auto &other) {
       return sameSymbol(*other, *result);
     });
@@ -188,40 +202,14 @@ bool TScanManager::retriesEnabled() const {
 std::unique_ptr<TReadResult>
 TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
                            TPassBinarizer binarizer) {
-  const auto scale = [factor](const std::shared_ptr<IResultPoint> &point) {
-    return TResultPointHelpers::CreateResultPoint(point->x() * static_cast<float>(factor),
-                                                  point->y() * static_cast<float>(factor));
-  };
-  // While a reduced image is read, the callback gets its points in the
-  // bitmap's coordinates too; the plain callback is put back afterwards,
-  // also when a reader raises.
-  struct TCallbackRestorer {
-    TScanManager *manager;
-    ~TCallbackRestorer() {
-      if (manager != nullptr)
-        manager->setOnResultPoint(manager->FResultPointEvent);
-    }
-  } restorer{nullptr};
-  if (factor != 1 && FResultPointEvent) {
-    restorer.manager = this;
-    (*FHints)[TDecodeHintType::NEED_RESULT_POINT_CALLBACK] =
-        std::make_shared<TResultPointEventObject>(
-            [callback = FResultPointEvent, scale](const std::shared_ptr<IResultPoint> &point) {
-              if (point)
-                callback(scale(point));
-            });
-  }
+  const TScaledCallback scaledCallback(*this, factor);
 
-  // Every pass after the first plain one is a retry of the matrix readers.
-  const bool matrixOnly = factor != 1 || binarizer != TPassBinarizer::Hybrid;
   TDecodeHints matrixHints;
   std::unique_ptr<TMultiFormatReader> matrixOnlyReader;
-  if (matrixOnly) {
-    matrixOnlyReader = matrixReader(matrixHints);
-    if (!matrixOnlyReader)
-      return nullptr;
-  }
-  TMultiFormatReader &reader = matrixOnly ? *matrixOnlyReader : *FMultiFormatReader;
+  TMultiFormatReader *const passes = passReader(factor, binarizer, matrixHints, matrixOnlyReader);
+  if (passes == nullptr)
+    return nullptr;
+  TMultiFormatReader &reader = *passes;
   TBinaryBitmap image(makeBinarizer(source, binarizer));
   // Light symbols on a dark ground: the inverted view, made when first
   // needed and kept for the retries.
@@ -239,13 +227,8 @@ TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int 
     if (result)
       break;
   }
-  if (result && factor != 1) {
-    TResultPointArray points;
-    points.reserve(result->resultPoints().size());
-    for (const auto &point : result->resultPoints())
-      points.push_back(point ? scale(point) : point);
-    result->setResultPoints(std::move(points));
-  }
+  if (result)
+    ScaleResultPoints(*result, factor);
   return result;
 }
 

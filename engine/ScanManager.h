@@ -107,6 +107,26 @@ private:
   // allow, with `hints` (which must outlive it); nullptr when they allow
   // neither.
   std::unique_ptr<TMultiFormatReader> matrixReader(TDecodeHints &hints) const;
+  // The reader of a pass over a source scaled down by `factor` or through
+  // `binarizer`: every pass after the first plain one is a retry of the
+  // matrix readers only, made in `matrixOnly` over `hints`. nullptr when
+  // the hints allow no matrix reader.
+  TMultiFormatReader *passReader(int factor, TPassBinarizer binarizer, TDecodeHints &hints,
+                                 std::unique_ptr<TMultiFormatReader> &matrixOnly);
+
+  // While a reduced image is read, the result-point callback gets its
+  // points in the bitmap's coordinates too; the plain callback is put back
+  // when this ends, also when a reader raises.
+  class TScaledCallback {
+  public:
+    TScaledCallback(TScanManager &manager, int factor);
+    ~TScaledCallback();
+    TScaledCallback(const TScaledCallback &) = delete;
+    TScaledCallback &operator=(const TScaledCallback &) = delete;
+
+  private:
+    TScanManager *FManager = nullptr;
+  };
 
   bool FEnableInversion = false;
   std::unique_ptr<TDecodeHints> FHints;
