@@ -30,8 +30,8 @@ GstElement *CreateElement(GstDevice *device, const gchar *name) {
   GstElement *element = gst_element_factory_make(self->Factory, name);
   if (element == nullptr)
     return nullptr;
-  GParamSpec *spec = g_object_class_find_property(G_OBJECT_GET_CLASS(element), self->Property);
-  if (spec == nullptr || spec->value_type != G_TYPE_STRING) {
+  GParamSpec *property = g_object_class_find_property(G_OBJECT_GET_CLASS(element), self->Property);
+  if (property == nullptr || property->value_type != G_TYPE_STRING) {
     gst_object_unref(gst_object_ref_sink(element));
     return nullptr;
   }

@@ -11,6 +11,14 @@
 
 namespace ruvqr::OneD {
 
+std::string addOnText(const TReadResult &result) {
+  if (const TResultMetaData *meta = result.ResultMetaData())
+    if (const auto value = std::dynamic_pointer_cast<IStringMetadata>(
+            meta->Get(TResultMetadataType::UPC_EAN_EXTENSION)))
+      return value->Value();
+  return {};
+}
+
 namespace {
 
 // Blanked around a symbol found, beyond its outer points, as a share of its
@@ -32,14 +40,6 @@ void clearRange(IBitArray &row, int start, int ending) {
     words[static_cast<std::size_t>(word)] &= ~mask;
     i += count;
   }
-}
-
-std::string addOnText(const TReadResult &result) {
-  if (const TResultMetaData *meta = result.ResultMetaData())
-    if (const auto value = std::dynamic_pointer_cast<IStringMetadata>(
-            meta->Get(TResultMetadataType::UPC_EAN_EXTENSION)))
-      return value->Value();
-  return {};
 }
 
 // The x extent of a result's points along its row.

@@ -18,6 +18,9 @@
 
 namespace ruvqr::OneD {
 
+// The add-on digits a UPC/EAN result carries, or the empty text.
+std::string addOnText(const TReadResult &result);
+
 class TMultiRowScan {
 public:
   // Neither the reader nor the image is owned; both must outlive the scan.

@@ -35,15 +35,6 @@ void unrotateResult(TReadResult &result, int rotatedHeight) {
   result.setResultPoints(std::move(points));
 }
 
-// The add-on digits a UPC/EAN result carries, or the empty text.
-std::string addOnText(const TReadResult &result) {
-  if (const TResultMetaData *meta = result.ResultMetaData())
-    if (const auto value = std::dynamic_pointer_cast<IStringMetadata>(
-            meta->Get(TResultMetadataType::UPC_EAN_EXTENSION)))
-      return value->Value();
-  return {};
-}
-
 // The same result without its add-on: text, format, the symbol's two points
 // and its country.
 std::unique_ptr<TReadResult> withoutAddOn(const TReadResult &result) {
