@@ -1,5 +1,6 @@
 #include "capture/CaptureGraph.h"
 
+#include "capture/FileSourceDevice.h"
 #include "capture/GStreamerInit.h"
 
 #include <gst/app/gstappsink.h>
@@ -152,8 +153,13 @@ bool TCaptureGraph::Build(const TVideoDevice &device, const TMediaType &type) {
   g_object_set(typeFilter.get(), "caps", typeCaps.get(), nullptr);
   g_object_set(bgrFilter.get(), "caps", bgrCaps.get(), nullptr);
   // The grabber keeps only the newest frame and never waits for the clock.
+  // Nor does it take part in prerolling ("async"): a frozen picture is a live
+  // source inside a bin whose decodebin changes state asynchronously, and now
+  // and then the pipeline never committed an asynchronous grabber to PLAYING,
+  // leaving the first frame blocked in its preroll for good.
   g_object_set(sink.get(), "caps", bgrCaps.get(), "max-buffers", 1U, "drop", TRUE, "sync", FALSE,
-               "enable-last-sample", FALSE, "emit-signals", FALSE, "wait-on-eos", FALSE, nullptr);
+               "async", FALSE, "enable-last-sample", FALSE, "emit-signals", FALSE, "wait-on-eos",
+               FALSE, nullptr);
 
   std::vector<GstElement *> chain{source.get(), typeFilter.get()};
   if (decoder)
@@ -179,6 +185,10 @@ void TCaptureGraph::Clear() {
   FGrabber.Detach();
   if (!FPipeline)
     return;
+  // A looping video must not be seeking while it goes down.
+  const auto source =
+      TGstRef<GstElement>::Adopt(gst_bin_get_by_name(GST_BIN(FPipeline.get()), "camera"));
+  StopFileSourceSeeks(source.get());
   // Going to NULL is synchronous: afterwards no streaming thread runs and the
   // device is released.
   if (gst_element_set_state(FPipeline.get(), GST_STATE_NULL) == GST_STATE_CHANGE_FAILURE)

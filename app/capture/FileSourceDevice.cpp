@@ -3,7 +3,9 @@
 #include "capture/FileProbe.h"
 #include "capture/GstRef.h"
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace ruvqr::capture {
 
@@ -77,8 +79,47 @@ void OnPadAdded(GstElement *decodebin, GstPad *pad, gpointer data) {
 // the file arrives as segment-done instead of end-of-stream, and the seek made
 // then need not flush: the next pass follows the last frame seamlessly and
 // keeps counting running time, so clocksync stays in real time.
-void SeekToStart(GstElement *hold, gpointer data) {
-  const bool flush = GPOINTER_TO_INT(data) != 0;
+//
+// A video bin carries a gate: the seeks pass it, and whoever stops the bin
+// closes it first (StopFileSourceSeeks), which waits for a seek under way and
+// turns later ones away. Without it a seek could reach the demuxer while the
+// bin was going down to NULL, and avidemux crashed on that.
+class TSeekGate {
+public:
+  bool Enter() {
+    const std::lock_guard lock(FMutex);
+    if (FClosed)
+      return false;
+    ++FInFlight;
+    return true;
+  }
+  void Leave() {
+    {
+      const std::lock_guard lock(FMutex);
+      --FInFlight;
+    }
+    FIdle.notify_all();
+  }
+  void Close() {
+    std::unique_lock lock(FMutex);
+    FClosed = true;
+    FIdle.wait(lock, [this] { return FInFlight == 0; });
+  }
+
+private:
+  std::mutex FMutex;
+  std::condition_variable FIdle;
+  bool FClosed = false;
+  int FInFlight = 0;
+};
+
+constexpr const char *SeekGateKey = "ruvqr-seek-gate";
+
+void DeleteSeekGate(gpointer data) {
+  std::unique_ptr<TSeekGate>(static_cast<TSeekGate *>(data));
+}
+
+void PushSeekToStart(GstElement *hold, bool flush) {
   const auto holdSink = TGstRef<GstPad>::Adopt(gst_element_get_static_pad(hold, "sink"));
   const auto flags = static_cast<GstSeekFlags>(
       GST_SEEK_FLAG_SEGMENT | (flush ? GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT : 0));
@@ -86,6 +127,19 @@ void SeekToStart(GstElement *hold, gpointer data) {
                                       GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
   if (!gst_pad_push_event(holdSink.get(), seek))
     GST_ELEMENT_WARNING(hold, STREAM, FAILED, ("The video cannot start over."), (nullptr));
+}
+
+void SeekToStart(GstElement *hold, gpointer data) {
+  const bool flush = GPOINTER_TO_INT(data) != 0;
+  GstObject *bin = gst_element_get_parent(hold);
+  if (bin == nullptr)
+    return; // already taken out of its bin: nothing left to loop
+  auto *gate = static_cast<TSeekGate *>(g_object_get_data(G_OBJECT(bin), SeekGateKey));
+  if (gate != nullptr && gate->Enter()) {
+    PushSeekToStart(hold, flush);
+    gate->Leave();
+  }
+  gst_object_unref(bin);
 }
 
 void ScheduleSeekToStart(GstPad *pad, bool flush) {
@@ -170,6 +224,8 @@ GstElement *NewFileSourceElement(const std::string &path, bool still, const char
   // hold is owned by the bin, which outlives decodebin's signal.
   g_signal_connect(decoder.get(), "pad-added", G_CALLBACK(OnPadAdded), hold.get());
   if (!still) {
+    g_object_set_data_full(G_OBJECT(bin.get()), SeekGateKey, std::make_unique<TSeekGate>().release(),
+                           DeleteSeekGate);
     const auto holdSink = TGstRef<GstPad>::Adopt(gst_element_get_static_pad(hold.get(), "sink"));
     gst_pad_add_probe(holdSink.get(),
                       static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER |
@@ -186,6 +242,14 @@ GstElement *NewFileSourceElement(const std::string &path, bool still, const char
   bin.reset();
   g_object_force_floating(G_OBJECT(result));
   return result;
+}
+
+void StopFileSourceSeeks(GstElement *element) {
+  if (element == nullptr)
+    return;
+  auto *gate = static_cast<TSeekGate *>(g_object_get_data(G_OBJECT(element), SeekGateKey));
+  if (gate != nullptr)
+    gate->Close();
 }
 
 GstDevice *NewFileSourceDevice(const std::string &path) {

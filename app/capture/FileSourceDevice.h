@@ -24,4 +24,9 @@ GstDevice *NewFileSourceDevice(const std::string &path);
 // GStreamer elements are missing.
 GstElement *NewFileSourceElement(const std::string &path, bool still, const char *name);
 
+// Before a video bin is stopped: waits for a seek back to the start that is
+// under way and refuses any later one. Any other element is left alone.
+// Must not be called with the pipeline's state lock held.
+void StopFileSourceSeeks(GstElement *element);
+
 } // namespace ruvqr::capture
