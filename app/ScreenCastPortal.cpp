@@ -147,8 +147,16 @@ void TScreenCastPortal::CallWithRequest(TStep step, const QString &method,
   call.setArguments(arguments);
   auto *watcher = new QDBusPendingCallWatcher(
       FBus.asyncCall(call, static_cast<int>(FLimits.Step.count())), this);
+  const QString expected = FRequestPath;
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
-          &TScreenCastPortal::OnRequestReply);
+          [this, expected](QDBusPendingCallWatcher *done) {
+            // A reply that comes after its Response (the next step runs
+            // already) says nothing new.
+            if (expected == FRequestPath)
+              OnRequestReply(done);
+            else
+              done->deleteLater();
+          });
   FTimer.start(limit);
 }
 
