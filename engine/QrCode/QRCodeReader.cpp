@@ -1,5 +1,6 @@
 #include "QrCode/QRCodeReader.h"
 
+#include "DeferredError.h"
 #include "QrCode/Internal/Detector.h"
 #include "QrCode/Internal/QRCodeDecoderMetaData.h"
 #include "ResultIdentification.h"
@@ -180,19 +181,26 @@ TReadResults TQRCodeReader::decodeMultiple(TBinaryBitmap &image, const TDecodeHi
   };
   Internal::TDetector detector(*blackMatrix);
   Internal::TFinderPatternArray used;
+  TDeferredError error;
   if (const auto detectorResult = detector.detect(hints)) {
-    if (const auto decoderResult = FDecoder.decode(detectorResult->bits(), hints)) {
-      add(*decoderResult, *detectorResult);
-      used = detector.firstTriple();
-    }
+    error.Run([&] {
+      if (const auto decoderResult = FDecoder.decode(detectorResult->bits(), hints)) {
+        add(*decoderResult, *detectorResult);
+        used = detector.firstTriple();
+      }
+    });
   }
   detector.detectEach(hints, std::move(used), maxTriplesEach, [&](TDetectorResult &candidate) {
-    const auto decoderResult = FDecoder.decode(candidate.bits(), hints);
-    if (!decoderResult)
-      return false;
-    add(*decoderResult, candidate);
-    return true;
+    bool decoded = false;
+    error.Run([&] {
+      if (const auto decoderResult = FDecoder.decode(candidate.bits(), hints)) {
+        add(*decoderResult, candidate);
+        decoded = true;
+      }
+    });
+    return decoded;
   });
+  error.RaiseIfNothingFound(results.empty());
   return results;
 }
 
