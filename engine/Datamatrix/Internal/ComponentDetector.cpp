@@ -23,6 +23,9 @@ constexpr std::size_t maxSizesPerArea = 3;
 // Share of clock-track modules that must match (chance gives a half; a
 // symbol seen in perspective through four rough corners gives less than all).
 constexpr double minBorderMatch = 0.6;
+// Outlines of symbols with modules below this many pixels are refined
+// against the symbol's frame before sampling.
+constexpr double maxRefinedModule = 4.0;
 
 struct TPointD {
   double x;
@@ -604,7 +607,7 @@ std::array<TPointD, 4> refinedOutline(const TView &image, std::array<TPointD, 4>
                                       int columns, int rows, std::vector<float> &points,
                                       std::vector<bool> &expected) {
   double best = frameMatch(image, outline, columns, rows, points, expected);
-  constexpr int maxRounds = 4;
+  constexpr int maxRounds = 3;
   for (const double step : {0.5, 0.25}) {
     for (int round = 0; round < maxRounds; ++round) {
       bool moved = false;
@@ -855,14 +858,19 @@ TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
     };
     // Each size gives the grid through the outline as found and then,
     // when it differs, through the outline refined against the frame.
+    // Only outlines with modules small enough that a pixel off matters are
+    // refined: the search runs on every frame.
     std::vector<std::pair<const TVersion *, std::array<TPointD, 4>>> grids;
-    for (const TSizeScore &size : sizes) {
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const TSizeScore &size = sizes[i];
       const std::array<TPointD, 4> outline{topLeft, topRightOptions[size.topRightOption],
                                            bottomRight, bottomLeft};
       grids.emplace_back(size.version, outline);
-      const std::array<TPointD, 4> refined =
-          refinedOutline(image, outline, size.version->symbolSizeColumns(),
-                         size.version->symbolSizeRows(), borderPoints, borderExpected);
+      const int columns = size.version->symbolSizeColumns();
+      if (widthPixels / columns >= maxRefinedModule)
+        continue;
+      const std::array<TPointD, 4> refined = refinedOutline(
+          image, outline, columns, size.version->symbolSizeRows(), borderPoints, borderExpected);
       if (!sameCorners(refined, outline))
         grids.emplace_back(size.version, refined);
     }
