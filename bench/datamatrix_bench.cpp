@@ -10,7 +10,10 @@
 //    dmtxDecodeMatrixRegion) for the ratio;
 //  - the search by connected dark areas alone (dark on light, then light on
 //    dark) on the whole frame's binarized matrix: the part of a Data Matrix
-//    scan that runs on every frame where the centre rectangle finds nothing.
+//    scan that runs on every frame where the centre rectangle finds nothing;
+//  - the same search on the dark pixels grown by one pixel (dark on light
+//    only, as a single-symbol scan runs it when the plain searches read
+//    nothing): the added cost on a frame without a readable symbol.
 
 #include "CameraFrame.h"
 #include "Datamatrix/Internal/ComponentDetector.h"
@@ -114,6 +117,22 @@ void ComponentSearch(benchmark::State &state) {
   }
 }
 
+void GrownComponentSearch(benchmark::State &state) {
+  TBitmap frame = Frame(false).image;
+  THybridBinarizer binarizer(
+      TRGBLuminanceSource::CreateFromBitmap(frame, frame.Width(), frame.Height()));
+  const TBitMatrix *matrix = binarizer.BlackMatrix();
+  if (matrix == nullptr) {
+    state.SkipWithError("no black matrix");
+    return;
+  }
+  for (auto _ : state) {
+    const Datamatrix::Internal::TComponentDetector detector(*matrix, false, true);
+    auto grids = detector.detect(24);
+    benchmark::DoNotOptimize(grids);
+  }
+}
+
 #ifdef RUVQR_BENCH_HAVE_DMTX
 // libdmtx on the same 640 x 480 frame: region search, then decoding.
 void LibdmtxFrame(benchmark::State &state) {
@@ -158,6 +177,10 @@ BENCHMARK_CAPTURE(EmptyCrop, DataMatrixOnly, TBarcodeFormat::DATA_MATRIX)
     ->ReportAggregatesOnly(true);
 BENCHMARK(DmScanFrame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(ComponentSearch)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(GrownComponentSearch)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);

@@ -63,8 +63,9 @@ std::unique_ptr<TBitMatrix> TDataMatrixReader::pureSymbolBits(const TBitMatrix &
 
 std::unique_ptr<TDecoderResult> TDataMatrixReader::decodeComponents(const TBitMatrix &image,
                                                                     bool lightOnDark,
+                                                                    bool growDark,
                                                                     TResultPointArray &points) {
-  const Internal::TComponentDetector componentDetector(image, lightOnDark);
+  const Internal::TComponentDetector componentDetector(image, lightOnDark, growDark);
   for (const auto &candidate : componentDetector.detect(maxComponentCandidates)) {
     std::unique_ptr<TDecoderResult> decoderResult;
     try {
@@ -114,9 +115,17 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
       // anywhere in the picture, turned near 45 degrees, ragged edges; then
       // the same search for light symbols on a dark ground (laser marks on
       // dark metal).
-      decoderResult = decodeComponents(*blackMatrix, false, points);
+      decoderResult = decodeComponents(*blackMatrix, false, false, points);
       if (!decoderResult)
-        decoderResult = decodeComponents(*blackMatrix, true, points);
+        decoderResult = decodeComponents(*blackMatrix, true, false, points);
+    }
+    if (!decoderResult) {
+      // Small dark symbols (two or three pixels a module) whose modules
+      // noise and blur have broken apart: the same search on the dark
+      // pixels grown by one, which joins them into one area again. (Light
+      // symbols get this look only when every symbol is wanted: it would
+      // cost every frame without a symbol one more search.)
+      decoderResult = decodeComponents(*blackMatrix, false, true, points);
     }
   }
   if (!decoderResult)
@@ -167,15 +176,20 @@ TReadResults TDataMatrixReader::decodeMultiple(TBinaryBitmap &image, const TDeco
     if (decoderResult)
       results.push_back(makeResult(*decoderResult, std::move(points)));
   }
-  for (const bool lightOnDark : {false, true}) {
-    const Internal::TComponentDetector componentDetector(*blackMatrix, lightOnDark);
-    for (const auto &candidate : componentDetector.detect(maxComponentCandidatesEach, maxComponentAreasEach)) {
-      if (known(candidate->points()))
-        continue;
-      if (const auto decoderResult = decodeGrid(candidate->bits()))
-        results.push_back(makeResult(*decoderResult, candidate->points()));
+  // The plain connected-area search first; then, for the areas not read
+  // yet, the same search on the grown dark pixels (small symbols broken
+  // apart by noise and blur).
+  for (const bool growDark : {false, true})
+    for (const bool lightOnDark : {false, true}) {
+      const Internal::TComponentDetector componentDetector(*blackMatrix, lightOnDark, growDark);
+      for (const auto &candidate :
+           componentDetector.detect(maxComponentCandidatesEach, maxComponentAreasEach)) {
+        if (known(candidate->points()))
+          continue;
+        if (const auto decoderResult = decodeGrid(candidate->bits()))
+          results.push_back(makeResult(*decoderResult, candidate->points()));
+      }
     }
-  }
   return results;
 }
 

@@ -43,9 +43,10 @@ public:
 
 private:
   // The first grid of the connected-area search (for dark or for light
-  // symbols) that decodes, with its points; nullptr when none does.
+  // symbols, on the image or on its dark pixels grown by one) that decodes,
+  // with its points; nullptr when none does.
   std::unique_ptr<TDecoderResult> decodeComponents(const TBitMatrix &image, bool lightOnDark,
-                                                   TResultPointArray &points);
+                                                   bool growDark, TResultPointArray &points);
 
   // The decoded grid, or nullptr; a grid whose corrected data ends inside
   // a length counts as not decoded.

@@ -23,6 +23,9 @@ constexpr std::size_t maxSizesPerArea = 3;
 // Share of clock-track modules that must match (chance gives a half; a
 // symbol seen in perspective through four rough corners gives less than all).
 constexpr double minBorderMatch = 0.6;
+// Outlines of symbols with modules below this many pixels are refined
+// against the symbol's frame before sampling.
+constexpr double maxRefinedModule = 4.0;
 
 struct TPointD {
   double x;
@@ -68,18 +71,16 @@ struct TView {
   }
 };
 
-// The dark runs of every row, top to bottom and left to right in each row.
-// Changes between dark and light are found a word at a time.
-void darkRuns(const TView &view, std::vector<TRun> &runs) {
+// The dark runs of every row, top to bottom and left to right in each row,
+// from rows of `rowSize` words each (bit x of a row is pixel x; a set bit is
+// dark unless `invert`). Changes between dark and light are found a word at
+// a time.
+void darkRuns(const std::uint32_t *bits, int width, int height, int rowSize, bool invert,
+              std::vector<TRun> &runs) {
   runs.clear();
-  const TBitMatrix &image = *view.image;
-  const int width = image.width();
-  const int height = image.height();
-  const int rowSize = image.rowSize();
   if (width <= 0 || rowSize <= 0)
     return;
-  const std::uint32_t *bits = image.Bits().data();
-  const std::uint32_t flip = view.invert ? 0xFFFFFFFFU : 0U;
+  const std::uint32_t flip = invert ? 0xFFFFFFFFU : 0U;
   // Bits of the last word beyond the image's width count as light.
   const int tail = width - (rowSize - 1) * 32;
   const std::uint32_t lastMask = tail >= 32 ? 0xFFFFFFFFU : (1U << tail) - 1U;
@@ -109,6 +110,56 @@ void darkRuns(const TView &view, std::vector<TRun> &runs) {
     if (runStart >= 0)
       runs.push_back({y, runStart, width - 1});
   }
+}
+
+void darkRuns(const TView &view, std::vector<TRun> &runs) {
+  const TBitMatrix &image = *view.image;
+  darkRuns(image.Bits().data(), image.width(), image.height(), image.rowSize(), view.invert, runs);
+}
+
+// The view's dark pixels grown by one pixel in each of the eight directions
+// (a 3 x 3 dilation), as rows of words with set bits dark: the modules of a
+// small symbol that noise and blur break into separate specks join again.
+std::vector<std::uint32_t> grownDark(const TView &view) {
+  const TBitMatrix &image = *view.image;
+  const int width = image.width();
+  const int height = image.height();
+  const auto rowSize = static_cast<std::size_t>(image.rowSize());
+  const std::uint32_t flip = view.invert ? 0xFFFFFFFFU : 0U;
+  const int tail = width - (image.rowSize() - 1) * 32;
+  const std::uint32_t lastMask = tail >= 32 ? 0xFFFFFFFFU : (1U << tail) - 1U;
+  const std::vector<std::uint32_t> &bits = image.Bits();
+  // Each row grown sideways first, then every row joined with its neighbours.
+  std::vector<std::uint32_t> wide(bits.size());
+  for (int y = 0; y < height; ++y) {
+    const std::size_t base = static_cast<std::size_t>(y) * rowSize;
+    for (std::size_t w = 0; w < rowSize; ++w) {
+      const auto word = [&](std::size_t k) {
+        std::uint32_t v = bits[base + k] ^ flip;
+        return k + 1 == rowSize ? v & lastMask : v;
+      };
+      const std::uint32_t here = word(w);
+      const std::uint32_t left = w > 0 ? word(w - 1) >> 31 : 0U;
+      const std::uint32_t right = w + 1 < rowSize ? word(w + 1) << 31 : 0U;
+      std::uint32_t grown = here | (here << 1) | left | (here >> 1) | right;
+      if (w + 1 == rowSize)
+        grown &= lastMask;
+      wide[base + w] = grown;
+    }
+  }
+  std::vector<std::uint32_t> grown(bits.size());
+  for (int y = 0; y < height; ++y) {
+    const std::size_t base = static_cast<std::size_t>(y) * rowSize;
+    for (std::size_t w = 0; w < rowSize; ++w) {
+      std::uint32_t v = wide[base + w];
+      if (y > 0)
+        v |= wide[base - rowSize + w];
+      if (y + 1 < height)
+        v |= wide[base + rowSize + w];
+      grown[base + w] = v;
+    }
+  }
+  return grown;
 }
 
 // Pixel count and bounding box of one connected dark area.
@@ -369,6 +420,43 @@ std::vector<TPointD> longSideDirections(const std::vector<TPointD> &hull, double
   return directions;
 }
 
+// The outline of an area found on grown dark pixels, moved back onto the
+// pixels themselves: every side goes inwards by the reach of the one-pixel
+// growth across it (1 pixel for a side along a pixel row or column, up to
+// 1.41 for a diagonal one), and the corners are where the moved sides meet.
+std::array<TPointD, 4> shrunkOutline(const std::array<TPointD, 4> &outline) {
+  const TPointD middle{(outline[0].x + outline[1].x + outline[2].x + outline[3].x) / 4.0,
+                       (outline[0].y + outline[1].y + outline[2].y + outline[3].y) / 4.0};
+  // Each side as a point on it and its direction, after the move.
+  std::array<TPointD, 4> base{};
+  std::array<TPointD, 4> along{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const TPointD &a = outline[k];
+    const TPointD &b = outline[(k + 1) % 4];
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    if (length <= 0.0)
+      return outline;
+    along[k] = {(b.x - a.x) / length, (b.y - a.y) / length};
+    TPointD normal{-along[k].y, along[k].x};
+    if ((middle.x - a.x) * normal.x + (middle.y - a.y) * normal.y < 0.0)
+      normal = {-normal.x, -normal.y};
+    const double reach = std::fabs(normal.x) + std::fabs(normal.y);
+    base[k] = {a.x + normal.x * reach, a.y + normal.y * reach};
+  }
+  std::array<TPointD, 4> result{};
+  for (std::size_t k = 0; k < 4; ++k) {
+    // Corner k joins side k-1 and side k.
+    const std::size_t j = (k + 3) % 4;
+    const double denominator = along[j].x * along[k].y - along[j].y * along[k].x;
+    if (std::fabs(denominator) < 1e-9)
+      return outline;
+    const double t = ((base[k].x - base[j].x) * along[k].y - (base[k].y - base[j].y) * along[k].x) /
+                     denominator;
+    result[k] = {base[j].x + along[j].x * t, base[j].y + along[j].y * t};
+  }
+  return result;
+}
+
 // A side of an outline that is dark along at least this share of its length
 // may belong to the solid L.
 constexpr double minSolidShare = 0.8;
@@ -465,6 +553,86 @@ double borderMatch(const TView &image, const Common::TPerspectiveTransform &tran
   return expected.empty() ? 0.0 : static_cast<double>(matches) / expected.size();
 }
 
+// Share of the modules of a symbol's frame that look as they should, sampled
+// through the outline (top-left, top-right, bottom-right, bottom-left): the
+// solid L dark, the clock tracks alternating, and the ring of quiet zone
+// just outside light. The L and the ring pin each side from both sides.
+double frameMatch(const TView &image, const std::array<TPointD, 4> &outline, int columns,
+                  int rows, std::vector<float> &points, std::vector<bool> &expected) {
+  const auto transform = Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
+      0.0f, 0.0f, static_cast<float>(columns), 0.0f, static_cast<float>(columns),
+      static_cast<float>(rows), 0.0f, static_cast<float>(rows), static_cast<float>(outline[0].x),
+      static_cast<float>(outline[0].y), static_cast<float>(outline[1].x),
+      static_cast<float>(outline[1].y), static_cast<float>(outline[2].x),
+      static_cast<float>(outline[2].y), static_cast<float>(outline[3].x),
+      static_cast<float>(outline[3].y));
+  points.clear();
+  expected.clear();
+  const auto add = [&](int column, int row, bool dark) {
+    points.push_back(static_cast<float>(column) + 0.5f);
+    points.push_back(static_cast<float>(row) + 0.5f);
+    expected.push_back(dark);
+  };
+  for (int c = 0; c < columns; ++c) {
+    add(c, 0, (c & 1) == 0);   // top clock track
+    add(c, rows - 1, true);    // bottom of the L
+    add(c, -1, false);         // quiet zone above
+    add(c, rows, false);       // and below
+  }
+  for (int r = 0; r < rows; ++r) {
+    add(columns - 1, r, ((rows - 1 - r) & 1) == 0); // right clock track
+    add(0, r, true);                                // left of the L
+    add(-1, r, false);
+    add(columns, r, false);
+  }
+  transform->transformPoints(points);
+  int matches = 0;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const float x = points[2 * i];
+    const float y = points[2 * i + 1];
+    bool dark = false;
+    if (std::isfinite(x) && std::isfinite(y))
+      dark = image.dark(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    if (dark == expected[i])
+      ++matches;
+  }
+  return static_cast<double>(matches) / static_cast<double>(expected.size());
+}
+
+// The outline moved corner by corner, in steps of half and then a quarter
+// pixel, while the frame's match improves: outlines from the area's hull
+// sit up to a pixel off, which at two or three pixels a module puts the far
+// modules between their neighbours.
+std::array<TPointD, 4> refinedOutline(const TView &image, std::array<TPointD, 4> outline,
+                                      int columns, int rows, std::vector<float> &points,
+                                      std::vector<bool> &expected) {
+  double best = frameMatch(image, outline, columns, rows, points, expected);
+  constexpr int maxRounds = 3;
+  for (const double step : {0.5, 0.25}) {
+    for (int round = 0; round < maxRounds; ++round) {
+      bool moved = false;
+      for (std::size_t k = 0; k < 4; ++k)
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0)
+              continue;
+            std::array<TPointD, 4> trial = outline;
+            trial[k].x += dx * step;
+            trial[k].y += dy * step;
+            const double score = frameMatch(image, trial, columns, rows, points, expected);
+            if (score > best + tieMargin) {
+              best = score;
+              outline = trial;
+              moved = true;
+            }
+          }
+      if (!moved)
+        break;
+    }
+  }
+  return outline;
+}
+
 } // namespace
 
 std::vector<std::unique_ptr<TDetectorResult>>
@@ -472,7 +640,12 @@ TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
   std::vector<std::unique_ptr<TDetectorResult>> results;
   const TView image{Fimage, FlightOnDark};
   std::vector<TRun> runs;
-  darkRuns(image, runs);
+  if (FgrowDark) {
+    const std::vector<std::uint32_t> grown = grownDark(image);
+    darkRuns(grown.data(), Fimage->width(), Fimage->height(), Fimage->rowSize(), false, runs);
+  } else {
+    darkRuns(image, runs);
+  }
   std::vector<int> areaOf;
   std::vector<TAreaBox> boxes;
   darkAreas(runs, areaOf, boxes);
@@ -552,6 +725,9 @@ TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
         outlines.emplace_back(aligned, alignedArea);
         outlines.emplace_back(extremeCorners(hull, aligned), alignedArea);
       }
+      if (FgrowDark)
+        for (auto &outline : outlines)
+          outline.first = shrunkOutline(outline.first);
     }
 
     // The solid L: two neighbouring sides that are dark all along. The
@@ -569,8 +745,9 @@ TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
       const double candidateArea = outlines[o].second;
       if (candidateArea <= 0.0)
         continue;
+      // Grown dark pixels cover most of a symbol, light modules included.
       const double fill = area.box.pixels / candidateArea;
-      if (fill < 0.25 || fill > 0.9)
+      if (fill < 0.25 || (fill > 0.9 && !FgrowDark))
         continue;
       const TPointD middle = middleOf(candidate);
       // An outline met before (the rectangle along a side and along the side
@@ -667,13 +844,40 @@ TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
                      [](const TSizeScore &a, const TSizeScore &b) { return a.score > b.score; });
     if (sizes.size() > maxSizesPerArea)
       sizes.resize(maxSizesPerArea);
-    for (const TSizeScore &size : sizes) {
+    const auto sampled = [&](const TVersion &version, const std::array<TPointD, 4> &outline) {
+      const auto columns = static_cast<float>(version.symbolSizeColumns());
+      const auto rows = static_cast<float>(version.symbolSizeRows());
+      return Common::sampleGrid(
+          *Fimage, version.symbolSizeColumns(), version.symbolSizeRows(),
+          *Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
+              0.0f, 0.0f, columns, 0.0f, columns, rows, 0.0f, rows,
+              static_cast<float>(outline[0].x), static_cast<float>(outline[0].y),
+              static_cast<float>(outline[1].x), static_cast<float>(outline[1].y),
+              static_cast<float>(outline[2].x), static_cast<float>(outline[2].y),
+              static_cast<float>(outline[3].x), static_cast<float>(outline[3].y)));
+    };
+    // Each size gives the grid through the outline as found and then,
+    // when it differs, through the outline refined against the frame.
+    // Only outlines with modules small enough that a pixel off matters are
+    // refined: the search runs on every frame.
+    std::vector<std::pair<const TVersion *, std::array<TPointD, 4>>> grids;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const TSizeScore &size = sizes[i];
+      const std::array<TPointD, 4> outline{topLeft, topRightOptions[size.topRightOption],
+                                           bottomRight, bottomLeft};
+      grids.emplace_back(size.version, outline);
+      const int columns = size.version->symbolSizeColumns();
+      if (widthPixels / columns >= maxRefinedModule)
+        continue;
+      const std::array<TPointD, 4> refined = refinedOutline(
+          image, outline, columns, size.version->symbolSizeRows(), borderPoints, borderExpected);
+      if (!sameCorners(refined, outline))
+        grids.emplace_back(size.version, refined);
+    }
+    for (const auto &[version, outline] : grids) {
       if (results.size() >= maxCount)
         break;
-      const TPointD &topRight = topRightOptions[size.topRightOption];
-      auto bits = Common::sampleGrid(*Fimage, size.version->symbolSizeColumns(),
-                                     size.version->symbolSizeRows(),
-                                     *transformFor(*size.version, topRight));
+      auto bits = sampled(*version, outline);
       if (!bits)
         continue;
       if (FlightOnDark)
@@ -685,8 +889,8 @@ TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
                                                       static_cast<float>(p.y));
       };
       results.push_back(std::make_unique<TDetectorResult>(
-          std::move(bits), TResultPointArray{point(topLeft), point(bottomLeft), point(bottomRight),
-                                             point(topRight)}));
+          std::move(bits), TResultPointArray{point(outline[0]), point(outline[3]),
+                                             point(outline[2]), point(outline[1])}));
     }
   }
   return results;

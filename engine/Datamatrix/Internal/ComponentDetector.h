@@ -24,8 +24,13 @@ public:
   // The image is borrowed and must outlive the detector. With lightOnDark
   // the search looks for light symbols on a dark ground (the sampled grids
   // are turned back into dark-module grids).
-  explicit TComponentDetector(const TBitMatrix &image, bool lightOnDark = false)
-      : Fimage(&image), FlightOnDark(lightOnDark) {}
+  // With growDark the areas are found on the dark pixels grown by one pixel
+  // each way (small symbols whose modules noise and blur have broken apart
+  // still form one area); the outlines are moved back by that pixel, and
+  // the L, the clock tracks and the modules are read from the image itself.
+  explicit TComponentDetector(const TBitMatrix &image, bool lightOnDark = false,
+                              bool growDark = false)
+      : Fimage(&image), FlightOnDark(lightOnDark), FgrowDark(growDark) {}
 
   // Areas looked at in detail unless the caller asks for another number:
   // the nearest to the image centre.
@@ -41,6 +46,7 @@ public:
 private:
   const TBitMatrix *Fimage;
   bool FlightOnDark;
+  bool FgrowDark;
 };
 
 } // namespace ruvqr::Datamatrix::Internal
