@@ -119,12 +119,15 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
       if (!decoderResult)
         decoderResult = decodeComponents(*blackMatrix, true, false, points);
     }
-    if (!decoderResult) {
+    if (!decoderResult && HasHint(hints, TDecodeHintType::TRY_HARDER) &&
+        !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION)) {
       // Small dark symbols (two or three pixels a module) whose modules
       // noise and blur have broken apart: the same search on the dark
-      // pixels grown by one, which joins them into one area again. (Light
-      // symbols get this look only when every symbol is wanted: it would
-      // cost every frame without a symbol one more search.)
+      // pixels grown by one, which joins them into one area again. It costs
+      // every frame without a symbol one more search (a third more time),
+      // so only a scan that tries everything makes it, not the live
+      // camera's hint set (TRY_HARDER_WITHOUT_ROTATION). Light symbols get
+      // this look only when every symbol is wanted.
       decoderResult = decodeComponents(*blackMatrix, false, true, points);
     }
   }

@@ -54,6 +54,16 @@ TRenderOptions SmallFrame(const TSmallCase &c) {
   return options;
 }
 
+// As ruvqr-scan scans a file: TRY_HARDER, which the small-symbol search
+// needs (the live camera's hint set leaves it out).
+std::unique_ptr<TReadResult> ScanTryingHarder(TBitmap &bitmap, bool allReaders) {
+  auto hints = std::make_unique<TDecodeHints>();
+  (*hints)[TDecodeHintType::TRY_HARDER] = THintValue{};
+  TScanManager manager(allReaders ? TBarcodeFormat::NONE : TBarcodeFormat::DATA_MATRIX,
+                       std::move(hints));
+  return manager.Scan(bitmap);
+}
+
 class DmSmallTurned : public ::testing::TestWithParam<TSmallCase> {};
 
 TEST_P(DmSmallTurned, ReadsTheText) {
@@ -65,7 +75,7 @@ TEST_P(DmSmallTurned, ReadsTheText) {
   TRenderedSymbol rendered =
       RenderSymbol(TSymbology::DataMatrix, text, SmallFrame(c), enc);
   const auto peer = ReadWithDmtx(rendered.image);
-  const auto result = ScanDm(rendered.image);
+  const auto result = ScanTryingHarder(rendered.image, false);
   if (c.mustRead || peer) {
     ASSERT_NE(result, nullptr) << (peer ? "libdmtx reads it" : "");
   }
@@ -121,7 +131,7 @@ TEST(DmSmallTurnedSymbolFree, RandomDataInsideARealFrameGivesNoText) {
       frame.seed = c.seed + 40u * static_cast<std::uint32_t>(n);
       frame.rotation = c.rotation + 7.0 * n;
       TRenderedSymbol rendered = RenderGrid(grid, SmallFrame(frame));
-      EXPECT_EQ(ScanDm(rendered.image, false, true), nullptr) << c.name << " #" << n;
+      EXPECT_EQ(ScanTryingHarder(rendered.image, true), nullptr) << c.name << " #" << n;
     }
 }
 
