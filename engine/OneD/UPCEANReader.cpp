@@ -218,6 +218,8 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
   // Slopes of the lines: dy/dx of mostly horizontal lines, then dx/dy of
   // mostly vertical ones (about 22 and 45 degrees either way).
   constexpr std::array<float, 4> SLOPES{0.4f, -0.4f, 1.0f, -1.0f};
+  // Where the backward reading of a line is kept, beside the forward one.
+  constexpr std::uint64_t REVERSED_BIT = std::uint64_t{1} << 32;
   TEdgeRowBinarizer binarizer;
   std::vector<std::uint8_t> line;
   std::unique_ptr<TDecodeHints> reversedHints;
@@ -228,22 +230,14 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
     hintsForReversed = reversedHints.get();
   }
 
-  // The symbol read on one line (both directions), points in the image.
-  const auto readLine = [&](bool vertical, float slope,
-                            int offset) -> std::unique_ptr<TReadResult> {
-    const int along = vertical ? height : width;
+  // The samples of a line from aStart to aEnd (exclusive), binarized; an
+  // empty array when they are too few or hold no edges.
+  const auto sampleLine = [&](bool vertical, float slope, int offset, int aStart,
+                              int aEnd) -> std::shared_ptr<IBitArray> {
     const int across = vertical ? width : height;
-    int aStart = -1;
     line.clear();
-    for (int a = 0; a < along; ++a) {
+    for (int a = std::max(aStart, 0); aStart >= 0 && a < aEnd; ++a) {
       const float c = static_cast<float>(offset) + slope * static_cast<float>(a);
-      if (c < 0.0f || c > static_cast<float>(across - 1)) {
-        if (aStart >= 0)
-          break;
-        continue;
-      }
-      if (aStart < 0)
-        aStart = a;
       const int c0 = std::min(static_cast<int>(c), across - 2);
       const float f = c - static_cast<float>(c0);
       const auto at = [&](int acrossPos) {
@@ -256,14 +250,70 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
       line.push_back(static_cast<std::uint8_t>(std::lround(at(c0) * (1.0f - f) + at(c0 + 1) * f)));
     }
     const int n = static_cast<int>(line.size());
-    if (n < 30)
-      return nullptr;
-    auto row = TBitArrayHelpers::CreateBitArray(n * SCALE);
-    if (!binarizer.binarize(line.data(), n, SCALE, *row))
-      return nullptr;
+    if (n >= 30) {
+      auto bits = TBitArrayHelpers::CreateBitArray(n * SCALE);
+      if (binarizer.binarize(line.data(), n, SCALE, *bits))
+        return bits;
+    }
+    return TBitArrayHelpers::CreateBitArray();
+  };
+
+  // Line `offset` of slant SLOPES[slopeIndex], read forwards or backwards:
+  // sampled and binarized once per bitmap for all four UPC/EAN readers and
+  // kept there (an empty array when it gives nothing). `aStart` gets the
+  // first sample's position along the line.
+  const auto lineBits = [&](bool vertical, std::size_t slopeIndex, int offset, bool reversed,
+                            int &aStart) -> const IBitArray & {
+    const float slope = SLOPES[slopeIndex];
+    const int along = vertical ? height : width;
+    const float acrossEnd = static_cast<float>((vertical ? width : height) - 1);
+    aStart = -1;
+    int aEnd = along;
+    for (int a = 0; a < along; ++a) {
+      const float c = static_cast<float>(offset) + slope * static_cast<float>(a);
+      const bool inside = c >= 0.0f && c <= acrossEnd;
+      if (aStart < 0 && inside) {
+        aStart = a;
+      } else if (aStart >= 0 && !inside) {
+        aEnd = a;
+        break;
+      }
+    }
+    const std::uint64_t key = (static_cast<std::uint64_t>(vertical) << 36) |
+                              (static_cast<std::uint64_t>(slopeIndex) << 33) |
+                              static_cast<std::uint32_t>(offset);
+    std::shared_ptr<IBitArray> &made = image.CachedLine(reversed ? key | REVERSED_BIT : key);
+    if (made)
+      return *made;
+    std::shared_ptr<IBitArray> &forward = reversed ? image.CachedLine(key) : made;
+    if (!forward)
+      forward = sampleLine(vertical, slope, offset, aStart, aEnd);
+    if (reversed) {
+      auto copy = TBitArrayHelpers::CreateBitArray(forward->Size());
+      if (forward->Size() > 0) {
+        *copy = *forward;
+        copy->Reverse();
+      }
+      made = std::move(copy);
+    }
+    return *made;
+  };
+
+  // The symbol read on one line (both directions), points in the image.
+  std::shared_ptr<IBitArray> row;
+  const auto readLine = [&](bool vertical, std::size_t slopeIndex,
+                            int offset) -> std::unique_ptr<TReadResult> {
+    const float slope = SLOPES[slopeIndex];
     for (int reversed = 0; reversed < 2; ++reversed) {
-      if (reversed)
-        row->Reverse();
+      int aStart = 0;
+      const IBitArray &bits = lineBits(vertical, slopeIndex, offset, reversed != 0, aStart);
+      if (bits.Size() == 0)
+        return nullptr;
+      // decodeRow may change the row while it works: it gets a copy.
+      if (!row || row->Size() != bits.Size())
+        row = TBitArrayHelpers::CreateBitArray(bits.Size());
+      *row = bits;
+      const int size = bits.Size();
       auto result = decodeRow(offset, *row, reversed ? hintsForReversed : hints);
       if (!result)
         continue;
@@ -271,7 +321,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
       for (auto &point : points) {
         if (!point)
           continue;
-        const float x = reversed ? static_cast<float>(n * SCALE) - point->x() - 1.0f : point->x();
+        const float x = reversed ? static_cast<float>(size) - point->x() - 1.0f : point->x();
         const float a = static_cast<float>(aStart) + x / SCALE;
         const float c = static_cast<float>(offset) + slope * a;
         point = vertical ? TResultPointHelpers::CreateResultPoint(c, a)
@@ -286,7 +336,8 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
   for (int vertical = 0; vertical < 2; ++vertical) {
     const int along = vertical ? height : width;
     const int across = vertical ? width : height;
-    for (const float slope : SLOPES) {
+    for (std::size_t slopeIndex = 0; slopeIndex < SLOPES.size(); ++slopeIndex) {
+      const float slope = SLOPES[slopeIndex];
       if (vertical && std::fabs(slope) >= 1.0f)
         continue; // the 45-degree lines are already done
       const float reach = slope * static_cast<float>(along - 1);
@@ -295,14 +346,14 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
       const int step =
           std::max(1, static_cast<int>(std::lround(ROW_STEP * std::sqrt(1.0f + slope * slope))));
       for (int offset = firstOffset; offset <= lastOffset; offset += step) {
-        auto result = readLine(vertical != 0, slope, offset);
+        auto result = readLine(vertical != 0, slopeIndex, offset);
         if (!result)
           continue;
         // Many more lines are read here than rows in the row scan: a result
         // counts only when a neighbouring line (2 pixels away) reads the
         // same text, as the bars of a real symbol do.
         for (const int neighbour : {offset + 2, offset - 2}) {
-          const auto confirmation = readLine(vertical != 0, slope, neighbour);
+          const auto confirmation = readLine(vertical != 0, slopeIndex, neighbour);
           if (confirmation && confirmation->text() == result->text())
             return result;
         }
