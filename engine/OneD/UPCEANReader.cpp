@@ -230,11 +230,31 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
     hintsForReversed = reversedHints.get();
   }
 
-  // The samples of a line from aStart to aEnd (exclusive), binarized; an
-  // empty array when they are too few or hold no edges.
-  const auto sampleLine = [&](bool vertical, float slope, int offset, int aStart,
-                              int aEnd) -> std::shared_ptr<IBitArray> {
+  // The first and one past the last position along line `offset` of slant
+  // `slope` that lie inside the image (first -1 when none does).
+  const auto lineSpan = [&](bool vertical, float slope, int offset) {
+    const int along = vertical ? height : width;
+    const float acrossEnd = static_cast<float>((vertical ? width : height) - 1);
+    int aStart = -1;
+    int aEnd = along;
+    for (int a = 0; a < along; ++a) {
+      const float c = static_cast<float>(offset) + slope * static_cast<float>(a);
+      const bool inside = c >= 0.0f && c <= acrossEnd;
+      if (aStart < 0 && inside) {
+        aStart = a;
+      } else if (aStart >= 0 && !inside) {
+        aEnd = a;
+        break;
+      }
+    }
+    return std::array<int, 2>{aStart, aEnd};
+  };
+
+  // The samples of line `offset` of slant `slope`, binarized; an empty
+  // array when they are too few or hold no edges.
+  const auto sampleLine = [&](bool vertical, float slope, int offset) -> std::shared_ptr<IBitArray> {
     const int across = vertical ? width : height;
+    const auto [aStart, aEnd] = lineSpan(vertical, slope, offset);
     line.clear();
     for (int a = std::max(aStart, 0); aStart >= 0 && a < aEnd; ++a) {
       const float c = static_cast<float>(offset) + slope * static_cast<float>(a);
@@ -260,25 +280,9 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
 
   // Line `offset` of slant SLOPES[slopeIndex], read forwards or backwards:
   // sampled and binarized once per bitmap for all four UPC/EAN readers and
-  // kept there (an empty array when it gives nothing). `aStart` gets the
-  // first sample's position along the line.
-  const auto lineBits = [&](bool vertical, std::size_t slopeIndex, int offset, bool reversed,
-                            int &aStart) -> const IBitArray & {
-    const float slope = SLOPES[slopeIndex];
-    const int along = vertical ? height : width;
-    const float acrossEnd = static_cast<float>((vertical ? width : height) - 1);
-    aStart = -1;
-    int aEnd = along;
-    for (int a = 0; a < along; ++a) {
-      const float c = static_cast<float>(offset) + slope * static_cast<float>(a);
-      const bool inside = c >= 0.0f && c <= acrossEnd;
-      if (aStart < 0 && inside) {
-        aStart = a;
-      } else if (aStart >= 0 && !inside) {
-        aEnd = a;
-        break;
-      }
-    }
+  // kept there (an empty array when it gives nothing).
+  const auto lineBits = [&](bool vertical, std::size_t slopeIndex, int offset,
+                            bool reversed) -> const IBitArray & {
     const std::uint64_t key = (static_cast<std::uint64_t>(vertical) << 36) |
                               (static_cast<std::uint64_t>(slopeIndex) << 33) |
                               static_cast<std::uint32_t>(offset);
@@ -287,7 +291,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
       return *made;
     std::shared_ptr<IBitArray> &forward = reversed ? image.CachedLine(key) : made;
     if (!forward)
-      forward = sampleLine(vertical, slope, offset, aStart, aEnd);
+      forward = sampleLine(vertical, SLOPES[slopeIndex], offset);
     if (reversed) {
       auto copy = TBitArrayHelpers::CreateBitArray(forward->Size());
       if (forward->Size() > 0) {
@@ -305,8 +309,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
                             int offset) -> std::unique_ptr<TReadResult> {
     const float slope = SLOPES[slopeIndex];
     for (int reversed = 0; reversed < 2; ++reversed) {
-      int aStart = 0;
-      const IBitArray &bits = lineBits(vertical, slopeIndex, offset, reversed != 0, aStart);
+      const IBitArray &bits = lineBits(vertical, slopeIndex, offset, reversed != 0);
       if (bits.Size() == 0)
         return nullptr;
       // decodeRow may change the row while it works: it gets a copy.
@@ -317,6 +320,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
       auto result = decodeRow(offset, *row, reversed ? hintsForReversed : hints);
       if (!result)
         continue;
+      const int aStart = lineSpan(vertical, slope, offset)[0];
       TResultPointArray points = result->resultPoints();
       for (auto &point : points) {
         if (!point)
