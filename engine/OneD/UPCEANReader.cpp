@@ -112,6 +112,34 @@ std::optional<TGuardRange> TUPCEANReader::findStartGuardPatternFrom(const IBitAr
   return std::nullopt;
 }
 
+namespace {
+
+// For each of the four runs of a digit table and each module count 1 to 4,
+// the entries (one bit each, entry 0 in bit 0) whose run has that count.
+using TDigitIndex = std::array<std::array<std::uint32_t, 5>, 4>;
+
+TDigitIndex makeDigitIndex(const TPatternTable &patterns) {
+  TDigitIndex index{};
+  for (std::size_t i = 0; i < patterns.size(); ++i)
+    for (std::size_t k = 0; k < 4; ++k)
+      index[k][static_cast<std::size_t>(patterns[i][k])] |= std::uint32_t{1} << i;
+  return index;
+}
+
+// The index of SET_A_PATTERNS or SET_AB_PATTERNS (every entry four runs of
+// 1 to 4 modules, seven in all); nullptr for any other table.
+const TDigitIndex *digitIndex(const TPatternTable &patterns) {
+  static const TDigitIndex setA = makeDigitIndex(TUPCEANReader::SET_A_PATTERNS());
+  static const TDigitIndex setAB = makeDigitIndex(TUPCEANReader::SET_AB_PATTERNS());
+  if (&patterns == &TUPCEANReader::SET_A_PATTERNS())
+    return &setA;
+  if (&patterns == &TUPCEANReader::SET_AB_PATTERNS())
+    return &setAB;
+  return nullptr;
+}
+
+} // namespace
+
 bool TUPCEANReader::decodeDigit(const IBitArray &row, std::vector<std::int32_t> &counters,
                                 int rowOffset, const TPatternTable &patterns, int &digit) {
   digit = -1;
@@ -129,15 +157,15 @@ bool TUPCEANReader::decodeDigit(const IBitArray &row, std::vector<std::int32_t> 
   std::int64_t cachedLength = -1;
   std::int64_t unitBarWidth = 0;
   std::int64_t limit = 0;
-  for (std::size_t i = 0; i < patterns.size(); ++i) {
+  const auto tryEntry = [&](std::size_t i) {
     const TPattern &pattern = patterns[i];
     if (pattern.size() < n || n == 0)
-      continue;
+      return;
     std::int64_t patternLength = 0;
     for (std::size_t k = 0; k < n; ++k)
       patternLength += pattern[k];
     if (total < patternLength || patternLength <= 0)
-      continue;
+      return;
     if (patternLength != cachedLength) {
       cachedLength = patternLength;
       unitBarWidth = (total << VARIANCE_SHIFT) / patternLength;
@@ -158,7 +186,34 @@ bool TUPCEANReader::decodeDigit(const IBitArray &row, std::vector<std::int32_t> 
       bestVariance = static_cast<int>(totalVariance / total);
       digit = static_cast<int>(i);
     }
+  };
+  // The digit tables hold four runs of 1 to 4 modules, seven in all: only
+  // entries whose every run lies within the single-element limit of its
+  // counter can match, and those are found from the runs' module counts at
+  // once (runs through text or noise mostly match none); they are tried in
+  // table order as below.
+  const TDigitIndex *index = n == 4 ? digitIndex(patterns) : nullptr;
+  if (index != nullptr) {
+    const std::int64_t unit = (total << VARIANCE_SHIFT) / 7;
+    const std::int64_t slack = (MAX_INDIVIDUAL_VARIANCE * unit) >> VARIANCE_SHIFT;
+    std::uint32_t candidates = ~std::uint32_t{0};
+    for (std::size_t k = 0; k < 4 && candidates != 0; ++k) {
+      const std::int64_t counter = static_cast<std::int64_t>(counters[k]) << VARIANCE_SHIFT;
+      std::uint32_t fitting = 0;
+      for (int modules = 1; modules <= 4; ++modules) {
+        const std::int64_t scaled = modules * unit;
+        if ((counter > scaled ? counter - scaled : scaled - counter) <= slack)
+          fitting |= (*index)[k][static_cast<std::size_t>(modules)];
+      }
+      candidates &= fitting;
+    }
+    for (std::size_t i = 0; candidates != 0 && i < patterns.size(); ++i, candidates >>= 1)
+      if ((candidates & 1U) != 0)
+        tryEntry(i);
+    return digit >= 0;
   }
+  for (std::size_t i = 0; i < patterns.size(); ++i)
+    tryEntry(i);
   return digit >= 0;
 }
 
