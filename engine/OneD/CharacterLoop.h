@@ -29,11 +29,10 @@ struct TStopCharacter {
 // of character i of `alphabet`. Nothing when a character is cut off by the
 // row's end or matches no pattern.
 template <class TClassify>
-std::optional<TStopCharacter> readCharacters(const IBitArray &row, int start,
-                                             std::span<int> counters,
-                                             std::span<const int> encodings,
-                                             std::string_view alphabet, char stop,
-                                             TClassify &&classify, std::string &text) {
+std::optional<TStopCharacter>
+readCharacters(const IBitArray &row, int start, std::span<int> counters,
+               std::span<const int> encodings, std::string_view alphabet, char stop,
+               TClassify &&classify, std::string &text) {
   int nextStart = start;
   TStopCharacter last;
   char decodedChar = 0;

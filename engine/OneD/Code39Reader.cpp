@@ -142,9 +142,9 @@ std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int rowNumber, IBitArray &
   int nextStart = row.getNextSet(start->second);
   const int end = row.Size();
 
-  const auto stopCharacter =
-      readCharacters(row, nextStart, FCounters, CODE39_ENCODINGS, CODE39_ALPHABET, '*',
-                     [this] { return classifyElements(FCounters); }, FText);
+  const auto stopCharacter = readCharacters(
+      row, nextStart, FCounters, CODE39_ENCODINGS, CODE39_ALPHABET, '*',
+      [this] { return classifyElements(FCounters); }, FText);
   if (!stopCharacter)
     return nullptr;
   FText.pop_back();

@@ -151,9 +151,9 @@ std::unique_ptr<TReadResult> TCode93Reader::decodeRowOnce(int rowNumber, IBitArr
   int nextStart = row.getNextSet(start->second);
   const int end = row.Size();
 
-  const auto stopCharacter =
-      readCharacters(row, nextStart, FCounters, CODE93_ENCODINGS, CODE93_ALPHABET, '*',
-                     [this] { return classify(); }, FText);
+  const auto stopCharacter = readCharacters(
+      row, nextStart, FCounters, CODE93_ENCODINGS, CODE93_ALPHABET, '*',
+      [this] { return classify(); }, FText);
   if (!stopCharacter)
     return nullptr;
   FText.pop_back();

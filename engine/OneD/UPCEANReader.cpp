@@ -307,7 +307,8 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
 
   // The samples of line `offset` of slant `slope`, binarized; an empty
   // array when they are too few or hold no edges.
-  const auto sampleLine = [&](bool vertical, float slope, int offset) -> std::shared_ptr<IBitArray> {
+  const auto sampleLine = [&](bool vertical, float slope,
+                              int offset) -> std::shared_ptr<IBitArray> {
     const int across = vertical ? width : height;
     const auto [aStart, aEnd] = lineSpan(vertical, slope, offset);
     line.clear();
