@@ -42,6 +42,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <exception>
 
@@ -161,15 +163,27 @@ QString CaptureFailureText(const capture::TCaptureFailure &failure) {
   return QString();
 }
 
-// The screen as the platform offers it: X11 through ximagesrc, Wayland only
-// as an entry that explains why it cannot be captured; none on other
-// platforms (offscreen, for one).
+// A Wayland desktop: the wayland platform, or a Wayland session without an
+// X server (another platform plugin, such as eglfs, on it).
+bool WaylandDesktop() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform.startsWith(QStringLiteral("wayland")))
+    return true;
+  if (platform == QStringLiteral("xcb") || platform == QStringLiteral("offscreen") ||
+      platform == QStringLiteral("minimal"))
+    return false;
+  return qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && !qEnvironmentVariableIsSet("DISPLAY");
+}
+
+// The screen as the platform offers it: X11 through ximagesrc, Wayland
+// through the ScreenCast portal once chosen; none on other platforms
+// (offscreen, for one).
 capture::TScreenSource ScreenSourceForPlatform() {
   capture::TScreenSource screen;
   const QString platform = QGuiApplication::platformName();
   if (platform == QStringLiteral("xcb"))
     screen.Kind = capture::TScreenKind::X11;
-  else if (platform.startsWith(QStringLiteral("wayland")))
+  else if (WaylandDesktop())
     screen.Kind = capture::TScreenKind::Wayland;
   const QScreen *primary = QGuiApplication::primaryScreen();
   if (screen.Kind == capture::TScreenKind::None || primary == nullptr)
@@ -189,7 +203,8 @@ TF_WebCamPhoto::TF_WebCamPhoto(QWidget *parent)
   KeepQtSettingsOffDisk();
   BuildForm();
   VideoDevices.SetListerPath(DeviceListerPath());
-  VideoDevices.SetScreen(ScreenSourceForPlatform());
+  FScreen = ScreenSourceForPlatform();
+  VideoDevices.SetScreen(FScreen);
 
   // Pictures pasted or dropped are scanned once as a whole.
   setAcceptDrops(true);
@@ -662,10 +677,25 @@ void TF_WebCamPhoto::StartCapture() {
   w = type.Width;
   h = type.Height;
   ScrollBar1Change();
-  const capture::TVideoDevice &device = VideoDevices.Device(lb_video2.value(cam).toInt());
-  if (device.IsScreen() && QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
-    ShowStayingNotice(Text(texts::kScreenWayland), false);
-    return;
+  capture::TVideoDevice device = VideoDevices.Device(lb_video2.value(cam).toInt());
+  if (!device.IsScreen()) {
+    EndScreenCast();
+  } else if (FScreen.Kind == capture::TScreenKind::Wayland) {
+    // The portal shares the screen; until it has, nothing is captured.
+    if (!FPortalScreen.Valid()) {
+      if (FScreenCast == nullptr) {
+        FScreenCast = MakeChild<TScreenCastPortal>(this, QDBusConnection::sessionBus(),
+                                                    TScreenCastLimits{});
+        connect(FScreenCast, &TScreenCastPortal::Ready, this, &TF_WebCamPhoto::ScreenCastReady);
+        connect(FScreenCast, &TScreenCastPortal::Failed, this, &TF_WebCamPhoto::ScreenCastFailed);
+      }
+      if (!FScreenCast->Busy()) {
+        ShowStayingNotice(Text(texts::kScreenPortalAsking), false);
+        FScreenCast->Request();
+      }
+      return;
+    }
+    device = FPortalScreen;
   }
   FCaptureDevice = device;
   FRememberedCam = lb_video->item(cam)->text();
@@ -676,6 +706,58 @@ void TF_WebCamPhoto::StartCapture() {
   if (!FShutDown && !Timer_Grabber->isActive())
     Timer_Grabber->start();
   FilterGraph1.Start(device, type);
+}
+
+void TF_WebCamPhoto::ScreenCastReady(const TScreenCastStream &stream) {
+  // The device keeps a descriptor of its own; the stream's goes with it.
+  const int fd = fcntl(stream.Remote.fileDescriptor(), F_DUPFD_CLOEXEC, 3);
+  GstDevice *device =
+      fd < 0 ? nullptr : capture::NewPortalScreenDevice(FScreen, fd, stream.Node);
+  if (device == nullptr) {
+    ScreenCastFailed(TScreenCastFailure::NoStream, QStringLiteral("no device"));
+    return;
+  }
+  gst_object_ref_sink(device);
+  FPortalScreen = capture::TVideoDevice(device);
+  gst_object_unref(device);
+  StatusBar1->clearMessage();
+  // Only while the screen is still the choice.
+  const int cam = lb_video->currentRow();
+  if (cam >= 0 && VideoDevices.Device(lb_video2.value(cam).toInt()).IsScreen())
+    StartCapture();
+  else
+    EndScreenCast();
+}
+
+void TF_WebCamPhoto::ScreenCastFailed(TScreenCastFailure failure, const QString &detail) {
+  if (!detail.isEmpty())
+    qWarning("ruvwebcamqr: screen cast: %s", qUtf8Printable(detail));
+  FPortalScreen = capture::TVideoDevice();
+  const char *text = texts::kScreenPortalRefused;
+  switch (failure) {
+  case TScreenCastFailure::NoPortal:
+    text = texts::kScreenPortalMissing;
+    break;
+  case TScreenCastFailure::Cancelled:
+    text = texts::kScreenPortalCancelled;
+    break;
+  case TScreenCastFailure::Refused:
+    text = texts::kScreenPortalRefused;
+    break;
+  case TScreenCastFailure::TimedOut:
+    text = texts::kScreenPortalTimedOut;
+    break;
+  case TScreenCastFailure::NoStream:
+    text = texts::kScreenPortalNoStream;
+    break;
+  }
+  ShowStayingNotice(Text(text), false);
+}
+
+void TF_WebCamPhoto::EndScreenCast() {
+  FPortalScreen = capture::TVideoDevice();
+  if (FScreenCast != nullptr)
+    FScreenCast->Close();
 }
 
 void TF_WebCamPhoto::lb_videoClick() {
@@ -700,6 +782,10 @@ void TF_WebCamPhoto::PollBuses() {
 void TF_WebCamPhoto::CaptureFailed(const capture::TCaptureFailure &failure) {
   qWarning("ruvwebcamqr: %s", FilterGraph1.LastError().c_str());
   ShowStayingNotice(CaptureFailureText(failure), true);
+  // A shared screen that failed (the desktop ended the sharing, for one) is
+  // asked for again when the screen is chosen next.
+  if (FCaptureDevice.IsScreen())
+    EndScreenCast();
 }
 
 // ------------------------------------------------------------------ preview
@@ -1085,6 +1171,7 @@ void TF_WebCamPhoto::ShutDown() {
           static_cast<unsigned long long>(counts.skipped));
   SaveSettings();
   FilterGraph1.Clear();
+  EndScreenCast();
   VideoDevices.StopWatching();
 }
 

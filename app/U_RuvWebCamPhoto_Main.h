@@ -30,6 +30,7 @@
 #include "PreviewImage.h"
 #include "ScanScheduler.h"
 #include "SettingsFile.h"
+#include "ScreenCastPortal.h"
 #include "SymbolOutline.h"
 #include "capture/Beep.h"
 #include "capture/CaptureGraph.h"
@@ -149,6 +150,11 @@ private:
   // ListMediaTypes choosing the media type described `media` when it is listed.
   void ListMediaTypesPreferring(const QString &media);
   void StartCapture();
+  // Wayland: the ScreenCast portal's answer for the screen entry.
+  void ScreenCastReady(const TScreenCastStream &stream);
+  void ScreenCastFailed(TScreenCastFailure failure, const QString &detail);
+  // Ends the screen sharing the portal gave (the desktop's indicator goes).
+  void EndScreenCast();
   // Fills lb_video and lb_video2 from a fresh enumeration (no row chosen).
   void FillCameraList();
   // The device monitor reported cameras plugged in or out.
@@ -209,6 +215,11 @@ private:
   // unplugging it is noticed), and the choice to restore when it comes back.
   capture::TVideoDevice FCaptureDevice;
   QString FRememberedCam;
+  // Wayland: the screen listed, the portal exchange for it (made when the
+  // screen is first chosen) and the device of the stream it shares.
+  capture::TScreenSource FScreen;
+  TScreenCastPortal *FScreenCast = nullptr;
+  capture::TVideoDevice FPortalScreen;
   QString FRememberedMedia;
   QTimer *FBusPoll = nullptr; // device monitor and beep messages
   bool FNoticeUntilCapture = false;

@@ -48,10 +48,22 @@ inline constexpr const char *kCameraUnpluggedHint =
 
 // --- the screen and pictures (%1 a file name)
 inline constexpr const char *kScreen = "画面";
-inline constexpr const char *kScreenWayland =
-    "Wayland のデスクトップでは画面を取り込めません（ScreenCast "
-    "ポータルにはまだ対応していません）。"
-    "X11 のセッションで使うか、画面のコードを画像にして貼り付けてください。";
+// Wayland: the desktop's ScreenCast portal shares the screen.
+inline constexpr const char *kScreenPortalAsking =
+    "共有する画面をデスクトップの画面共有のダイアログで選んでください。";
+inline constexpr const char *kScreenPortalMissing =
+    "画面を取り込めません: デスクトップの画面共有（ScreenCast ポータル）が見つかりません。"
+    "xdg-desktop-portal と、デスクトップに合うポータル（xdg-desktop-portal-gnome、"
+    "-kde、-wlr など）を入れてください。画面のコードは画像にして貼り付けることもできます。";
+inline constexpr const char *kScreenPortalCancelled =
+    "画面の共有が取り消されました。もう一度「画面」を選ぶと選び直せます。";
+inline constexpr const char *kScreenPortalRefused =
+    "デスクトップが画面の共有を断りました。もう一度「画面」を選ぶとやり直せます。";
+inline constexpr const char *kScreenPortalTimedOut =
+    "画面共有の応答がありませんでした。もう一度「画面」を選ぶとやり直せます。";
+inline constexpr const char *kScreenPortalNoStream =
+    "画面共有は始まりましたが、映像を受け取れませんでした（PipeWire と "
+    "gstreamer1.0-pipewire が必要です）。";
 inline constexpr const char *kPictureNoCode = "画像からコードを読み取れませんでした。";
 inline constexpr const char *kPictureUnreadable =
     "「%1」は画像として読めません。PNG、JPEG などの画像ファイルを使ってください。";

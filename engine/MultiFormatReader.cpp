@@ -1,5 +1,7 @@
 #include "MultiFormatReader.h"
 
+#include "DeferredError.h"
+
 #include <algorithm>
 #include <array>
 
@@ -82,16 +84,21 @@ TReadResults TMultiFormatReader::decodeMultiple(TBinaryBitmap &image, TReadPass 
   TReadResults all;
   if (!FReaders)
     return all;
+  // One reader's decoding error does not lose the other readers' symbols.
+  TDeferredError error;
   for (const auto &reader : *FReaders) {
     reader->reset();
-    if (auto *multiple = dynamic_cast<IMultipleReader *>(reader.get())) {
-      for (auto &result : multiple->decodeMultiplePass(image, FHints, pass))
-        if (result)
-          all.push_back(std::move(result));
-    } else if (auto result = reader->decodePass(image, FHints, pass)) {
-      all.push_back(std::move(result));
-    }
+    error.Run([&] {
+      if (auto *multiple = dynamic_cast<IMultipleReader *>(reader.get())) {
+        for (auto &result : multiple->decodeMultiplePass(image, FHints, pass))
+          if (result)
+            all.push_back(std::move(result));
+      } else if (auto result = reader->decodePass(image, FHints, pass)) {
+        all.push_back(std::move(result));
+      }
+    });
   }
+  error.RaiseIfNothingFound(all.empty());
   return all;
 }
 

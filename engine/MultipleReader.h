@@ -23,8 +23,10 @@ public:
 
   // Every distinct symbol this reader finds in the image, each with the
   // points that outline it, in no particular order; empty when none. Hints
-  // as for IReader::decode (nullptr = none). Decoding errors that the
-  // single-symbol decode lets pass, pass here too.
+  // as for IReader::decode (nullptr = none). A decoding error that the
+  // single-symbol decode lets pass ("Format exception") does not lose the
+  // other symbols: the reader goes on and raises the first such error only
+  // when it found nothing (see TDeferredError).
   virtual TReadResults decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) = 0;
   // Only what the attempts of `pass` find (see TReadPass); decodeMultiple
   // gives both passes' symbols. The default: all of it is the plain pass.

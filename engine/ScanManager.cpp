@@ -63,17 +63,20 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(TBitmap &pBitmap
     return found;
   const std::shared_ptr<TLuminanceSource> source = TRGBLuminanceSource::CreateFromBitmap(
       pBitmapForScan, pBitmapForScan.Width(), pBitmapForScan.Height());
-  collectSource(source, 1, TPassBinarizer::Hybrid, found);
+  // A pass whose only finding is a decoding error does not end the search.
+  TDeferredError error;
+  collectSource(source, 1, TPassBinarizer::Hybrid, found, error);
   if (retriesEnabled()) {
     // The same retries as Scan, each looking for what is not found yet.
     std::shared_ptr<TLuminanceSource> reduced = source;
     for (int factor = 2; std::min(reduced->Width(), reduced->Height()) / 2 >= MINIMUM_RETRY_SIDE;
          factor *= 2) {
       reduced = std::make_shared<TDownscaledLuminanceSource>(*reduced, 2);
-      collectSource(reduced, factor, TPassBinarizer::Hybrid, found);
+      collectSource(reduced, factor, TPassBinarizer::Hybrid, found, error);
     }
-    collectSource(source, 1, TPassBinarizer::LocalAverage, found);
+    collectSource(source, 1, TPassBinarizer::LocalAverage, found, error);
   }
+  error.RaiseIfNothingFound(found.empty());
 
   // Reading order, each joined structured-append text right before its
   // first part.
@@ -156,7 +159,8 @@ TMultiFormatReader *TScanManager::passReader(int factor, TPassBinarizer binarize
 }
 
 void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
-                                 TPassBinarizer binarizer, TReadResults &found) {
+                                 TPassBinarizer binarizer, TReadResults &found,
+                                 TDeferredError &error) {
   const TScaledCallback scaledCallback(*this, factor);
 
   TDecodeHints matrixHints;
@@ -174,8 +178,10 @@ void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source
   for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries}) {
     for (TBinaryBitmap *view : {&image, inverted.get()})
       if (view != nullptr)
-        for (auto &result : reader.decodeMultiple(*view, pass))
-          results.push_back(std::move(result));
+        error.Run([&] {
+          for (auto &result : reader.decodeMultiple(*view, pass))
+            results.push_back(std::move(result));
+        });
   }
   for (auto &result : results) {
     ScaleResultPoints(*result, factor);

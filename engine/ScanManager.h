@@ -3,6 +3,7 @@
 // created with.
 
 #include "Bitmap.h"
+#include "DeferredError.h"
 #include "MultiFormatReader.h"
 
 #include <memory>
@@ -77,6 +78,9 @@ public:
   // around the parts; it comes right before the first of its parts. The
   // parts are returned as themselves too, and so are the parts of an
   // incomplete set.
+  //
+  // A symbol whose data raise "Format exception" is skipped and the search
+  // goes on; the error passes to the caller only when nothing was found.
   std::vector<std::unique_ptr<TReadResult>> ScanAll(TBitmap &pBitmapForScan);
 
   static constexpr int MINIMUM_RETRY_SIDE = 64;
@@ -100,9 +104,10 @@ private:
                                                    TPassBinarizer binarizer);
   bool retriesEnabled() const;
   // ScanAll's pass over a source (and its inverted view when inversion is
-  // on): what it finds that `found` does not hold yet is added.
+  // on): what it finds that `found` does not hold yet is added; a decoding
+  // error goes to `error` and the pass goes on.
   void collectSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
-                     TPassBinarizer binarizer, TReadResults &found);
+                     TPassBinarizer binarizer, TReadResults &found, TDeferredError &error);
   // The reader over only the QR Code and Data Matrix readers the hints
   // allow, with `hints` (which must outlive it); nullptr when they allow
   // neither.

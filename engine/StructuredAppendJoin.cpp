@@ -1,4 +1,5 @@
 #include "StructuredAppendJoin.h"
+#include "ResultIdentification.h"
 
 #include "SymbolOutline.h"
 
@@ -82,6 +83,11 @@ InsertJoinedStructuredAppend(std::vector<std::unique_ptr<TReadResult>> results) 
                        TResultMetaData::CreateIntegerMetadata(count));
     whole->putMetadata(TResultMetadataType::STRUCTURED_APPEND_PARITY,
                        TResultMetaData::CreateIntegerMetadata(parity));
+    // The first symbol's header (ECI, FNC1) governs the whole message, so
+    // the joined text is identified as the first part is.
+    const std::string identifier = SymbologyIdentifierOf(*results[positions.begin()->second]);
+    if (!identifier.empty())
+      IdentifyResult(*whole, identifier);
     joined.emplace(first, std::move(whole));
   }
   if (joined.empty())

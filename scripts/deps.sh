@@ -19,6 +19,9 @@ PACKAGES=(
   # PipeWire cameras: the device provider and pipewiresrc, and the private
   # session the tests run (scripts/pipewire-session.sh).
   pipewire pipewire-bin wireplumber gstreamer1.0-pipewire dbus gstreamer1.0-plugins-base-apps
+  # The screen on Wayland: the ScreenCast portal, and the headless desktop the
+  # tests share it from (scripts/wayland-session.sh).
+  xdg-desktop-portal xdg-desktop-portal-wlr sway qt6-wayland
 )
 if [ "${1:-}" = fuzz ]; then
   PACKAGES+=(clang-14 libclang-rt-14-dev)

@@ -24,8 +24,17 @@ inline constexpr int ScreenFrameRate = 10;
 
 // A new device (floating reference) for the screen; null for TScreenKind::None
 // or a size that is not positive. A Wayland screen device is listed but
-// creates no element: capturing it needs the desktop's ScreenCast portal.
+// creates no element: capturing it needs the desktop's ScreenCast portal
+// (NewPortalScreenDevice).
 GstDevice *NewScreenDevice(const TScreenSource &screen);
+
+// The Wayland screen as the ScreenCast portal shares it: PipeWire node `node`
+// on the connection `pipeWireFd` (the device owns it and closes it when it
+// goes; -1 uses the default PipeWire connection). Captured with pipewiresrc
+// (gstreamer1.0-pipewire) converted and scaled to screen.Width x
+// screen.Height. Null when the size is not positive.
+GstDevice *NewPortalScreenDevice(const TScreenSource &screen, int pipeWireFd,
+                                 unsigned pipeWireNode);
 
 // True when `device` is a screen device.
 bool IsScreenDevice(GstDevice *device);

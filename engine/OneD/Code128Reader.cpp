@@ -272,6 +272,18 @@ std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int rowNumber, IBitArray 
   if (checksumTotal % 103 != lastCode)
     return nullptr;
 
+  // A check character of value 102 was taken for FNC1 on its way through
+  // the loop: it leaves no separator (nor a split of the GS1 data) behind.
+  if (lastCode == CODE_FNC_1) {
+    if (!convertFNC1) {
+      if (!droppedFnc1.empty())
+        droppedFnc1.pop_back();
+    } else if (text == "]C1") {
+      text.clear();
+    } else if (!text.empty() && text.back() == static_cast<char>(29)) {
+      text.pop_back();
+    }
+  }
   if (text.empty())
     return nullptr;
   // The check character is not part of the text.

@@ -1,9 +1,14 @@
 #include "QrCode/QRCodeReader.h"
 
+#include "Common/Detector/MathUtils.h"
+#include "DeferredError.h"
+#include "EnlargedLuminanceSource.h"
+#include "HybridBinarizer.h"
 #include "QrCode/Internal/Detector.h"
 #include "QrCode/Internal/QRCodeDecoderMetaData.h"
 #include "ResultIdentification.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ruvqr::QrCode {
@@ -64,7 +69,67 @@ TResultPointArray symbolCorners(const TResultPointArray &points, int dimension) 
   };
 }
 
+// Modules narrower than this many pixels are read once more from the
+// symbol's region enlarged twice when the first reading fails.
+constexpr float enlargeBelowModuleSize = 3.5f;
+
 } // namespace
+
+std::unique_ptr<TDecoderResult> TQRCodeReader::decodeEnlarged(TBinaryBitmap &image,
+                                                              const TDetectorResult &located,
+                                                              const TDecodeHints *hints,
+                                                              TResultPointArray &points,
+                                                              int &dimension) {
+  const TResultPointArray &found = located.points();
+  const int locatedDimension = located.bits().width();
+  if (found.size() < 3 || !found[0] || !found[1] || !found[2] || locatedDimension <= 7)
+    return nullptr;
+  const float moduleSize =
+      Common::Detector::MathUtils::distance(found[1]->x(), found[1]->y(), found[2]->x(), found[2]->y()) /
+      static_cast<float>(locatedDimension - 7);
+  const std::shared_ptr<TLuminanceSource> &source = image.Binarizer()->LuminanceSource();
+  if (!(moduleSize >= 1.0f && moduleSize < enlargeBelowModuleSize) || !source)
+    return nullptr;
+  // The symbol and its quiet zone (4 modules), with a module to spare.
+  const TResultPointArray corners = symbolCorners(found, locatedDimension);
+  float minX = corners[0]->x(), maxX = minX, minY = corners[0]->y(), maxY = minY;
+  for (const auto &corner : corners) {
+    minX = std::min(minX, corner->x());
+    maxX = std::max(maxX, corner->x());
+    minY = std::min(minY, corner->y());
+    maxY = std::max(maxY, corner->y());
+  }
+  const float margin = 5.0f * moduleSize;
+  const int left = std::max(0, static_cast<int>(std::floor(minX - margin)));
+  const int top = std::max(0, static_cast<int>(std::floor(minY - margin)));
+  const int right = std::min(source->Width(), static_cast<int>(std::ceil(maxX + margin)));
+  const int bottom = std::min(source->Height(), static_cast<int>(std::ceil(maxY + margin)));
+  if (right - left < 21 || bottom - top < 21)
+    return nullptr;
+  constexpr int factor = 2;
+  TBinaryBitmap enlarged(std::make_shared<THybridBinarizer>(std::make_shared<TEnlargedLuminanceSource>(
+      *source, left, top, right - left, bottom - top, factor)));
+  const TBitMatrix *matrix = enlarged.BlackMatrix();
+  if (matrix == nullptr)
+    return nullptr;
+  // Points found in the enlarged region are not the caller's to see.
+  TDecodeHints quiet = hints != nullptr ? *hints : TDecodeHints{};
+  quiet.erase(TDecodeHintType::NEED_RESULT_POINT_CALLBACK);
+  Internal::TDetector detector(*matrix);
+  const auto again = detector.detect(&quiet);
+  if (!again)
+    return nullptr;
+  auto decoderResult = FDecoder.decode(again->bits(), &quiet);
+  if (!decoderResult)
+    return nullptr;
+  dimension = again->bits().width();
+  points.clear();
+  for (const auto &point : again->points())
+    if (point)
+      points.push_back(TResultPointHelpers::CreateResultPoint(
+          point->x() / factor + static_cast<float>(left), point->y() / factor + static_cast<float>(top)));
+  return decoderResult;
+}
 
 std::unique_ptr<TBitMatrix> TQRCodeReader::pureBits(const TBitMatrix &image) {
   const std::vector<int> leftTopBlack = image.getTopLeftOnBit();
@@ -145,6 +210,9 @@ std::unique_ptr<TReadResult> TQRCodeReader::decode(TBinaryBitmap &image,
     if (const auto detectorResult = detector.detect(hints)) {
       decoderResult = FDecoder.decode(detectorResult->bits(), hints);
       points = detectorResult->points();
+      int dimension = 0;
+      if (!decoderResult)
+        decoderResult = decodeEnlarged(image, *detectorResult, hints, points, dimension);
     }
     if (!decoderResult && HasHint(hints, TDecodeHintType::TRY_HARDER)) {
       // Several symbols in one picture: the three finder patterns chosen
@@ -180,19 +248,36 @@ TReadResults TQRCodeReader::decodeMultiple(TBinaryBitmap &image, const TDecodeHi
   };
   Internal::TDetector detector(*blackMatrix);
   Internal::TFinderPatternArray used;
+  TDeferredError error;
   if (const auto detectorResult = detector.detect(hints)) {
-    if (const auto decoderResult = FDecoder.decode(detectorResult->bits(), hints)) {
-      add(*decoderResult, *detectorResult);
-      used = detector.firstTriple();
-    }
+    error.Run([&] {
+      if (const auto decoderResult = FDecoder.decode(detectorResult->bits(), hints)) {
+        add(*decoderResult, *detectorResult);
+        used = detector.firstTriple();
+        return;
+      }
+      TResultPointArray points;
+      int dimension = 0;
+      if (const auto decoderResult =
+              decodeEnlarged(image, *detectorResult, hints, points, dimension)) {
+        auto result = makeResult(*decoderResult, std::move(points));
+        result->setResultPoints(symbolCorners(result->resultPoints(), dimension));
+        results.push_back(std::move(result));
+        used = detector.firstTriple();
+      }
+    });
   }
   detector.detectEach(hints, std::move(used), maxTriplesEach, [&](TDetectorResult &candidate) {
-    const auto decoderResult = FDecoder.decode(candidate.bits(), hints);
-    if (!decoderResult)
-      return false;
-    add(*decoderResult, candidate);
-    return true;
+    bool decoded = false;
+    error.Run([&] {
+      if (const auto decoderResult = FDecoder.decode(candidate.bits(), hints)) {
+        add(*decoderResult, candidate);
+        decoded = true;
+      }
+    });
+    return decoded;
   });
+  error.RaiseIfNothingFound(results.empty());
   return results;
 }
 

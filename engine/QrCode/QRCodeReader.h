@@ -3,6 +3,7 @@
 // is), decodes it and wraps the outcome into a read result with its points
 // and metadata.
 
+#include "Common/DetectorResult.h"
 #include "MultipleReader.h"
 #include "QrCode/Internal/Decoder.h"
 #include "Reader.h"
@@ -38,6 +39,15 @@ public:
   static std::unique_ptr<TBitMatrix> pureBits(const TBitMatrix &image);
 
 private:
+  // A symbol located with modules under 3.5 px that did not decode, read once
+  // more from its region of the luminance enlarged twice (bilinear) and
+  // binarized anew; `points` and `dimension` then describe it in the image's
+  // coordinates. nullptr when it is no better.
+  std::unique_ptr<TDecoderResult> decodeEnlarged(TBinaryBitmap &image,
+                                                 const TDetectorResult &located,
+                                                 const TDecodeHints *hints,
+                                                 TResultPointArray &points, int &dimension);
+
   // The read result of a decoded symbol located by `points`.
   static std::unique_ptr<TReadResult> makeResult(const TDecoderResult &decoderResult,
                                                  TResultPointArray points);

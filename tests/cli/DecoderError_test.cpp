@@ -92,21 +92,24 @@ TModuleGrid HandMadeVersion1L(TBytes data) {
   return grid;
 }
 
+// Alphanumeric mode, count 2, pair value 2025 (first character value 45):
+// 0010 000000010 11111101001 0000.
+const TBytes FormatExceptionData{0x20, 0x17, 0xE9, 0x00};
+// Numeric "42": 0001 0000000010 0101010 0000.
+const TBytes NumericFortyTwoData{0x10, 0x09, 0x50, 0x00};
+
 TEST(DecoderErrorTest, FormatExceptionIsReportedForItsFileAndTheRunGoesOn) {
   const fs::path dir =
       fs::temp_directory_path() / ("ruvqr-decoder-error-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   testsupport::TRenderOptions options;
   options.moduleSize = 4;
-  // Alphanumeric mode, count 2, pair value 2025 (first character value 45):
-  // 0010 000000010 11111101001 0000.
   const std::string bad = (dir / "bad.png").string();
   testsupport::WritePng(
-      testsupport::RenderGrid(HandMadeVersion1L({0x20, 0x17, 0xE9, 0x00}), options).image, bad);
-  // Numeric "42": 0001 0000000010 0101010 0000.
+      testsupport::RenderGrid(HandMadeVersion1L(FormatExceptionData), options).image, bad);
   const std::string good = (dir / "good.png").string();
   testsupport::WritePng(
-      testsupport::RenderGrid(HandMadeVersion1L({0x10, 0x09, 0x50, 0x00}), options).image, good);
+      testsupport::RenderGrid(HandMadeVersion1L(NumericFortyTwoData), options).image, good);
 
   const TProcessResult text = RunProcess(RUVQR_SCAN_EXECUTABLE, {bad, good});
   EXPECT_EQ(text.ExitCode, 1) << "the image was read; it gave no result";
@@ -118,6 +121,47 @@ TEST(DecoderErrorTest, FormatExceptionIsReportedForItsFileAndTheRunGoesOn) {
   ASSERT_EQ(lines.size(), 2u) << json.Out;
   EXPECT_EQ(ParseJson(lines[0])["error"].String(), "decoder error: Format exception");
   EXPECT_EQ(ParseJson(lines[1])["text"].String(), "42");
+  fs::remove_all(dir);
+}
+
+// Looking for every code, one symbol whose data raise the error neither hides
+// the good symbol beside it nor, alone, passes for an empty picture.
+TEST(DecoderErrorTest, SeveralCodesGoOnPastAFormatExceptionAndReportItWhenNothingElseIsFound) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("ruvqr-decoder-error-multi-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  testsupport::TRenderOptions options;
+  options.moduleSize = 4;
+  const TModuleGrid badGrid = HandMadeVersion1L(FormatExceptionData);
+  const TModuleGrid goodGrid = HandMadeVersion1L(NumericFortyTwoData);
+  struct TCase {
+    const char *Name;
+    bool BadFirst; // reading order: the faulty symbol left of the good one
+  };
+  for (const TCase c : {TCase{"bad-left.png", true}, TCase{"bad-right.png", false}}) {
+    TBitmap frame(480, 200);
+    for (int y = 0; y < frame.Height(); ++y)
+      for (int x = 0; x < frame.Width(); ++x)
+        frame.SetPixel(x, y, 0xFFFFFF);
+    options.centre = testsupport::TPointF{120, 100};
+    testsupport::DrawGrid(frame, c.BadFirst ? badGrid : goodGrid, options);
+    options.centre = testsupport::TPointF{360, 100};
+    testsupport::DrawGrid(frame, c.BadFirst ? goodGrid : badGrid, options);
+    const std::string both = (dir / c.Name).string();
+    testsupport::WritePng(frame, both);
+    const TProcessResult text = RunProcess(RUVQR_SCAN_EXECUTABLE, {"--multi", both});
+    EXPECT_EQ(text.ExitCode, 0) << c.Name << ": " << text.Err;
+    EXPECT_EQ(text.Out, "QR_CODE:42\n") << c.Name;
+    EXPECT_EQ(text.Err, "") << c.Name;
+  }
+
+  options.centre.reset();
+  const std::string bad = (dir / "bad.png").string();
+  testsupport::WritePng(testsupport::RenderGrid(badGrid, options).image, bad);
+  const TProcessResult alone = RunProcess(RUVQR_SCAN_EXECUTABLE, {"--multi", bad});
+  EXPECT_EQ(alone.ExitCode, 1);
+  EXPECT_EQ(alone.Out, "");
+  EXPECT_EQ(alone.Err, "ruvqr-scan: " + bad + ": decoder error: Format exception\n");
   fs::remove_all(dir);
 }
 

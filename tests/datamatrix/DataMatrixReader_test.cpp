@@ -204,6 +204,21 @@ INSTANTIATE_TEST_SUITE_P(Macros, DmMacro, ::testing::Values("05", "06"),
                            return std::string("Macro") + info.param;
                          });
 
+// A symbol of a structured-append set reads as its own text: the header
+// (place in the set, file identification) is not part of it.
+TEST(DmStructuredAppend, HeaderIsNotText) {
+  TEncodeOptions enc;
+  enc.structuredAppend = TStructuredAppend{2, 3, "017042"};
+  const TModuleGrid grid = EncodeSymbol(TSymbology::DataMatrix, "PART TWO", enc);
+  const TBytes codewords = dmtest::ReadCodewords(ToMatrix(grid));
+  ASSERT_GE(codewords.size(), 4U);
+  ASSERT_EQ(codewords[0], 233); // the test really carries a header
+  TRenderedSymbol rendered = renderPlain(grid);
+  const auto result = ScanDm(rendered.image);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->text(), "PART TWO");
+}
+
 // Geometry and image quality.
 struct TDistortCase {
   const char *name;

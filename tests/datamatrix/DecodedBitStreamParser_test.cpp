@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "A\x1E\x04"},
         TParseCase{"PadEndsData", {66, 129, 67, 68}, "A"},
         TParseCase{"StructuredAppendIgnored", {233, 66}, "A"},
+        // Symbol 2 of 3 ((2 - 1) << 4 | (17 - 3) = 30), file 17 / 42: the
+        // header is not text.
+        TParseCase{"StructuredAppendHeaderSkipped", {233, 30, 17, 42, 66, 67}, "AB"},
+        TParseCase{"StructuredAppendHeaderBeforeC40", {233, 30, 17, 42, 230, 91, 11, 254}, "AIM"},
         // v = 91 * 256 + 11 - 1 = 23306: values 14, 22, 26.
         TParseCase{"C40Triple", {230, 91, 11, 254, 66}, "AIMA"},
         TParseCase{"TextTriple", {239, 91, 11, 254}, "aim"},

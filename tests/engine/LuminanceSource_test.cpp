@@ -1,14 +1,17 @@
 // Luminance sources: grey levels from bitmaps and raw bytes, rows, crop,
-// rotation, inversion and the text picture.
+// rotation, inversion, enlargement and the text picture.
 #include "Bitmap.h"
+#include "EnlargedLuminanceSource.h"
 #include "Exceptions.h"
 #include "InvertedLuminanceSource.h"
 #include "RGBLuminanceSource.h"
 
+#include <array>
 #include <cstdio>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace ruvqr {
 namespace {
@@ -262,6 +265,35 @@ TEST(LuminanceSource, BaseOperationsAreUnsupported) {
       EXPECT_STREQ(e.what(), message);
     }
   }
+}
+
+// Twice the size: each new pixel lies a quarter of an old pixel from the
+// nearest old centre, so it takes 3/4 of that one and 1/4 of the next; the
+// outer half-pixels repeat the edge.
+TEST(EnlargedLuminanceSource, InterpolatesBetweenPixelCentres) {
+  const auto source = gray(3, 2, {0, 200, 40, 100, 100, 100});
+  const TEnlargedLuminanceSource row(*source, 0, 0, 3, 1, 2);
+  ASSERT_EQ(row.Width(), 6);
+  ASSERT_EQ(row.Height(), 2);
+  EXPECT_THAT(row.Matrix(), ElementsAre(0, 50, 150, 160, 80, 40, 0, 50, 150, 160, 80, 40));
+  // A region: columns 1 and 2 of both rows, between the rows 3/4 and 1/4.
+  const TEnlargedLuminanceSource region(*source, 1, 0, 2, 2, 2);
+  ASSERT_EQ(region.Width(), 4);
+  ASSERT_EQ(region.Height(), 4);
+  EXPECT_THAT(region.Matrix(), ElementsAreArray<int>({200, 160, 80, 40, 175, 145, 85, 55, 125,
+                                                      115, 95, 85, 100, 100, 100, 100}));
+  // The factor 1 copies the region.
+  EXPECT_THAT(TEnlargedLuminanceSource(*source, 1, 1, 2, 1, 1).Matrix(), ElementsAre(100, 100));
+}
+
+TEST(EnlargedLuminanceSource, RejectsRegionsOutsideAndFactorsBelowOne) {
+  const auto source = gray(3, 2, TBytes(6, 7));
+  EXPECT_THROW(TEnlargedLuminanceSource(*source, 0, 0, 3, 2, 0), EArgumentException);
+  for (const auto &[left, top, width, height] : std::vector<std::array<int, 4>>{
+           {-1, 0, 2, 2}, {0, -1, 2, 2}, {2, 0, 2, 1}, {0, 1, 3, 2}, {0, 0, 0, 1}, {0, 0, 1, 0}})
+    EXPECT_THROW(TEnlargedLuminanceSource(*source, left, top, width, height, 2),
+                 EArgumentException)
+        << left << "," << top << " " << width << "x" << height;
 }
 
 TEST(LuminanceSource, TextPicture) {

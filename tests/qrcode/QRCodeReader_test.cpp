@@ -245,6 +245,11 @@ const std::vector<GeometryCase> geometryCases = {
     {"Blur", geometry(4, 0, 1.2)},
     {"Noise", geometry(4, 0, 0, 25)},
     {"BlurNoiseRotated", geometry(4, 23, 0.8, 15)},
+    // Modules of 2.3 to 2.6 px, turned and soft, as a camera sees a small
+    // label (the first one reads only from its region enlarged twice).
+    {"SmallBlurred2_3pxRotated30", geometry(2.3, 30, 0.9, 6)},
+    {"SmallBlurred2_4pxRotated35", geometry(2.4, 35, 0.9, 6)},
+    {"SmallBlurred2_6pxRotated126", geometry(2.6, -126, 1.0, 4)},
 };
 
 class QrGeometry : public ::testing::TestWithParam<GeometryCase> {};

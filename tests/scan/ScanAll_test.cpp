@@ -5,6 +5,7 @@
 // when the whole set is there.
 
 #include "ImageEffects.h"
+#include "ResultIdentification.h"
 #include "ScanManager.h"
 #include "SymbolOutline.h"
 #include "SymbolRenderer.h"
@@ -282,6 +283,9 @@ TEST(ScanAllStructuredAppend, CompleteSetIsJoinedBeforeItsParts) {
   EXPECT_EQ(integerMetadata(*results[0], TResultMetadataType::STRUCTURED_APPEND_PARITY), 77);
   for (std::size_t i = 1; i < results.size(); ++i)
     EXPECT_FALSE(integerMetadata(*results[i], TResultMetadataType::STRUCTURED_APPEND_JOINED));
+  // It is identified as its first part is (model 2, no ECI, no FNC1).
+  EXPECT_EQ(SymbologyIdentifierOf(*results[0]), "]Q1");
+  EXPECT_EQ(SymbologyIdentifierOf(*results[1]), "]Q1");
   // The joined result is outlined around all three parts.
   const TOutlineBox whole = OutlineBox(results[0]->resultPoints());
   for (std::size_t i = 1; i < results.size(); ++i)

@@ -64,6 +64,9 @@ struct TParserState {
   std::shared_ptr<IByteSegments> byteSegments;
 };
 
+// Codeword 233 and the three codewords after it.
+constexpr std::size_t structuredAppendHeaderSize = 4;
+
 bool asciiSegment(TParserState &state, TMode &mode) {
   bool upperShift = false;
   TBitSource &bits = state.bits;
@@ -98,7 +101,7 @@ bool asciiSegment(TParserState &state, TMode &mode) {
     case 232: // FNC1
       text += static_cast<char>(groupSeparator);
       break;
-    case 233: // structured append
+    case 233: // structured append anywhere but first: no header to skip
     case 234: // reader programming
       break;
     case 235:
@@ -138,7 +141,7 @@ bool asciiSegment(TParserState &state, TMode &mode) {
 // one letter or a pair of digits.
 TFnc1Position fnc1Position(const TBytes &bytes) {
   constexpr int FNC1 = 232;
-  const std::size_t start = !bytes.empty() && bytes[0] == 233 ? 4 : 0;
+  const std::size_t start = !bytes.empty() && bytes[0] == 233 ? structuredAppendHeaderSize : 0;
   if (bytes.size() > start && bytes[start] == FNC1)
     return TFnc1Position::First;
   if (bytes.size() > start + 1 && bytes[start + 1] == FNC1) {
@@ -315,6 +318,12 @@ bool base256Segment(TParserState &state) {
 std::unique_ptr<TDecoderResult> TDecodedBitStreamParser::decode(const TBytes &bytes) {
   TParserState state(bytes);
   TMode mode = TMode::Ascii;
+  // A structured-append header leads the data: codeword 233, then the
+  // symbol's place in the set and the two file identification codewords.
+  // Those three are not text.
+  if (bytes.size() >= structuredAppendHeaderSize && bytes[0] == 233)
+    for (std::size_t i = 0; i < structuredAppendHeaderSize; ++i)
+      state.bits.readBits(8);
   while (mode != TMode::Pad && state.bits.available() > 0) {
     const bool wasAscii = mode == TMode::Ascii;
     bool ok;
