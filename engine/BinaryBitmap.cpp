@@ -29,6 +29,21 @@ std::shared_ptr<IBitArray> &TBinaryBitmap::CachedRow(int kind, int y) {
   return rows.at(static_cast<std::size_t>(y));
 }
 
+std::shared_ptr<IBitArray> &TBinaryBitmap::CachedLine(std::uint64_t key) {
+  return FLines[key];
+}
+
+bool TBinaryBitmap::FoundNothingBefore(int work, int pass, const void *hints) const {
+  return std::any_of(FFruitless.begin(), FFruitless.end(), [&](const TFruitlessPass &made) {
+    return made.work == work && made.pass == pass && made.hints == hints;
+  });
+}
+
+void TBinaryBitmap::NoteFoundNothing(int work, int pass, const void *hints) {
+  if (!FoundNothingBefore(work, pass, hints))
+    FFruitless.push_back(TFruitlessPass{work, pass, hints});
+}
+
 std::unique_ptr<TBinaryBitmap> TBinaryBitmap::rotateCounterClockwise() const {
   auto rotated = FBinarizer->LuminanceSource()->rotateCounterClockwise();
   return std::make_unique<TBinaryBitmap>(FBinarizer->createBinarizer(std::move(rotated)));

@@ -5,7 +5,9 @@
 #include "Binarizer.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace ruvqr {
@@ -32,6 +34,17 @@ public:
   // stores an empty array (size 0) for a row that gave nothing.
   static constexpr int ROW_KINDS = 2;
   std::shared_ptr<IBitArray> &CachedRow(int kind, int y);
+  // Other lines the linear readers sample from this bitmap (slanted ones),
+  // kept the same way under a key of the reader's choosing.
+  std::shared_ptr<IBitArray> &CachedLine(std::uint64_t key);
+
+  // Passes of the linear readers that found nothing on this bitmap: where
+  // two readers do the same work (the UPC-A reader reads EAN-13 symbols),
+  // the second one skips a pass the first already made with the same hints
+  // (the same hints object, left unchanged between the two). `work` names
+  // the work, `pass` the pass.
+  bool FoundNothingBefore(int work, int pass, const void *hints) const;
+  void NoteFoundNothing(int work, int pass, const void *hints);
 
   bool RotateSupported() const { return FBinarizer->LuminanceSource()->RotateSupported(); }
   // A new binary bitmap over a binarizer of the same class on the source
@@ -47,6 +60,13 @@ private:
   std::shared_ptr<TBinarizer> FBinarizer;
   const TBitMatrix *FMatrix = nullptr;
   std::array<std::vector<std::shared_ptr<IBitArray>>, ROW_KINDS> FRows;
+  std::unordered_map<std::uint64_t, std::shared_ptr<IBitArray>> FLines;
+  struct TFruitlessPass {
+    int work;
+    int pass;
+    const void *hints;
+  };
+  std::vector<TFruitlessPass> FFruitless;
 };
 
 } // namespace ruvqr

@@ -1,5 +1,7 @@
 #include "OneD/Code39Reader.h"
 
+#include "OneD/CharacterLoop.h"
+
 #include "ResultIdentification.h"
 #include "SymbologyIdentifier.h"
 
@@ -140,31 +142,16 @@ std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int rowNumber, IBitArray &
   int nextStart = row.getNextSet(start->second);
   const int end = row.Size();
 
-  char decodedChar = 0;
-  int lastStart = 0;
-  do {
-    if (!recordPattern(row, nextStart, FCounters))
-      return nullptr;
-    const int pattern = classifyElements(FCounters);
-    if (pattern < 0)
-      return nullptr;
-    std::size_t index = 0;
-    while (index < CODE39_ENCODINGS.size() && CODE39_ENCODINGS[index] != pattern)
-      ++index;
-    if (index == CODE39_ENCODINGS.size())
-      return nullptr;
-    decodedChar = CODE39_ALPHABET[index];
-    FText.push_back(decodedChar);
-    lastStart = nextStart;
-    for (const int counter : FCounters)
-      nextStart += counter;
-    nextStart = row.getNextSet(nextStart);
-  } while (decodedChar != '*');
+  const auto stopCharacter = readCharacters(
+      row, nextStart, FCounters, CODE39_ENCODINGS, CODE39_ALPHABET, '*',
+      [this] { return classifyElements(FCounters); }, FText);
+  if (!stopCharacter)
+    return nullptr;
   FText.pop_back();
+  const int lastStart = stopCharacter->start;
+  const int lastPatternSize = stopCharacter->width;
+  nextStart = stopCharacter->next;
 
-  int lastPatternSize = 0;
-  for (const int counter : FCounters)
-    lastPatternSize += counter;
   // White after the stop character: at least half its width, or the row's end.
   const int whiteSpaceAfterEnd = nextStart - lastStart - lastPatternSize;
   if (nextStart != end && whiteSpaceAfterEnd * 2 < lastPatternSize)

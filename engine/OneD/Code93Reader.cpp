@@ -1,5 +1,7 @@
 #include "OneD/Code93Reader.h"
 
+#include "OneD/CharacterLoop.h"
+
 #include "OneD/Code39Reader.h"
 #include "ResultIdentification.h"
 #include "SymbologyIdentifier.h"
@@ -149,32 +151,17 @@ std::unique_ptr<TReadResult> TCode93Reader::decodeRowOnce(int rowNumber, IBitArr
   int nextStart = row.getNextSet(start->second);
   const int end = row.Size();
 
-  char decodedChar = 0;
-  int lastStart = 0;
-  do {
-    if (!recordPattern(row, nextStart, FCounters))
-      return nullptr;
-    const int pattern = classify();
-    if (pattern < 0)
-      return nullptr;
-    std::size_t index = 0;
-    while (index < CODE93_ENCODINGS.size() && CODE93_ENCODINGS[index] != pattern)
-      ++index;
-    if (index == CODE93_ENCODINGS.size())
-      return nullptr;
-    decodedChar = CODE93_ALPHABET[index];
-    FText.push_back(decodedChar);
-    lastStart = nextStart;
-    for (const int counter : FCounters)
-      nextStart += counter;
-    nextStart = row.getNextSet(nextStart);
-  } while (decodedChar != '*');
+  const auto stopCharacter = readCharacters(
+      row, nextStart, FCounters, CODE93_ENCODINGS, CODE93_ALPHABET, '*',
+      [this] { return classify(); }, FText);
+  if (!stopCharacter)
+    return nullptr;
   FText.pop_back();
   FReachedStop = true;
+  const int lastStart = stopCharacter->start;
+  const int lastPatternSize = stopCharacter->width;
+  nextStart = stopCharacter->next;
 
-  int lastPatternSize = 0;
-  for (const int counter : FCounters)
-    lastPatternSize += counter;
   // The termination bar must follow the stop character.
   if (nextStart == end)
     return nullptr;

@@ -4,6 +4,22 @@
 
 namespace ruvqr::OneD {
 
+namespace {
+// The work this reader's passes leave their marks on the bitmap under.
+constexpr int EAN13_DIGITS_WORK = 13;
+} // namespace
+
+std::unique_ptr<TReadResult> TEAN13Reader::decodePass(TBinaryBitmap &image,
+                                                      const TDecodeHints *hints, TReadPass pass) {
+  const int passNumber = static_cast<int>(pass);
+  if (image.FoundNothingBefore(EAN13_DIGITS_WORK, passNumber, hints))
+    return nullptr;
+  auto result = TUPCEANReader::decodePass(image, hints, pass);
+  if (!result)
+    image.NoteFoundNothing(EAN13_DIGITS_WORK, passNumber, hints);
+  return result;
+}
+
 int TEAN13Reader::DecodeMiddle(const IBitArray &row, const TGuardRange &startRange,
                                std::string &resultString) {
   std::vector<std::int32_t> &counters = digitCounters;

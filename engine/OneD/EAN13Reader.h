@@ -10,10 +10,17 @@ namespace ruvqr::OneD {
 
 class TEAN13Reader : public TUPCEANReader {
 public:
+  using TUPCEANReader::decode;
+
   // Entry d: the set-B mask of the six left-hand digits (bit 5 - i for digit
   // i) when the first digit is d.
   static constexpr std::array<int, 10> FIRST_DIGIT_PARITIES{0, 11, 13, 14, 19, 25, 28, 21, 22, 26};
 
+  // The passes of TUPCEANReader; a pass that an EAN-13 reader (the UPC-A
+  // reader's own one included) already made on this bitmap with the same
+  // hints and found nothing in is not made again.
+  std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                          TReadPass pass) override;
   int DecodeMiddle(const IBitArray &row, const TGuardRange &startRange,
                    std::string &resultString) override;
   TBarcodeFormat BarcodeFormat() const override { return TBarcodeFormat::EAN_13; }

@@ -1,9 +1,8 @@
 #include "OneD/UPCEANExtension5Support.h"
 
-#include "OneD/UPCEANReader.h"
+#include "OneD/UPCEANAddOnDigits.h"
 
 #include <array>
-#include <numeric>
 
 namespace ruvqr::OneD {
 
@@ -65,27 +64,10 @@ std::string TUPCEANExtension5Support::formatSuggestedPrice(const std::string &ra
 
 int TUPCEANExtension5Support::readFiveDigits(const IBitArray &row,
                                              const std::array<int, 2> &startRange) {
-  std::fill(counters.begin(), counters.end(), 0);
-  resultString.clear();
-  const int end = row.Size();
-  int rowOffset = startRange[1];
   int lgPatternFound = 0;
-  for (int x = 0; x < 5 && rowOffset < end; ++x) {
-    int bestMatch = -1;
-    if (!TUPCEANReader::decodeDigit(row, counters, rowOffset, TUPCEANReader::SET_AB_PATTERNS(),
-                                    bestMatch))
-      break;
-    resultString += static_cast<char>('0' + bestMatch % 10);
-    rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
-    if (x != 4) {
-      // The two-module separator (space, bar) before the next digit.
-      rowOffset = row.getNextSet(rowOffset);
-      rowOffset = row.getNextUnset(rowOffset);
-    }
-    if (bestMatch >= 10)
-      lgPatternFound |= 1 << (4 - x);
-  }
-  if (resultString.size() != 5)
+  const int rowOffset =
+      readAddOnDigits(row, startRange[1], 5, counters, resultString, lgPatternFound);
+  if (rowOffset < 0)
     return -1;
   int checkValue = -1;
   for (int c = 0; c < 10; ++c)

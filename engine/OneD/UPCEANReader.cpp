@@ -112,6 +112,34 @@ std::optional<TGuardRange> TUPCEANReader::findStartGuardPatternFrom(const IBitAr
   return std::nullopt;
 }
 
+namespace {
+
+// For each of the four runs of a digit table and each module count 1 to 4,
+// the entries (one bit each, entry 0 in bit 0) whose run has that count.
+using TDigitIndex = std::array<std::array<std::uint32_t, 5>, 4>;
+
+TDigitIndex makeDigitIndex(const TPatternTable &patterns) {
+  TDigitIndex index{};
+  for (std::size_t i = 0; i < patterns.size(); ++i)
+    for (std::size_t k = 0; k < 4; ++k)
+      index[k][static_cast<std::size_t>(patterns[i][k])] |= std::uint32_t{1} << i;
+  return index;
+}
+
+// The index of SET_A_PATTERNS or SET_AB_PATTERNS (every entry four runs of
+// 1 to 4 modules, seven in all); nullptr for any other table.
+const TDigitIndex *digitIndex(const TPatternTable &patterns) {
+  static const TDigitIndex setA = makeDigitIndex(TUPCEANReader::SET_A_PATTERNS());
+  static const TDigitIndex setAB = makeDigitIndex(TUPCEANReader::SET_AB_PATTERNS());
+  if (&patterns == &TUPCEANReader::SET_A_PATTERNS())
+    return &setA;
+  if (&patterns == &TUPCEANReader::SET_AB_PATTERNS())
+    return &setAB;
+  return nullptr;
+}
+
+} // namespace
+
 bool TUPCEANReader::decodeDigit(const IBitArray &row, std::vector<std::int32_t> &counters,
                                 int rowOffset, const TPatternTable &patterns, int &digit) {
   digit = -1;
@@ -129,15 +157,15 @@ bool TUPCEANReader::decodeDigit(const IBitArray &row, std::vector<std::int32_t> 
   std::int64_t cachedLength = -1;
   std::int64_t unitBarWidth = 0;
   std::int64_t limit = 0;
-  for (std::size_t i = 0; i < patterns.size(); ++i) {
+  const auto tryEntry = [&](std::size_t i) {
     const TPattern &pattern = patterns[i];
     if (pattern.size() < n || n == 0)
-      continue;
+      return;
     std::int64_t patternLength = 0;
     for (std::size_t k = 0; k < n; ++k)
       patternLength += pattern[k];
     if (total < patternLength || patternLength <= 0)
-      continue;
+      return;
     if (patternLength != cachedLength) {
       cachedLength = patternLength;
       unitBarWidth = (total << VARIANCE_SHIFT) / patternLength;
@@ -158,7 +186,34 @@ bool TUPCEANReader::decodeDigit(const IBitArray &row, std::vector<std::int32_t> 
       bestVariance = static_cast<int>(totalVariance / total);
       digit = static_cast<int>(i);
     }
+  };
+  // The digit tables hold four runs of 1 to 4 modules, seven in all: only
+  // entries whose every run lies within the single-element limit of its
+  // counter can match, and those are found from the runs' module counts at
+  // once (runs through text or noise mostly match none); they are tried in
+  // table order as below.
+  const TDigitIndex *index = n == 4 ? digitIndex(patterns) : nullptr;
+  if (index != nullptr) {
+    const std::int64_t unit = (total << VARIANCE_SHIFT) / 7;
+    const std::int64_t slack = (MAX_INDIVIDUAL_VARIANCE * unit) >> VARIANCE_SHIFT;
+    std::uint32_t candidates = ~std::uint32_t{0};
+    for (std::size_t k = 0; k < 4 && candidates != 0; ++k) {
+      const std::int64_t counter = static_cast<std::int64_t>(counters[k]) << VARIANCE_SHIFT;
+      std::uint32_t fitting = 0;
+      for (int modules = 1; modules <= 4; ++modules) {
+        const std::int64_t scaled = modules * unit;
+        if ((counter > scaled ? counter - scaled : scaled - counter) <= slack)
+          fitting |= (*index)[k][static_cast<std::size_t>(modules)];
+      }
+      candidates &= fitting;
+    }
+    for (std::size_t i = 0; candidates != 0 && i < patterns.size(); ++i, candidates >>= 1)
+      if ((candidates & 1U) != 0)
+        tryEntry(i);
+    return digit >= 0;
   }
+  for (std::size_t i = 0; i < patterns.size(); ++i)
+    tryEntry(i);
   return digit >= 0;
 }
 
@@ -218,6 +273,8 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
   // Slopes of the lines: dy/dx of mostly horizontal lines, then dx/dy of
   // mostly vertical ones (about 22 and 45 degrees either way).
   constexpr std::array<float, 4> SLOPES{0.4f, -0.4f, 1.0f, -1.0f};
+  // Where the backward reading of a line is kept, beside the forward one.
+  constexpr std::uint64_t REVERSED_BIT = std::uint64_t{1} << 32;
   TEdgeRowBinarizer binarizer;
   std::vector<std::uint8_t> line;
   std::unique_ptr<TDecodeHints> reversedHints;
@@ -228,22 +285,35 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
     hintsForReversed = reversedHints.get();
   }
 
-  // The symbol read on one line (both directions), points in the image.
-  const auto readLine = [&](bool vertical, float slope,
-                            int offset) -> std::unique_ptr<TReadResult> {
+  // The first and one past the last position along line `offset` of slant
+  // `slope` that lie inside the image (first -1 when none does).
+  const auto lineSpan = [&](bool vertical, float slope, int offset) {
     const int along = vertical ? height : width;
-    const int across = vertical ? width : height;
+    const float acrossEnd = static_cast<float>((vertical ? width : height) - 1);
     int aStart = -1;
-    line.clear();
+    int aEnd = along;
     for (int a = 0; a < along; ++a) {
       const float c = static_cast<float>(offset) + slope * static_cast<float>(a);
-      if (c < 0.0f || c > static_cast<float>(across - 1)) {
-        if (aStart >= 0)
-          break;
-        continue;
-      }
-      if (aStart < 0)
+      const bool inside = c >= 0.0f && c <= acrossEnd;
+      if (aStart < 0 && inside) {
         aStart = a;
+      } else if (aStart >= 0 && !inside) {
+        aEnd = a;
+        break;
+      }
+    }
+    return std::array<int, 2>{aStart, aEnd};
+  };
+
+  // The samples of line `offset` of slant `slope`, binarized; an empty
+  // array when they are too few or hold no edges.
+  const auto sampleLine = [&](bool vertical, float slope,
+                              int offset) -> std::shared_ptr<IBitArray> {
+    const int across = vertical ? width : height;
+    const auto [aStart, aEnd] = lineSpan(vertical, slope, offset);
+    line.clear();
+    for (int a = std::max(aStart, 0); aStart >= 0 && a < aEnd; ++a) {
+      const float c = static_cast<float>(offset) + slope * static_cast<float>(a);
       const int c0 = std::min(static_cast<int>(c), across - 2);
       const float f = c - static_cast<float>(c0);
       const auto at = [&](int acrossPos) {
@@ -256,22 +326,62 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
       line.push_back(static_cast<std::uint8_t>(std::lround(at(c0) * (1.0f - f) + at(c0 + 1) * f)));
     }
     const int n = static_cast<int>(line.size());
-    if (n < 30)
-      return nullptr;
-    auto row = TBitArrayHelpers::CreateBitArray(n * SCALE);
-    if (!binarizer.binarize(line.data(), n, SCALE, *row))
-      return nullptr;
+    if (n >= 30) {
+      auto bits = TBitArrayHelpers::CreateBitArray(n * SCALE);
+      if (binarizer.binarize(line.data(), n, SCALE, *bits))
+        return bits;
+    }
+    return TBitArrayHelpers::CreateBitArray();
+  };
+
+  // Line `offset` of slant SLOPES[slopeIndex], read forwards or backwards:
+  // sampled and binarized once per bitmap for all four UPC/EAN readers and
+  // kept there (an empty array when it gives nothing).
+  const auto lineBits = [&](bool vertical, std::size_t slopeIndex, int offset,
+                            bool reversed) -> const IBitArray & {
+    const std::uint64_t key = (static_cast<std::uint64_t>(vertical) << 36) |
+                              (static_cast<std::uint64_t>(slopeIndex) << 33) |
+                              static_cast<std::uint32_t>(offset);
+    std::shared_ptr<IBitArray> &made = image.CachedLine(reversed ? key | REVERSED_BIT : key);
+    if (made)
+      return *made;
+    std::shared_ptr<IBitArray> &forward = reversed ? image.CachedLine(key) : made;
+    if (!forward)
+      forward = sampleLine(vertical, SLOPES[slopeIndex], offset);
+    if (reversed) {
+      auto copy = TBitArrayHelpers::CreateBitArray(forward->Size());
+      if (forward->Size() > 0) {
+        *copy = *forward;
+        copy->Reverse();
+      }
+      made = std::move(copy);
+    }
+    return *made;
+  };
+
+  // The symbol read on one line (both directions), points in the image.
+  std::shared_ptr<IBitArray> row;
+  const auto readLine = [&](bool vertical, std::size_t slopeIndex,
+                            int offset) -> std::unique_ptr<TReadResult> {
+    const float slope = SLOPES[slopeIndex];
     for (int reversed = 0; reversed < 2; ++reversed) {
-      if (reversed)
-        row->Reverse();
+      const IBitArray &bits = lineBits(vertical, slopeIndex, offset, reversed != 0);
+      if (bits.Size() == 0)
+        return nullptr;
+      // decodeRow may change the row while it works: it gets a copy.
+      if (!row || row->Size() != bits.Size())
+        row = TBitArrayHelpers::CreateBitArray(bits.Size());
+      *row = bits;
+      const int size = bits.Size();
       auto result = decodeRow(offset, *row, reversed ? hintsForReversed : hints);
       if (!result)
         continue;
+      const int aStart = lineSpan(vertical, slope, offset)[0];
       TResultPointArray points = result->resultPoints();
       for (auto &point : points) {
         if (!point)
           continue;
-        const float x = reversed ? static_cast<float>(n * SCALE) - point->x() - 1.0f : point->x();
+        const float x = reversed ? static_cast<float>(size) - point->x() - 1.0f : point->x();
         const float a = static_cast<float>(aStart) + x / SCALE;
         const float c = static_cast<float>(offset) + slope * a;
         point = vertical ? TResultPointHelpers::CreateResultPoint(c, a)
@@ -286,7 +396,8 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
   for (int vertical = 0; vertical < 2; ++vertical) {
     const int along = vertical ? height : width;
     const int across = vertical ? width : height;
-    for (const float slope : SLOPES) {
+    for (std::size_t slopeIndex = 0; slopeIndex < SLOPES.size(); ++slopeIndex) {
+      const float slope = SLOPES[slopeIndex];
       if (vertical && std::fabs(slope) >= 1.0f)
         continue; // the 45-degree lines are already done
       const float reach = slope * static_cast<float>(along - 1);
@@ -295,14 +406,14 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
       const int step =
           std::max(1, static_cast<int>(std::lround(ROW_STEP * std::sqrt(1.0f + slope * slope))));
       for (int offset = firstOffset; offset <= lastOffset; offset += step) {
-        auto result = readLine(vertical != 0, slope, offset);
+        auto result = readLine(vertical != 0, slopeIndex, offset);
         if (!result)
           continue;
         // Many more lines are read here than rows in the row scan: a result
         // counts only when a neighbouring line (2 pixels away) reads the
         // same text, as the bars of a real symbol do.
         for (const int neighbour : {offset + 2, offset - 2}) {
-          const auto confirmation = readLine(vertical != 0, slope, neighbour);
+          const auto confirmation = readLine(vertical != 0, slopeIndex, neighbour);
           if (confirmation && confirmation->text() == result->text())
             return result;
         }
