@@ -9,6 +9,9 @@
 namespace ruvqr::OneD {
 
 class TEAN13Reader : public TUPCEANReader {
+  // The UPC-A reader reads through one of these and answers for its reads.
+  friend class TUPCAReader;
+
 public:
   using TUPCEANReader::decode;
 

@@ -22,6 +22,19 @@ public:
                    std::string &resultString) override;
   TBarcodeFormat BarcodeFormat() const override { return TBarcodeFormat::UPC_A; }
 
+protected:
+  // The reads are the EAN-13 reader's: what is asked about the last one
+  // (whether it stands alone, where it lies, where its add-on is) goes to it.
+  bool lastReadStandsAlone() const override { return ean13Reader.lastReadStandsAlone(); }
+  std::optional<TReadSpan> lastReadSpan() const override { return ean13Reader.lastReadSpan(); }
+  std::optional<TAddOnPlace> lastAddOnPlace() const override {
+    return ean13Reader.lastAddOnPlace();
+  }
+  bool addOnAt(int rowNumber, const IBitArray &row, const TAddOnPlace &place,
+               std::string_view text) override {
+    return ean13Reader.addOnAt(rowNumber, row, place, text);
+  }
+
 private:
   static std::unique_ptr<TReadResult> toUpcA(std::unique_ptr<TReadResult> result);
 
