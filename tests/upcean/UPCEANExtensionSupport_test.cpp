@@ -196,6 +196,36 @@ TEST(UpcEanAddOnRow, TwoDigitsWithTheWrongParityFail) {
   EXPECT_EQ(extension.decodeRow(0, *upcean::RowFromModules(modules, 12, 12), 12 + 95), nullptr);
 }
 
+// Blur widens thin bars: "27" (both digits from set B) whose 7 (runs 2 1 3
+// 1, at 4 px a module 8 4 12 4 px) comes out as 7 5 10 6 px fits the 2 of
+// set A (2 1 2 2) exactly as well, and "22" satisfies the two-digit check
+// too. A digit that fits two entries alike is no reading; the sharp row
+// still reads "27".
+TEST(UpcEanAddOnRow, DigitFittingTwoEntriesAlikeIsNotRead) {
+  const std::string modules = upcean::ModuleString(TSymbology::Ean13, "590123412345+27");
+  const std::size_t guard = modules.find("#.##", 95);
+  ASSERT_NE(guard, std::string::npos);
+  const std::size_t second = guard + 4 + 7 + 2;
+  ASSERT_EQ(modules.substr(second, 7), "..#...#"); // 7 from set B: 2 1 3 1
+  constexpr std::size_t kPixels = 4;
+  std::string sharp;
+  for (const char m : modules)
+    sharp += std::string(kPixels, m);
+  std::string blurred = sharp;
+  blurred.replace(kPixels * second, 7 * kPixels,
+                  std::string(7, '.') + std::string(5, '#') + std::string(10, '.') +
+                      std::string(6, '#'));
+
+  OneD::TUPCEANExtensionSupport extension;
+  const int afterSymbol = 12 + 95 * static_cast<int>(kPixels);
+  const auto read =
+      extension.decodeRow(0, *upcean::RowFromModules(sharp, 12, 12), afterSymbol);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->text(), "27");
+  EXPECT_EQ(extension.decodeRow(0, *upcean::RowFromModules(blurred, 12, 12), afterSymbol),
+            nullptr);
+}
+
 // formatSuggestedPrice and fiveDigitChecksum on their own.
 struct TPriceCase {
   const char *raw;
