@@ -236,6 +236,65 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
     return false;
   };
 
+  // A read made on a reversed row has its symbol's two points mirrored back
+  // into the row's own direction; every read has its points turned from
+  // row units into pixels.
+  const auto unmirror = [&](TReadResult &result) {
+    TResultPointArray points = result.resultPoints();
+    for (std::size_t i = 0; i < points.size() && i < 2; ++i) {
+      if (points[i])
+        points[i] = TResultPointHelpers::CreateResultPoint(
+            static_cast<float>(rowWidth) - points[i]->x() - 1.0f, points[i]->y());
+    }
+    result.setResultPoints(std::move(points));
+  };
+  const auto toPixels = [&](TReadResult &result) {
+    if (scale == 1)
+      return;
+    TResultPointArray points = result.resultPoints();
+    for (auto &point : points) {
+      if (point)
+        point = TResultPointHelpers::CreateResultPoint(point->x() / static_cast<float>(scale),
+                                                       point->y());
+    }
+    result.setResultPoints(std::move(points));
+  };
+  // A UPC/EAN symbol read without an add-on may still carry one that its
+  // row passes above or below: the add-on's bars are shorter than the
+  // symbol's, and a turned label moves it up or down. Rows further off, up
+  // to ADD_ON_REACH of the symbol's width either way, are read again; the
+  // nearest that reads the same symbol with an add-on that a row a little
+  // above or below reads again at its place gives the result. Otherwise the
+  // read stands as it is.
+  std::shared_ptr<IBitArray> probe;
+  const auto withAddOnFurtherOff = [&](std::unique_ptr<TReadResult> result, int rowNumber,
+                                       bool reversedRead, const std::optional<TReadSpan> &span) {
+    if (!span || !readsAddOns() || !addOnText(*result).empty())
+      return result;
+    const int reach = static_cast<int>(ADD_ON_REACH * static_cast<float>(span->end - span->start) /
+                                       static_cast<float>(scale));
+    for (int distance = ROW_STEP; distance <= reach; distance += ROW_STEP) {
+      for (const int other : {rowNumber - distance, rowNumber + distance}) {
+        if (other < 0 || other >= height || !fetchRow(other, probe))
+          continue;
+        if (reversedRead)
+          probe->Reverse();
+        auto again = decodeRow(other, *probe, reversedRead ? hintsForReversed : hints);
+        if (!again || again->text() != result->text())
+          continue;
+        const std::string addOn = addOnText(*again);
+        const std::optional<TAddOnPlace> place = lastAddOnPlace();
+        if (addOn.empty() || !place || !addOnSeenAgain(other, reversedRead, *place, addOn))
+          continue;
+        if (reversedRead)
+          unmirror(*again);
+        toPixels(*again);
+        return again;
+      }
+    }
+    return result;
+  };
+
   // Texts read but not yet confirmed, and the best result kept in reserve.
   std::vector<std::string> seen;
   std::unique_ptr<TReadResult> reserve;
@@ -261,44 +320,30 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
       standsAlone = result && lastReadStandsAlone() && !isShortRead(*result);
       addOnPlace = result ? lastAddOnPlace() : std::nullopt;
       span = result ? lastReadSpan() : std::nullopt;
-      if (result) {
-        TResultPointArray points = result->resultPoints();
-        for (std::size_t i = 0; i < points.size() && i < 2; ++i) {
-          if (points[i])
-            points[i] = TResultPointHelpers::CreateResultPoint(
-                static_cast<float>(rowWidth) - points[i]->x() - 1.0f, points[i]->y());
-        }
-        result->setResultPoints(std::move(points));
-      }
+      if (result)
+        unmirror(*result);
     }
     if (result && !shortReadQuiet(*result, *row, span))
       continue;
     if (result && scale == 1 && span && span->module < MIN_MODULE_PIXELS &&
         !edgesAgree(rowNumber, *result))
       continue;
-    if (result && scale != 1) {
-      TResultPointArray points = result->resultPoints();
-      for (auto &point : points) {
-        if (point)
-          point = TResultPointHelpers::CreateResultPoint(point->x() / static_cast<float>(scale),
-                                                         point->y());
-      }
-      result->setResultPoints(std::move(points));
-    }
+    if (result)
+      toPixels(*result);
     if (result && (needsSecondRow() || isShortRead(*result))) {
       // Seen on a neighbouring row, or earlier in this scan: it counts.
       const std::string addOn = addOnText(*result);
       std::string key = result->text() + '+' + addOn;
       if (std::find(seen.begin(), seen.end(), key) != seen.end() ||
           confirmed(rowNumber, *result, true))
-        return result;
+        return withAddOnFurtherOff(std::move(result), rowNumber, reversedRead, span);
       seen.push_back(std::move(key));
       // A clean read needs no second row; an add-on read with it does (a
       // noisy row may read add-on digits that are not there): the add-on
       // counts when a row a little above or below reads it again at its
       // place; until then the symbol without the add-on is kept in reserve.
       if (standsAlone && addOn.empty())
-        return result;
+        return withAddOnFurtherOff(std::move(result), rowNumber, reversedRead, span);
       if (!addOn.empty() && (standsAlone || confirmed(rowNumber, *result, false))) {
         if (addOnPlace && addOnSeenAgain(rowNumber, reversedRead, *addOnPlace, addOn))
           return result;

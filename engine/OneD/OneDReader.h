@@ -157,6 +157,12 @@ protected:
   // The rows on which an add-on is looked for again, relative to the row
   // read: the add-on's bars are as tall as the symbol's.
   static constexpr std::array<int, 6> ADD_ON_ROW_OFFSETS{2, -2, 4, -4, 6, -6};
+  // True for readers of symbols that can carry an add-on (UPC/EAN).
+  virtual bool readsAddOns() const { return false; }
+  // How far up and down from a read without an add-on the add-on is looked
+  // for, as a share of the symbol's width (a UPC/EAN symbol is about 0.7
+  // times as tall as it is wide).
+  static constexpr float ADD_ON_REACH = 0.4f;
 
   // Whether the hints let the retries look at `image` turned 90 degrees.
   static bool rotationAllowed(const TBinaryBitmap &image, const TDecodeHints *hints);

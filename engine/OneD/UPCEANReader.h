@@ -121,6 +121,7 @@ protected:
   // A row through printed text or a noisy row passes the check digit one
   // time in ten: a read counts once a neighbouring row gives the same.
   bool needsSecondRow() const override { return true; }
+  bool readsAddOns() const override { return true; }
   // A read whose digits all match their patterns closely stands alone.
   bool lastReadStandsAlone() const override;
   // The mean digit variance (256 scale) up to which a read stands alone:

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -96,6 +97,59 @@ TEST(UpcEanAddOnsTurned, UpsideDownSymbolKeepsItsAddOn) {
   EXPECT_EQ(r->text(), "9780544668256");
   EXPECT_EQ(StringMeta(*r, TResultMetadataType::SUGGESTED_PRICE), "$24.95");
 }
+
+// The frame's middle row, where the scan starts, crosses the symbol below
+// its add-on: the add-on's lower part is covered (as where an add-on's bars
+// end above the symbol's bottom, or a turned label lifts it). The rows
+// further up read the add-on, and the result keeps it.
+struct TAddOnOffRowCase {
+  const char *name;
+  double rotation;
+  double centreY; // the symbol's centre; the middle row is y = 240
+};
+
+std::ostream &operator<<(std::ostream &os, const TAddOnOffRowCase &c) {
+  return os << c.name;
+}
+
+class UpcEanAddOnOffTheMiddleRow : public ::testing::TestWithParam<TAddOnOffRowCase> {};
+
+TEST_P(UpcEanAddOnOffTheMiddleRow, IsReadOnRowsFurtherOff) {
+  const TAddOnOffRowCase &c = GetParam();
+  TRenderOptions o;
+  o.moduleSize = 3.0;
+  o.rotation = c.rotation;
+  o.frameWidth = 640;
+  o.frameHeight = 480;
+  o.centre = TPointF{320.0, c.centreY};
+  auto rendered = RenderGrid(EncodeSymbol(TSymbology::Ean13, "590123412345+52495"), o);
+  const TSymbolPlacement &p = rendered.placement;
+  // From three modules after the main symbol's end guard to the add-on's
+  // end and beyond, the lower 45 % of the bars' height.
+  const TPointF a = p.ModuleToImage(95 + 3, p.modulesHigh * 0.55);
+  const TPointF b = p.ModuleToImage(p.modulesWide + p.quietZone, p.modulesHigh + p.quietZone);
+  const int x0 = static_cast<int>(std::min(a.x, b.x));
+  const int x1 = static_cast<int>(std::max(a.x, b.x)) + 1;
+  const int y0 = static_cast<int>(std::min(a.y, b.y));
+  const int y1 = static_cast<int>(std::max(a.y, b.y)) + 1;
+  ASSERT_TRUE(y0 < 240 && 240 < y1) << "the middle row must miss the add-on";
+  for (int y = std::max(0, y0); y < std::min(480, y1); ++y)
+    for (int x = std::max(0, x0); x < std::min(640, x1); ++x)
+      rendered.image.SetPixel(x, y, 0xFFFFFFU);
+
+  const auto r = Scan(std::move(rendered.image));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), "5901234123457");
+  EXPECT_EQ(StringMeta(*r, TResultMetadataType::UPC_EAN_EXTENSION), "52495");
+}
+
+const TAddOnOffRowCase kAddOnOffRowCases[] = {
+    {"Upright", 0.0, 190.0},
+    {"UpsideDown", 180.0, 290.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(All, UpcEanAddOnOffTheMiddleRow, ::testing::ValuesIn(kAddOnOffRowCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // ALLOWED_EAN_EXTENSIONS: a present add-on must have an allowed length; a
 // symbol without add-on is read whatever the list says.
