@@ -279,7 +279,9 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
           continue;
         if (reversedRead)
           probe->Reverse();
-        auto again = decodeRow(other, *probe, reversedRead ? hintsForReversed : hints);
+        // Like the confirming rows, these looks are not reported to the
+        // point callback.
+        auto again = decodeRow(other, *probe, hintsForReversed);
         if (!again || again->text() != result->text())
           continue;
         const std::string addOn = addOnText(*again);
