@@ -89,8 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                    ruvqr::BarcodeFormatName(result->BarcodeFormat()).c_str(),
                    result->text().c_str());
     if (result) {
+      // The UPC-A reader reads through an EAN-13 reader and returns an
+      // EAN-13 symbol that is not a UPC-A one as it is.
       if (formatChoice != 0)
-        Check(result->BarcodeFormat() == kFormats[formatChoice - 1]);
+        Check(result->BarcodeFormat() == kFormats[formatChoice - 1] ||
+              (kFormats[formatChoice - 1] == TBarcodeFormat::UPC_A &&
+               result->BarcodeFormat() == TBarcodeFormat::EAN_13));
       for (const auto &point : result->resultPoints())
         Check(point == nullptr || (std::isfinite(point->x()) && std::isfinite(point->y())));
     }
