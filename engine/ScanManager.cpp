@@ -75,6 +75,20 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(TBitmap &pBitmap
       collectSource(reduced, factor, TPassBinarizer::Hybrid, found, error);
     }
     collectSource(source, 1, TPassBinarizer::LocalAverage, found, error);
+    // A Data Matrix symbol barely darker than its ground is read or lost
+    // depending on where the local-average binarizer's blocks fall on it.
+    // Where Data Matrix symbols were read there are often more (a rack of
+    // sample pins): that pass is made once more with the blocks moved half a
+    // block across, and once with them moved half a block down.
+    const bool dataMatrixRead =
+        std::any_of(found.begin(), found.end(), [](const auto &result) {
+          return result->BarcodeFormat() == TBarcodeFormat::DATA_MATRIX;
+        });
+    if (dataMatrixRead && source->CropSupported()) {
+      constexpr int half = TLocalAverageBinarizer::BLOCK_SIZE / 2;
+      collectShiftedDataMatrix(source, half, 0, found, error);
+      collectShiftedDataMatrix(source, 0, half, found, error);
+    }
   }
   error.RaiseIfNothingFound(found.empty());
 
@@ -185,6 +199,43 @@ void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source
   }
   for (auto &result : results) {
     ScaleResultPoints(*result, factor);
+    const bool known = std::any_of(found.begin(), found.end(), [&](const auto &other) {
+      return sameSymbol(*other, *result);
+    });
+    if (!known)
+      found.push_back(std::move(result));
+  }
+}
+
+void TScanManager::collectShiftedDataMatrix(const std::shared_ptr<TLuminanceSource> &source,
+                                            int dx, int dy, TReadResults &found,
+                                            TDeferredError &error) {
+  const int width = source->Width() - dx;
+  const int height = source->Height() - dy;
+  if (width < THybridBinarizer::MINIMUM_DIMENSION || height < THybridBinarizer::MINIMUM_DIMENSION)
+    return;
+  TDecodeHints hints = *FHints;
+  hints[TDecodeHintType::POSSIBLE_FORMATS] = std::vector<TBarcodeFormat>{TBarcodeFormat::DATA_MATRIX};
+  hints.erase(TDecodeHintType::NEED_RESULT_POINT_CALLBACK);
+  TMultiFormatReader reader(FFactory);
+  reader.setHints(&hints);
+  TBinaryBitmap image(
+      makeBinarizer(source->crop(dx, dy, width, height), TPassBinarizer::LocalAverage));
+  TReadResults results;
+  for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries})
+    error.Run([&] {
+      for (auto &result : reader.decodeMultiple(image, pass))
+        results.push_back(std::move(result));
+    });
+  for (auto &result : results) {
+    TResultPointArray points;
+    points.reserve(result->resultPoints().size());
+    for (const auto &point : result->resultPoints())
+      points.push_back(point ? TResultPointHelpers::CreateResultPoint(
+                                   point->x() + static_cast<float>(dx),
+                                   point->y() + static_cast<float>(dy))
+                             : point);
+    result->setResultPoints(std::move(points));
     const bool known = std::any_of(found.begin(), found.end(), [&](const auto &other) {
       return sameSymbol(*other, *result);
     });

@@ -64,7 +64,12 @@ public:
   // the local-average binarizer; with inversion on, each pass also over the
   // inverted image) are always made here, for symbols the first pass
   // missed. A symbol found again (another pass, another reader of the same
-  // linear symbol) is reported once, with what the first pass found.
+  // linear symbol) is reported once, with what the first pass found. When
+  // a Data Matrix symbol was read, the local-average pass is made twice
+  // more for Data Matrix alone, with its blocks moved half a block across
+  // and then down: pale symbols are read or lost depending on where the
+  // blocks fall, and where there is one Data Matrix symbol there are often
+  // more (a rack of sample pins).
   //
   // Points outline each symbol in the bitmap's coordinates: the four
   // corners of a 2-D symbol (top-left, bottom-left, bottom-right,
@@ -108,6 +113,11 @@ private:
   // error goes to `error` and the pass goes on.
   void collectSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
                      TPassBinarizer binarizer, TReadResults &found, TDeferredError &error);
+  // ScanAll's local-average Data Matrix pass over the bitmap with the blocks
+  // moved: the source without its first `dx` columns and `dy` rows, the
+  // points found moved back by as much. Reported to no point callback.
+  void collectShiftedDataMatrix(const std::shared_ptr<TLuminanceSource> &source, int dx, int dy,
+                                TReadResults &found, TDeferredError &error);
   // The reader over only the QR Code and Data Matrix readers the hints
   // allow, with `hints` (which must outlive it); nullptr when they allow
   // neither.

@@ -313,3 +313,63 @@ TEST(ScanAllStructuredAppend, PartsOfDifferentParityAreNotJoined) {
 
 } // namespace
 } // namespace ruvqr
+namespace ruvqr {
+namespace {
+
+// A rack of nine pale Data Matrix pins (dark modules 110 grey levels below
+// their ground, blurred and noisy) on a black stand: some are read or lost
+// depending on where the local-average binarizer's blocks fall on them,
+// which a pass with the blocks moved half a block makes up for. Every text
+// read is one of the pins', each once.
+struct TRackCase {
+  std::uint32_t seed;
+  std::size_t atLeast; // pins read (without the moved blocks: 5 and 7)
+};
+
+std::ostream &operator<<(std::ostream &os, const TRackCase &c) {
+  return os << "seed " << c.seed << ", at least " << c.atLeast;
+}
+
+class ScanAllPaleRack : public ::testing::TestWithParam<TRackCase> {};
+
+TEST_P(ScanAllPaleRack, ReadsThePinsTheBlockGridCuts) {
+  const TRackCase &c = GetParam();
+  TBitmap image(640, 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      image.SetPixel(x, y, Grey(32));
+  std::vector<std::string> texts;
+  for (int i = 0; i < 9; ++i) {
+    TRenderOptions o;
+    o.moduleSize = 3.0 + 0.1 * ((i + static_cast<int>(c.seed)) % 4);
+    o.centre = TPointF{120.0 + 200 * (i % 3), 90.0 + 150 * (i / 3)};
+    o.rotation = 17.0 * (i + static_cast<int>(c.seed));
+    o.antiAlias = true;
+    o.light = Grey(150);
+    o.dark = Grey(40);
+    texts.push_back("DF150E0" + std::to_string(100 + i * 37 + static_cast<int>(c.seed)));
+    DrawGrid(image, EncodeSymbol(TSymbology::DataMatrix, texts.back()), o);
+  }
+  BlurBitmap(image, 0.8);
+  AddNoise(image, 6.0, c.seed);
+
+  std::vector<std::string> read;
+  for (const auto &result : scanAll(image)) {
+    EXPECT_EQ(result->BarcodeFormat(), TBarcodeFormat::DATA_MATRIX);
+    read.push_back(result->text());
+  }
+  for (const std::string &text : read)
+    EXPECT_THAT(texts, ::testing::Contains(text));
+  std::vector<std::string> distinct = read;
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  EXPECT_EQ(distinct.size(), read.size()) << "a pin reported twice";
+  EXPECT_GE(read.size(), c.atLeast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ScanAllPaleRack,
+                         ::testing::Values(TRackCase{2, 7}, TRackCase{4, 8}),
+                         [](const auto &info) { return "Seed" + std::to_string(info.param.seed); });
+
+} // namespace
+} // namespace ruvqr
