@@ -192,6 +192,22 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
   // reads the same text, add-on included, in either direction; an image too
   // low to have such rows cannot confirm and takes the read as it is.
   std::shared_ptr<IBitArray> neighbourRow;
+  const auto readsAgain = [&](int other, const TReadResult &result, bool withAddOn) {
+    if (!neighbourRow)
+      neighbourRow = TBitArrayHelpers::CreateBitArray(rowWidth);
+    if (!fetchRow(other, neighbourRow))
+      return false;
+    for (int reversed = 0; reversed < 2; ++reversed) {
+      if (reversed)
+        neighbourRow->Reverse();
+      const auto again = decodeRow(other, *neighbourRow, hintsForReversed);
+      if (again && again->text() == result.text() &&
+          (!withAddOn || addOnText(*again) == addOnText(result)) &&
+          shortReadQuiet(*again, *neighbourRow, lastReadSpan()))
+        return true;
+    }
+    return false;
+  };
   const auto confirmed = [&](int rowNumber, const TReadResult &result, bool withAddOn) {
     bool anyNeighbour = false;
     for (const int offset : SECOND_ROW_OFFSETS) {
@@ -199,21 +215,52 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
       if (other < 0 || other >= height)
         continue;
       anyNeighbour = true;
-      if (!neighbourRow)
-        neighbourRow = TBitArrayHelpers::CreateBitArray(rowWidth);
-      if (!fetchRow(other, neighbourRow))
-        continue;
-      for (int reversed = 0; reversed < 2; ++reversed) {
-        if (reversed)
-          neighbourRow->Reverse();
-        const auto again = decodeRow(other, *neighbourRow, hintsForReversed);
-        if (again && again->text() == result.text() &&
-            (!withAddOn || addOnText(*again) == addOnText(result)) &&
-            shortReadQuiet(*again, *neighbourRow, lastReadSpan()))
-          return true;
-      }
+      if (readsAgain(other, result, withAddOn))
+        return true;
     }
     return !anyNeighbour;
+  };
+  // A UPC/EAN read that no row close by confirms (motion blur and noise
+  // can leave only one row in ten readable) counts when the rows further up
+  // and down, within SECOND_ROW_REACH of the symbol's width (a UPC/EAN
+  // symbol is about 0.7 times as tall as it is wide), vote for it: at least
+  // two of them read the same text and add-on, and more of them read it
+  // than read anything else (a blurred symbol can read wrong on a few
+  // neighbouring rows, never on most of its rows).
+  const auto confirmedFurtherOff = [&](int rowNumber, const TReadResult &result,
+                                       const std::optional<TReadSpan> &span) {
+    if (!span || !readsAddOns())
+      return false;
+    const int nearest = SECOND_ROW_OFFSETS.back() < 0 ? -SECOND_ROW_OFFSETS.back()
+                                                      : SECOND_ROW_OFFSETS.back();
+    const int reach = static_cast<int>(SECOND_ROW_REACH *
+                                       static_cast<float>(span->end - span->start) /
+                                       static_cast<float>(scale));
+    const std::string wanted = result.text() + '+' + addOnText(result);
+    int agree = 0;
+    int disagree = 0;
+    for (int distance = nearest + 1; distance <= reach; ++distance)
+      for (const int other : {rowNumber - distance, rowNumber + distance}) {
+        if (other < 0 || other >= height)
+          continue;
+        if (!neighbourRow)
+          neighbourRow = TBitArrayHelpers::CreateBitArray(rowWidth);
+        if (!fetchRow(other, neighbourRow))
+          continue;
+        for (int reversed = 0; reversed < 2; ++reversed) {
+          if (reversed)
+            neighbourRow->Reverse();
+          const auto again = decodeRow(other, *neighbourRow, hintsForReversed);
+          if (!again)
+            continue;
+          if (again->text() + '+' + addOnText(*again) == wanted)
+            ++agree;
+          else
+            ++disagree;
+          break;
+        }
+      }
+    return agree >= 2 && agree > disagree;
   };
   // An add-on that no neighbouring row reads together with its symbol counts
   // when a row a little above or below reads the same add-on at the same
@@ -337,7 +384,8 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
       const std::string addOn = addOnText(*result);
       std::string key = result->text() + '+' + addOn;
       if (std::find(seen.begin(), seen.end(), key) != seen.end() ||
-          confirmed(rowNumber, *result, true))
+          confirmed(rowNumber, *result, true) ||
+          (!standsAlone && confirmedFurtherOff(rowNumber, *result, span)))
         return withAddOnFurtherOff(std::move(result), rowNumber, reversedRead, span);
       seen.push_back(std::move(key));
       // A clean read needs no second row; an add-on read with it does (a

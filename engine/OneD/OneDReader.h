@@ -139,6 +139,9 @@ protected:
   // Where the confirming rows lie, relative to the row read, in the order
   // they are tried.
   static constexpr std::array<int, 4> SECOND_ROW_OFFSETS{2, -2, 4, -4};
+  // How far up and down a UPC/EAN read that the rows close by do not confirm
+  // may be confirmed, as a share of the symbol's width.
+  static constexpr float SECOND_ROW_REACH = 0.4f;
   // Where an add-on lies in the row of the read just made: the end of the
   // main symbol and its module width, in the row's pixels.
   struct TAddOnPlace {

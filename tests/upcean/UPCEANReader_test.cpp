@@ -669,3 +669,55 @@ TEST(UpcEanRow, DigitsOfAlternatingWidthsAreRejected) {
   EXPECT_EQ(reader.decodeRow(0, *widthcheck::Ean8WithDigitScales({2, 5}), nullptr), nullptr);
   EXPECT_EQ(reader.decodeRow(0, *widthcheck::Ean8WithDigitScales({3, 3, 7}), nullptr), nullptr);
 }
+namespace {
+
+// An EAN-8 symbol smeared sideways by motion and noise: only a few rows far
+// apart read it, never two close together. Those rows vote for the read
+// (EAN-8 needs a second row) and it is returned; a frame where the close
+// rows alone confirm it reads as before.
+struct TSparseCase {
+  const char *name;
+  double moduleSize;
+  double rotation;
+  double motion;
+  double noise;
+  std::uint32_t seed;
+};
+
+std::ostream &operator<<(std::ostream &os, const TSparseCase &c) {
+  return os << c.name;
+}
+
+class UpcEanSparseRows : public ::testing::TestWithParam<TSparseCase> {};
+
+TEST_P(UpcEanSparseRows, ReadWhenOnlyRowsFarApartReadIt) {
+  const TSparseCase &c = GetParam();
+  ruvqr::testsupport::TRenderOptions o;
+  o.moduleSize = c.moduleSize;
+  o.rotation = c.rotation;
+  o.frameWidth = 640;
+  o.frameHeight = 480;
+  o.light = ruvqr::testsupport::Grey(200);
+  o.dark = ruvqr::testsupport::Grey(56);
+  o.shading = 0.4;
+  o.blurSigma = 0.6;
+  o.motionBlurLength = c.motion;
+  o.noiseSigma = c.noise;
+  o.noiseSeed = c.seed;
+  const auto r = upcean::Scan(
+      ruvqr::testsupport::RenderSymbol(ruvqr::testsupport::TSymbology::Ean8, "1626242", o).image);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->text(), "16262423");
+  EXPECT_EQ(r->BarcodeFormat(), ruvqr::TBarcodeFormat::EAN_8);
+}
+
+const TSparseCase kSparseCases[] = {
+    {"Motion1_25Noise2_3", 2.10, -1.0, 1.25, 2.3, 15},
+    {"Motion1_15Noise3_5", 2.06, 1.0, 1.15, 3.5, 33},
+    {"CloseRowsConfirm", 2.08, 0.0, 1.0, 2.0, 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(All, UpcEanSparseRows, ::testing::ValuesIn(kSparseCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
