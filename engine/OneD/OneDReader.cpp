@@ -192,10 +192,14 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
   // reads the same text, add-on included, in either direction; an image too
   // low to have such rows cannot confirm and takes the read as it is.
   std::shared_ptr<IBitArray> neighbourRow;
-  const auto readsAgain = [&](int other, const TReadResult &result, bool withAddOn) {
+  // Row `other` into neighbourRow; false when it holds nothing to read.
+  const auto fetchNeighbour = [&](int other) {
     if (!neighbourRow)
       neighbourRow = TBitArrayHelpers::CreateBitArray(rowWidth);
-    if (!fetchRow(other, neighbourRow))
+    return fetchRow(other, neighbourRow);
+  };
+  const auto readsAgain = [&](int other, const TReadResult &result, bool withAddOn) {
+    if (!fetchNeighbour(other))
       return false;
     for (int reversed = 0; reversed < 2; ++reversed) {
       if (reversed)
@@ -241,11 +245,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
     int disagree = 0;
     for (int distance = nearest + 1; distance <= reach; ++distance)
       for (const int other : {rowNumber - distance, rowNumber + distance}) {
-        if (other < 0 || other >= height)
-          continue;
-        if (!neighbourRow)
-          neighbourRow = TBitArrayHelpers::CreateBitArray(rowWidth);
-        if (!fetchRow(other, neighbourRow))
+        if (other < 0 || other >= height || !fetchNeighbour(other))
           continue;
         for (int reversed = 0; reversed < 2; ++reversed) {
           if (reversed)
@@ -269,11 +269,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
                                   const std::string &text) {
     for (const int offset : ADD_ON_ROW_OFFSETS) {
       const int other = rowNumber + offset;
-      if (other < 0 || other >= height)
-        continue;
-      if (!neighbourRow)
-        neighbourRow = TBitArrayHelpers::CreateBitArray(rowWidth);
-      if (!fetchRow(other, neighbourRow))
+      if (other < 0 || other >= height || !fetchNeighbour(other))
         continue;
       if (reversedRead)
         neighbourRow->Reverse();
