@@ -212,7 +212,8 @@ void TScanManager::collectShiftedDataMatrix(const std::shared_ptr<TLuminanceSour
                                             TDeferredError &error) {
   const int width = source->Width() - dx;
   const int height = source->Height() - dy;
-  if (width < THybridBinarizer::MINIMUM_DIMENSION || height < THybridBinarizer::MINIMUM_DIMENSION)
+  if (width < TLocalAverageBinarizer::MINIMUM_DIMENSION ||
+      height < TLocalAverageBinarizer::MINIMUM_DIMENSION)
     return;
   TDecodeHints hints = *FHints;
   hints[TDecodeHintType::POSSIBLE_FORMATS] = std::vector<TBarcodeFormat>{TBarcodeFormat::DATA_MATRIX};
