@@ -27,6 +27,9 @@ public:
   int DecodeMiddle(const IBitArray &row, const TGuardRange &startRange,
                    std::string &resultString) override;
   TBarcodeFormat BarcodeFormat() const override { return TBarcodeFormat::EAN_13; }
+
+protected:
+  int leftDigitsNeeded() const override { return 6; }
 };
 
 } // namespace ruvqr::OneD

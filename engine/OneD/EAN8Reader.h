@@ -11,6 +11,9 @@ public:
   int DecodeMiddle(const IBitArray &row, const TGuardRange &startRange,
                    std::string &resultString) override;
   TBarcodeFormat BarcodeFormat() const override { return TBarcodeFormat::EAN_8; }
+
+protected:
+  int leftDigitsNeeded() const override { return 4; }
 };
 
 } // namespace ruvqr::OneD

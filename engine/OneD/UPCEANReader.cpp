@@ -233,8 +233,33 @@ bool TUPCEANReader::standardCheckDigitValid(const std::string &text) {
   return sum % 10 == 0;
 }
 
+namespace {
+
+// Work number of the start guards kept in a bitmap's row notes.
+constexpr int START_GUARDS_WORK = 1;
+
+} // namespace
+
+// While a pass runs, the reader keeps the start guards it finds on each row
+// in the bitmap's row notes and uses those the other UPC/EAN readers left.
+class TUPCEANReader::TRowNotesScope {
+public:
+  TRowNotesScope(TUPCEANReader &reader, TBinaryBitmap &image)
+      : FReader(reader), FPrevious(reader.FRowNotes) {
+    reader.FRowNotes = &image.RowNotes();
+  }
+  ~TRowNotesScope() { FReader.FRowNotes = FPrevious; }
+  TRowNotesScope(const TRowNotesScope &) = delete;
+  TRowNotesScope &operator=(const TRowNotesScope &) = delete;
+
+private:
+  TUPCEANReader &FReader;
+  TRowNotes *FPrevious;
+};
+
 std::unique_ptr<TReadResult> TUPCEANReader::decodePass(TBinaryBitmap &image,
                                                        const TDecodeHints *hints, TReadPass pass) {
+  const TRowNotesScope notesScope(*this, image);
   if (auto result = TOneDReader::decodePass(image, hints, pass))
     return result;
   // A slanted line often crosses the symbol but misses its shorter add-on;
@@ -248,6 +273,7 @@ std::unique_ptr<TReadResult> TUPCEANReader::decodePass(TBinaryBitmap &image,
 
 TReadResults TUPCEANReader::decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                                TReadPass pass) {
+  const TRowNotesScope notesScope(*this, image);
   TReadResults results = TOneDReader::decodeMultiplePass(image, hints, pass);
   if (pass != TReadPass::Retries || !results.empty() ||
       !HasHint(hints, TDecodeHintType::TRY_HARDER) ||
@@ -286,46 +312,68 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
   }
 
   // The first and one past the last position along line `offset` of slant
-  // `slope` that lie inside the image (first -1 when none does).
+  // `slope` that lie inside the image (first -1 when none does). The across
+  // position is linear in the along position, so the positions inside form
+  // one interval: its ends are computed, then settled with the same test
+  // the samples use.
   const auto lineSpan = [&](bool vertical, float slope, int offset) {
     const int along = vertical ? height : width;
     const float acrossEnd = static_cast<float>((vertical ? width : height) - 1);
-    int aStart = -1;
-    int aEnd = along;
-    for (int a = 0; a < along; ++a) {
+    const auto inside = [&](int a) {
       const float c = static_cast<float>(offset) + slope * static_cast<float>(a);
-      const bool inside = c >= 0.0f && c <= acrossEnd;
-      if (aStart < 0 && inside) {
-        aStart = a;
-      } else if (aStart >= 0 && !inside) {
-        aEnd = a;
-        break;
-      }
+      return c >= 0.0f && c <= acrossEnd;
+    };
+    float lowBound = 0.0f;
+    float highBound = static_cast<float>(along - 1);
+    if (slope != 0.0f) {
+      const float atZero = -static_cast<float>(offset) / slope;
+      const float atEnd = (acrossEnd - static_cast<float>(offset)) / slope;
+      lowBound = std::max(lowBound, std::min(atZero, atEnd));
+      highBound = std::min(highBound, std::max(atZero, atEnd));
     }
-    return std::array<int, 2>{aStart, aEnd};
+    if (lowBound > highBound + 1.0f)
+      return std::array<int, 2>{-1, along};
+    int aStart = std::clamp(static_cast<int>(std::floor(lowBound)), 0, along - 1);
+    while (aStart > 0 && inside(aStart - 1))
+      --aStart;
+    while (aStart < along && !inside(aStart))
+      ++aStart;
+    if (aStart >= along)
+      return std::array<int, 2>{-1, along};
+    int aEnd = std::clamp(static_cast<int>(std::floor(highBound)), aStart, along - 1);
+    while (aEnd + 1 < along && inside(aEnd + 1))
+      ++aEnd;
+    while (aEnd > aStart && !inside(aEnd))
+      --aEnd;
+    return std::array<int, 2>{aStart, aEnd + 1};
   };
 
   // The samples of line `offset` of slant `slope`, binarized; an empty
   // array when they are too few or hold no edges.
+  const std::uint8_t *const pixels = luminances.data();
+  const auto stride = static_cast<std::ptrdiff_t>(width);
   const auto sampleLine = [&](bool vertical, float slope,
                               int offset) -> std::shared_ptr<IBitArray> {
     const int across = vertical ? width : height;
     const auto [aStart, aEnd] = lineSpan(vertical, slope, offset);
-    line.clear();
-    for (int a = std::max(aStart, 0); aStart >= 0 && a < aEnd; ++a) {
+    const int n = aStart >= 0 ? aEnd - aStart : 0;
+    line.resize(static_cast<std::size_t>(std::max(n, 0)));
+    // Neighbouring pixels across the line: the next column of a mostly
+    // vertical line, the next row of a mostly horizontal one.
+    const std::ptrdiff_t acrossStep = vertical ? 1 : stride;
+    for (int i = 0; i < n; ++i) {
+      const int a = aStart + i;
       const float c = static_cast<float>(offset) + slope * static_cast<float>(a);
       const int c0 = std::min(static_cast<int>(c), across - 2);
       const float f = c - static_cast<float>(c0);
-      const auto at = [&](int acrossPos) {
-        const int x = vertical ? acrossPos : a;
-        const int y = vertical ? a : acrossPos;
-        return static_cast<float>(
-            luminances[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                       static_cast<std::size_t>(x)]);
-      };
-      line.push_back(static_cast<std::uint8_t>(std::lround(at(c0) * (1.0f - f) + at(c0 + 1) * f)));
+      const std::uint8_t *const p = vertical
+                                        ? pixels + static_cast<std::ptrdiff_t>(a) * stride + c0
+                                        : pixels + static_cast<std::ptrdiff_t>(c0) * stride + a;
+      const float level =
+          static_cast<float>(p[0]) * (1.0f - f) + static_cast<float>(p[acrossStep]) * f;
+      // Levels are never negative: rounding half up is rounding to nearest.
+      line[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(level + 0.5f);
     }
-    const int n = static_cast<int>(line.size());
     if (n >= 30) {
       auto bits = TBitArrayHelpers::CreateBitArray(n * SCALE);
       if (binarizer.binarize(line.data(), n, SCALE, *bits))
@@ -426,6 +474,19 @@ std::unique_ptr<TReadResult> TUPCEANReader::scanSlantedLines(TBinaryBitmap &imag
 std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, IBitArray &row,
                                                       const TDecodeHints *hints) {
   FAddOnPlace.reset();
+  if (FRowNotes != nullptr) {
+    // The same guards in the same order as below, each tried only when
+    // enough digits follow it for this reader's symbols.
+    const std::vector<int> &guards = startGuards(*FRowNotes, row);
+    const int needed = leftDigitsNeeded();
+    for (std::size_t i = 0; i + 2 < guards.size(); i += 3) {
+      if (guards[i + 2] < needed)
+        continue;
+      if (auto result = DoDecodeRow(rowNumber, row, TGuardRange{guards[i], guards[i + 1]}, hints))
+        return result;
+    }
+    return nullptr;
+  }
   auto startGuardRange = findStartGuardPattern(row);
   while (startGuardRange) {
     if (auto result = DoDecodeRow(rowNumber, row, *startGuardRange, hints))
@@ -433,6 +494,34 @@ std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, IBitArray &
     startGuardRange = findStartGuardPatternFrom(row, (*startGuardRange)[1]);
   }
   return nullptr;
+}
+
+const std::vector<int> &TUPCEANReader::startGuards(TRowNotes &notes, const IBitArray &row) {
+  if (const std::vector<int> *kept = notes.find(START_GUARDS_WORK, row))
+    return *kept;
+  std::vector<int> guards;
+  std::vector<std::int32_t> counters(4, 0);
+  const int end = row.Size();
+  for (auto guard = findStartGuardPattern(row); guard;
+       guard = findStartGuardPatternFrom(row, (*guard)[1])) {
+    // The digits after the guard, run for run as decodeSixParityDigits
+    // reads them: a digit that matches no entry of sets A and B matches
+    // none of set A either, and the runs of each digit do not depend on
+    // which entry the digits before it matched.
+    int digits = 0;
+    int offset = (*guard)[1];
+    while (digits < 6 && offset < end) {
+      int match = -1;
+      if (!decodeDigit(row, counters, offset, SET_AB_PATTERNS(), match))
+        break;
+      offset += std::accumulate(counters.begin(), counters.end(), 0);
+      ++digits;
+    }
+    if (digits < 6 && offset >= end)
+      digits = 6; // the row ends: no digit failed
+    guards.insert(guards.end(), {(*guard)[0], (*guard)[1], digits});
+  }
+  return notes.keep(START_GUARDS_WORK, row, std::move(guards));
 }
 
 std::optional<TGuardRange> TUPCEANReader::readEndGuard(const IBitArray &row, int endStart) {

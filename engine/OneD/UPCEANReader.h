@@ -8,6 +8,7 @@
 #include "OneD/EANManufacturerOrgSupport.h"
 #include "OneD/OneDReader.h"
 #include "OneD/UPCEANExtensionSupport.h"
+#include "RowNotes.h"
 
 #include <array>
 #include <cstdint>
@@ -153,7 +154,20 @@ protected:
   // Run lengths of one digit, reused digit after digit.
   std::vector<std::int32_t> digitCounters = std::vector<std::int32_t>(4, 0);
 
+  // How many digits after the start guard every symbol of this reader
+  // begins with, each in number set A or B (0: no such promise). A start
+  // guard followed by fewer is passed over without reading on.
+  virtual int leftDigitsNeeded() const { return 0; }
+
 private:
+  class TRowNotesScope;
+
+  // The start guards of `row` in the order decodeRow meets them, three
+  // numbers each: start, end, and how many of the six digits after it match
+  // set A or B one after another (6 when none fails); made once per row for
+  // every reader that keeps its notes in `notes`.
+  static const std::vector<int> &startGuards(TRowNotes &notes, const IBitArray &row);
+
   std::unique_ptr<TReadResult> scanSlantedLines(TBinaryBitmap &image, const TDecodeHints *hints);
 
   // True when the digits of the row have about the same width (each is
@@ -172,6 +186,9 @@ private:
   // Where the last read lies in its row.
   std::optional<TReadSpan> FLastSpan;
   std::string decodeRowStringBuffer;
+  // The bitmap's row notes while a pass runs on it; nullptr otherwise (rows
+  // given to decodeRow directly are searched on their own).
+  TRowNotes *FRowNotes = nullptr;
   std::unique_ptr<TUPCEANExtensionSupport> extensionReader;
   std::unique_ptr<TEANManufacturerOrgSupport> eanManSupport;
 };

@@ -28,6 +28,7 @@ public:
 protected:
   std::optional<TGuardRange> readEndGuard(const IBitArray &row, int endStart) override;
   bool verifyCheckDigit(const std::string &s) override;
+  int leftDigitsNeeded() const override { return 6; }
 };
 
 } // namespace ruvqr::OneD

@@ -1,5 +1,7 @@
 // The work the four UPC/EAN readers share on one bitmap: the slanted lines
-// sampled once and kept with the bitmap, and the EAN-13 passes that the
+// sampled once and kept with the bitmap, the start guards of each row and
+// line with the digits that follow them (kept in the bitmap's row notes),
+// and the EAN-13 passes that the
 // UPC-A reader's EAN-13 reader and the EAN-13 reader do not both make when
 // they found nothing. Each reader must still find what it finds alone,
 // whichever reader looked at the bitmap before it.
@@ -12,6 +14,7 @@
 #include "OneD/UPCAReader.h"
 #include "OneD/UPCEReader.h"
 #include "RGBLuminanceSource.h"
+#include "RowNotes.h"
 #include "SymbolRenderer.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +55,10 @@ template <class TReader> TMakeReader Make() {
   return [] { return std::make_unique<TReader>(); };
 }
 
-// A symbol tilted so far that only the slanted lines cross all its bars,
-// read by `second` on a bitmap that `first` has already scanned in full
-// (and filled with its lines, forwards and backwards).
+// A symbol read by `second` on a bitmap that `first` has already scanned in
+// full (and filled with its rows and lines, forwards and backwards, and the
+// start guards it found on them). Tilted so far that only the slanted lines
+// cross all its bars, or upright (rows) and upside down (reversed rows).
 struct TSharedLineCase {
   const char *name;
   TSymbology symbology;
@@ -83,6 +87,17 @@ const TSharedLineCase kSharedLineCases[] = {
      Make<OneD::TUPCAReader>(), "036000291452", TBarcodeFormat::UPC_A},
     {"Ean13BackwardsAfterUpcE", TSymbology::Ean13, "590123412345", 225, Make<OneD::TUPCEReader>(),
      Make<OneD::TEAN13Reader>(), "5901234123457", TBarcodeFormat::EAN_13},
+    // Rows: EAN-8 has four digits after its start guard where EAN-13 and
+    // UPC-E have six; a guard another reader gave up on after four digits
+    // still leads EAN-8 to its symbol.
+    {"Ean8UprightAfterEan13", TSymbology::Ean8, "9638507", 0, Make<OneD::TEAN13Reader>(),
+     Make<OneD::TEAN8Reader>(), "96385074", TBarcodeFormat::EAN_8},
+    {"Ean8UpsideDownAfterUpcE", TSymbology::Ean8, "4219160", 180, Make<OneD::TUPCEReader>(),
+     Make<OneD::TEAN8Reader>(), "42191605", TBarcodeFormat::EAN_8},
+    {"UpcEUprightAfterEan8", TSymbology::UpcE, "0123456", 0, Make<OneD::TEAN8Reader>(),
+     Make<OneD::TUPCEReader>(), "01234565", TBarcodeFormat::UPC_E},
+    {"UpcAUpsideDownAfterUpcE", TSymbology::UpcA, "03600029145", 180, Make<OneD::TUPCEReader>(),
+     Make<OneD::TUPCAReader>(), "036000291452", TBarcodeFormat::UPC_A},
 };
 
 class UpcEanSharedLines : public ::testing::TestWithParam<TSharedLineCase> {};
@@ -141,6 +156,41 @@ TEST(UpcEanSharedPasses, AnEmptyPassHidesNeitherTheRetriesNorOtherHints) {
   const auto again = upcA.decodePass(frame.image, &turning, TReadPass::Retries);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->text(), "5901234123457");
+}
+
+// Notes are found by the bits of the row and the work they belong to, not
+// by where the row came from: the same bits give the same notes, other bits
+// (the row reversed, one bit more) or another work give none.
+TEST(RowNotes, FoundByTheBitsAndTheWork) {
+  IBitArray row(70);
+  row.setRange(3, 9);
+  row.setRange(40, 41);
+  TRowNotes notes;
+  EXPECT_EQ(notes.find(1, row), nullptr);
+  const std::vector<int> &kept = notes.keep(1, row, {3, 9, 6});
+  EXPECT_EQ(kept, (std::vector<int>{3, 9, 6}));
+
+  IBitArray same(70);
+  same.setRange(3, 9);
+  same.setRange(40, 41);
+  const std::vector<int> *found = notes.find(1, same);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(*found, (std::vector<int>{3, 9, 6}));
+  EXPECT_EQ(notes.find(2, same), nullptr);
+
+  IBitArray reversed = row;
+  reversed.Reverse();
+  EXPECT_EQ(notes.find(1, reversed), nullptr);
+  IBitArray longer(71);
+  longer.setRange(3, 9);
+  longer.setRange(40, 41);
+  EXPECT_EQ(notes.find(1, longer), nullptr);
+
+  // Another row's notes beside the first: each keeps its own.
+  notes.keep(1, reversed, {});
+  ASSERT_NE(notes.find(1, reversed), nullptr);
+  EXPECT_TRUE(notes.find(1, reversed)->empty());
+  EXPECT_EQ(*notes.find(1, row), (std::vector<int>{3, 9, 6}));
 }
 
 } // namespace
