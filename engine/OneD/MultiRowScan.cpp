@@ -114,8 +114,8 @@ TMultiRowScan::~TMultiRowScan() = default;
 bool TMultiRowScan::fetchRow(TRowSource source, int rowNumber, IBitArray &target) {
   const int width = FImage.Width();
   const int scale = source == TRowSource::Edges ? 2 : 1;
-  std::shared_ptr<IBitArray> &made = FImage.CachedRow(source == TRowSource::Binarizer ? 0 : 1,
-                                                      rowNumber);
+  std::shared_ptr<IBitArray> &made =
+      FImage.CachedRow(source == TRowSource::Binarizer ? 0 : 1, rowNumber);
   if (!made) {
     auto fresh = TBitArrayHelpers::CreateBitArray(width * scale);
     bool usable = false;
@@ -189,7 +189,13 @@ void TMultiRowScan::collect(TRowSource source) {
         if (!result)
           break;
         THit hit;
-        hit.standsAlone = FReader.lastReadStandsAlone();
+        // One to three characters of a linear code are as often a stray
+        // piece of text, of a blurred 2-D symbol or of other bars: such a
+        // read needs white on both sides and another row that reads it too,
+        // as in the one-symbol scan.
+        const bool shortRead = TOneDReader::isShortRead(*result);
+        hit.standsAlone = FReader.lastReadStandsAlone() && !shortRead;
+        const bool quiet = TOneDReader::shortReadQuiet(*result, row, FReader.lastReadSpan());
         auto [low, high] = xExtent(*result);
         if (high < low)
           break; // a result without points cannot be blanked out
@@ -197,6 +203,8 @@ void TMultiRowScan::collect(TRowSource source) {
         const int blankStart = static_cast<int>(std::floor(low - margin));
         const int blankEnd = static_cast<int>(std::ceil(high + margin)) + 1;
         clearRange(row, blankStart, blankEnd);
+        if (!quiet)
+          continue;
         // Points back to forward, unscaled image coordinates.
         TResultPointArray points = result->resultPoints();
         for (auto &point : points) {
@@ -271,7 +279,8 @@ bool TMultiRowScan::confirmed(const THit &hit) {
 }
 
 std::unique_ptr<TReadResult> TMultiRowScan::finish(TSymbol &symbol) {
-  const bool needsTwo = FReader.needsSecondRow();
+  const bool needsTwo =
+      FReader.needsSecondRow() || TOneDReader::isShortRead(*symbol.hits.front()->result);
   // The add-on: the one read on most rows; one that needs a second row and
   // was read on one only does not count.
   std::map<std::string, int> rowsPerAddOn;

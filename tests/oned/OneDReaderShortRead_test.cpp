@@ -4,7 +4,8 @@
 // characters counts only with white on both sides and on a second row; a
 // longer read, or a short one that is really printed, is read as before.
 // Frames are rendered with libzint, blurred and noised like a camera frame,
-// and scanned as the window scans them.
+// and scanned as the window scans them, for one symbol and for every
+// symbol of the frame (the same rule holds in both).
 
 #include "linear_scan_fixture.h"
 
@@ -12,6 +13,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace ruvqr::onedtest {
 namespace {
@@ -68,6 +70,19 @@ TEST_P(ShortReadTest, CountsOnlyWhenPrinted) {
   const TShortCase &c = GetParam();
   const std::unique_ptr<TReadResult> result = ScanWith(RenderShort(c), WindowHints());
   EXPECT_EQ(result ? result->text() : std::string(), c.expected) << c.name;
+}
+
+TEST_P(ShortReadTest, CountsOnlyWhenPrintedAmongEverySymbol) {
+  const TShortCase &c = GetParam();
+  TBitmap bitmap = RenderShort(c);
+  TScanManager manager(TBarcodeFormat::NONE, WindowHints());
+  const std::vector<std::unique_ptr<TReadResult>> results = manager.ScanAll(bitmap);
+  std::vector<std::string> texts;
+  for (const auto &result : results)
+    texts.push_back(result->text());
+  const std::vector<std::string> expected =
+      c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected};
+  EXPECT_EQ(texts, expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
