@@ -16,8 +16,12 @@ constexpr int MIN_CONTRAST = 32;
 // neighbouring pixels in flat parts (its first quartile), so that noise on a
 // flat background does not make bars of its own ...
 constexpr int NOISE_FACTOR = 8;
-// ... and a fifth of the row's whole spread of levels.
-constexpr int CONTRAST_DIVISOR = 5;
+// ... and a ninth of the row's whole spread of levels. Bars and spaces one
+// module wide at 1.0 to 1.4 pixels a module swing by a fifth to a third of
+// the spread once the lens has blurred them: a larger share merges them
+// with their neighbours (and a merged Code 39 row can still spell a wrong
+// text). Noise stays below the other two limits.
+constexpr int CONTRAST_DIVISOR = 9;
 
 } // namespace
 

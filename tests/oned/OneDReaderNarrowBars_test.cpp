@@ -20,8 +20,9 @@ struct TNarrowCase {
   std::string text;     // what is encoded
   std::string expected; // what the reader gives
   TBarcodeFormat format;
-  double module;   // pixels per narrow module
-  double rotation; // degrees
+  double module;     // pixels per narrow module
+  double rotation;   // degrees
+  double blur = 0.5; // lens blur, pixels
 };
 
 void PrintTo(const TNarrowCase &c, std::ostream *os) {
@@ -40,7 +41,7 @@ TBitmap RenderNarrow(const TNarrowCase &c) {
   o.background = testsupport::Grey(200);
   o.dark = testsupport::Grey(40);
   o.light = testsupport::Grey(215);
-  o.blurSigma = 0.5;
+  o.blurSigma = c.blur;
   o.noiseSigma = 2.0;
   o.noiseSeed = 7;
   return testsupport::RenderSymbol(c.symbology, c.text, o).image;
@@ -71,8 +72,39 @@ INSTANTIATE_TEST_SUITE_P(
                     TNarrowCase{"Ean13At1_2", TSymbology::Ean13, "590123412345", "5901234123457",
                                 TBarcodeFormat::EAN_13, 1.2, 0.0},
                     TNarrowCase{"Ean13At1_4Turned", TSymbology::Ean13, "400638133393",
-                                "4006381333931", TBarcodeFormat::EAN_13, 1.4, 4.0}),
+                                "4006381333931", TBarcodeFormat::EAN_13, 1.4, 4.0},
+                    // A softer lens: one-module bars and spaces swing by a
+                    // fifth to a third of the row's levels.
+                    TNarrowCase{"Code39At1_2Blurred", TSymbology::Code39, "Q7-55AB", "Q7-55AB",
+                                TBarcodeFormat::CODE_39, 1.2, 0.0, 0.65},
+                    TNarrowCase{"Code128At1_3Blurred", TSymbology::Code128, "04711042", "04711042",
+                                TBarcodeFormat::CODE_128, 1.3, 0.0, 0.65},
+                    TNarrowCase{"Code93At1_3BlurredTurned", TSymbology::Code93, "X9Y8Z7", "X9Y8Z7",
+                                TBarcodeFormat::CODE_93, 1.3, 3.0, 0.65},
+                    TNarrowCase{"Ean8At1_3BlurredTurned", TSymbology::Ean8, "9638507", "96385074",
+                                TBarcodeFormat::EAN_8, 1.3, 3.0, 0.65},
+                    TNarrowCase{"UpcEAt1_3BlurredTurned", TSymbology::UpcE, "0123456", "01234565",
+                                TBarcodeFormat::UPC_E, 1.3, 3.0, 0.65}),
     [](const testing::TestParamInfo<TNarrowCase> &info) { return info.param.name; });
+
+// A Code 39 row whose one-module bars and spaces the edge binarizer merged
+// with their neighbours once spelled another text of valid characters
+// ("JJI5AB" for "Q7-55AB"): Code 39 has no check character to refuse it.
+// Read right or not at all.
+TEST(NarrowBarWrongText, MergedCode39BarsSpellNoOtherText) {
+  const TNarrowCase c{"Code39At1_2Turned",
+                      TSymbology::Code39,
+                      "Q7-55AB",
+                      "Q7-55AB",
+                      TBarcodeFormat::CODE_39,
+                      1.2,
+                      3.0,
+                      0.55};
+  const std::unique_ptr<TReadResult> result = ScanWith(RenderNarrow(c), WindowHints());
+  if (result) {
+    EXPECT_EQ(result->text(), c.expected);
+  }
+}
 
 } // namespace
 } // namespace ruvqr::onedtest
