@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace ruvqr::OneD {
 
@@ -113,7 +114,7 @@ TMultiRowScan::~TMultiRowScan() = default;
 
 bool TMultiRowScan::fetchRow(TRowSource source, int rowNumber, IBitArray &target) {
   const int width = FImage.Width();
-  const int scale = source == TRowSource::Edges ? 2 : 1;
+  const int scale = source == TRowSource::Edges ? TOneDReader::EDGE_ROW_SCALE : 1;
   std::shared_ptr<IBitArray> &made =
       FImage.CachedRow(source == TRowSource::Binarizer ? 0 : 1, rowNumber);
   if (!made) {
@@ -163,7 +164,7 @@ int TMultiRowScan::contrastAt(int rowNumber, float x0, float x1) {
 void TMultiRowScan::collect(TRowSource source) {
   const int width = FImage.Width();
   const int height = FImage.Height();
-  const int scale = source == TRowSource::Edges ? 2 : 1;
+  const int scale = source == TRowSource::Edges ? TOneDReader::EDGE_ROW_SCALE : 1;
   const int rowWidth = width * scale;
   const auto scaled = static_cast<float>(scale);
   IBitArray row;
@@ -195,15 +196,22 @@ void TMultiRowScan::collect(TRowSource source) {
         // as in the one-symbol scan.
         const bool shortRead = TOneDReader::isShortRead(*result);
         hit.standsAlone = FReader.lastReadStandsAlone() && !shortRead;
-        const bool quiet = TOneDReader::shortReadQuiet(*result, row, FReader.lastReadSpan());
+        const std::optional<TOneDReader::TReadSpan> span = FReader.lastReadSpan();
+        const bool quiet = TOneDReader::shortReadQuiet(*result, row, span);
         auto [low, high] = xExtent(*result);
         if (high < low)
           break; // a result without points cannot be blanked out
+        // Bars under MIN_MODULE_PIXELS wide on a thresholded row merge and
+        // split at random: such a read counts when the row's edges read
+        // the same, as in the one-symbol scan.
+        const bool narrowAgrees = source != TRowSource::Binarizer || !span ||
+                                  span->module >= TOneDReader::MIN_MODULE_PIXELS ||
+                                  edgesAgree(rowNumber, reversed != 0, low, high, *result);
         const float margin = std::max(2.0f, (high - low) * kBlankMargin);
         const int blankStart = static_cast<int>(std::floor(low - margin));
         const int blankEnd = static_cast<int>(std::ceil(high + margin)) + 1;
         clearRange(row, blankStart, blankEnd);
-        if (!quiet)
+        if (!quiet || !narrowAgrees)
           continue;
         // Points back to forward, unscaled image coordinates.
         TResultPointArray points = result->resultPoints();
@@ -250,7 +258,7 @@ bool TMultiRowScan::connected(const TSymbol &symbol, const THit &hit) {
 
 bool TMultiRowScan::confirmed(const THit &hit) {
   const int height = FImage.Height();
-  const int scale = hit.source == TRowSource::Edges ? 2 : 1;
+  const int scale = hit.source == TRowSource::Edges ? TOneDReader::EDGE_ROW_SCALE : 1;
   const auto scaled = static_cast<float>(scale);
   const float margin = std::max(2.0f, (hit.x1 - hit.x0) * 0.15f);
   const int keepStart = static_cast<int>((hit.x0 - margin) * scaled);
@@ -276,6 +284,28 @@ bool TMultiRowScan::confirmed(const THit &hit) {
     }
   }
   return !anyNeighbour;
+}
+
+bool TMultiRowScan::edgesAgree(int rowNumber, bool reversed, float low, float high,
+                               const TReadResult &result) {
+  IBitArray edges;
+  if (!fetchRow(TRowSource::Edges, rowNumber, edges))
+    return false;
+  constexpr int scale = TOneDReader::EDGE_ROW_SCALE;
+  if (reversed)
+    edges.Reverse();
+  const float margin = std::max(2.0f, (high - low) * 0.15f);
+  clearRange(edges, 0, static_cast<int>((low - margin) * static_cast<float>(scale)));
+  clearRange(edges, static_cast<int>((high + margin) * static_cast<float>(scale)) + 1,
+             edges.Size());
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1)
+      edges.Reverse();
+    const auto again = FReader.decodeRow(rowNumber, edges, FHintsForReversed);
+    if (again && again->text() == result.text() && addOnText(*again) == addOnText(result))
+      return true;
+  }
+  return false;
 }
 
 std::unique_ptr<TReadResult> TMultiRowScan::finish(TSymbol &symbol) {
@@ -384,10 +414,23 @@ TReadResults TMultiRowScan::scan() {
   for (TSymbol *symbol : byRows) {
     const int top = symbol->hits.front()->row - TOneDReader::ROW_STEP;
     const int bottom = symbol->hits.back()->row + TOneDReader::ROW_STEP;
+    const THit &first = *symbol->hits.front();
     const bool covered = std::any_of(kept.begin(), kept.end(), [&](const TSymbol *other) {
-      return other->hits.front()->row - TOneDReader::ROW_STEP <= bottom &&
-             other->hits.back()->row + TOneDReader::ROW_STEP >= top &&
-             stretchOverlap(symbol->x0, symbol->x1, other->x0, other->x1) >= 0.5f;
+      const bool overlaps = stretchOverlap(symbol->x0, symbol->x1, other->x0, other->x1) >= 0.5f;
+      if (other->hits.front()->row - TOneDReader::ROW_STEP <= bottom &&
+          other->hits.back()->row + TOneDReader::ROW_STEP >= top && overlaps)
+        return true;
+      // Rows above or below a turned symbol cross only part of it and may
+      // read a piece of its text (an ITF row gives any even number of
+      // digits): a text of the same format held in the longer one, over
+      // the same stretch and within a symbol's length of its rows, is that
+      // piece.
+      const THit &theirs = *other->hits.front();
+      const float reach = other->x1 - other->x0;
+      return overlaps && first.format == theirs.format && first.text != theirs.text &&
+             theirs.text.find(first.text) != std::string::npos &&
+             static_cast<float>(other->hits.front()->row) - reach <= static_cast<float>(bottom) &&
+             static_cast<float>(other->hits.back()->row) + reach >= static_cast<float>(top);
     });
     if (covered)
       continue;

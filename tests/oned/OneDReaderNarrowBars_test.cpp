@@ -10,6 +10,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace ruvqr::onedtest {
 namespace {
@@ -55,6 +56,19 @@ TEST_P(NarrowBarTest, IsReadThroughTheScanManager) {
   ASSERT_NE(result, nullptr) << c.name;
   EXPECT_EQ(result->text(), c.expected);
   EXPECT_EQ(result->BarcodeFormat(), c.format);
+}
+
+// Every symbol of the frame: the one symbol, nothing else (a thresholded
+// row of such narrow bars can spell another text that its check character
+// lets through; the row's edges must read the same).
+TEST_P(NarrowBarTest, IsTheOnlySymbolAmongEverySymbol) {
+  const TNarrowCase &c = GetParam();
+  TBitmap bitmap = RenderNarrow(c);
+  TScanManager manager(TBarcodeFormat::NONE, WindowHints());
+  std::vector<std::string> texts;
+  for (const auto &result : manager.ScanAll(bitmap))
+    texts.push_back(result->text());
+  EXPECT_EQ(texts, std::vector<std::string>{c.expected}) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
