@@ -11,6 +11,34 @@
 
 namespace ruvqr {
 
+namespace {
+
+// The six digits of a UPC-E symbol are coded like the left half of an
+// EAN-13 (or UPC-A) symbol, and that half followed by the middle guard can
+// pass for a whole UPC-E symbol on rows that cross only the half (below the
+// other rows of a turned symbol). Such a read lies over the longer symbol's
+// stretch, within a quarter of its length above or below it, and its six
+// digits are digits of the longer one.
+bool readInsideLongerSymbol(const TReadResult &part, const TReadResult &whole) {
+  if (part.BarcodeFormat() != TBarcodeFormat::UPC_E ||
+      (whole.BarcodeFormat() != TBarcodeFormat::EAN_13 &&
+       whole.BarcodeFormat() != TBarcodeFormat::UPC_A))
+    return false;
+  const std::string &partText = part.text();
+  if (partText.size() != 8 || whole.text().find(partText.substr(1, 6)) == std::string::npos)
+    return false;
+  const TOutlineBox inner = OutlineBox(part.resultPoints());
+  const TOutlineBox outer = OutlineBox(whole.resultPoints());
+  if (inner.Empty() || outer.Empty())
+    return false;
+  const float reach = outer.Width() / 4.0f;
+  constexpr float MARGIN = 10.0f;
+  return inner.left >= outer.left - MARGIN && inner.right <= outer.right + MARGIN &&
+         inner.top <= outer.bottom + reach && inner.bottom >= outer.top - reach;
+}
+
+} // namespace
+
 TScanManager::TScanManager(TBarcodeFormat format, std::unique_ptr<TDecodeHints> hints)
     : TScanManager(format, std::move(hints), CreateReader) {}
 
@@ -91,6 +119,19 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(TBitmap &pBitmap
     }
   }
   error.RaiseIfNothingFound(found.empty());
+  // Reads of a part of a longer symbol beside them go (decided for all
+  // before any is removed).
+  std::vector<bool> partOfLonger(found.size(), false);
+  for (std::size_t i = 0; i < found.size(); ++i)
+    partOfLonger[i] = std::any_of(found.begin(), found.end(), [&](const auto &whole) {
+      return readInsideLongerSymbol(*found[i], *whole);
+    });
+  TReadResults kept;
+  kept.reserve(found.size());
+  for (std::size_t i = 0; i < found.size(); ++i)
+    if (!partOfLonger[i])
+      kept.push_back(std::move(found[i]));
+  found = std::move(kept);
 
   // Reading order, each joined structured-append text right before its
   // first part.

@@ -371,5 +371,38 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ScanAllPaleRack,
                          ::testing::Values(TRackCase{2, 7}, TRackCase{4, 8}),
                          [](const auto &info) { return "Seed" + std::to_string(info.param.seed); });
 
+// The left half of an EAN-13 symbol is coded like the six digits of a UPC-E
+// symbol: rows below a turned EAN-13 that cross only that half (and the
+// middle guard, which passes for the UPC-E end guard) read "11148982" out
+// of "2114898142242". The frame holds one symbol, with either hint set.
+TEST(ScanAll, TurnedEan13GivesNoUpcEOfItsLeftHalf) {
+  for (const bool turning : {true, false}) {
+    TFrame frame = drawFrame({{TSymbology::Ean13, "211489814224", 320, 240, 2.5, tall(50), -8.5}});
+    auto hints = cameraHints();
+    if (turning)
+      hints->erase(TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
+    TScanManager manager(TBarcodeFormat::NONE, std::move(hints));
+    std::vector<std::string> got;
+    for (const auto &result : manager.ScanAll(frame.image))
+      got.push_back(label(*result));
+    EXPECT_THAT(got, ElementsAreArray({std::string("EAN_13:2114898142242")}))
+        << (turning ? "turning" : "window");
+  }
+}
+
+// Rows above and below a turned ITF symbol cross only part of it, and ITF
+// has no check digit: such a row reads a piece of the text ("853270" and
+// "327018" of "85327018"), which is no symbol of its own.
+TEST(ScanAll, TurnedItfGivesNoPiecesOfItsText) {
+  for (const double rotation : {9.0, -9.0}) {
+    TFrame frame =
+        drawFrame({{TSymbology::Itf, "85327018", 700, 600, 8.0, tall(50), rotation}}, 1920, 1080);
+    std::vector<std::string> got;
+    for (const auto &result : scanAll(frame.image))
+      got.push_back(label(*result));
+    EXPECT_THAT(got, ElementsAreArray({std::string("ITF:85327018")})) << rotation;
+  }
+}
+
 } // namespace
 } // namespace ruvqr
