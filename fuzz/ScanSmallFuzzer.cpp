@@ -7,7 +7,8 @@
 // Input layout (missing bytes read as 0):
 //   width-1, height-1 (one byte each)
 //   hint flags: TRY_HARDER, PURE_BARCODE, ENABLE_INVERSION,
-//               TRY_HARDER_WITHOUT_ROTATION, ASSUME_GS1, a 32-bit bitmap
+//               TRY_HARDER_WITHOUT_ROTATION, ASSUME_GS1, a 32-bit bitmap,
+//               every symbol (ScanAll) instead of one
 //   format: 0 every reader, else one of the formats as POSSIBLE_FORMATS
 //   pixels: grey levels row by row; pixels past the end are white
 // A mutated byte changes one pixel, so rendered symbols (see SeedMaker.cpp)
@@ -82,21 +83,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   }
 
   ruvqr::TScanManager manager(TBarcodeFormat::NONE, std::move(hints));
-  try {
-    const std::unique_ptr<ruvqr::TReadResult> result = manager.Scan(bitmap);
-    if (result && std::getenv("RUVQR_FUZZ_VERBOSE") != nullptr)
+  // Every result: of the format asked for (the UPC-A reader reads through an
+  // EAN-13 reader and returns an EAN-13 symbol that is not a UPC-A one as
+  // it is), its points finite.
+  const auto checkResult = [&](const ruvqr::TReadResult &result) {
+    if (std::getenv("RUVQR_FUZZ_VERBOSE") != nullptr)
       std::fprintf(stderr, "scan_small: %s \"%s\"\n",
-                   ruvqr::BarcodeFormatName(result->BarcodeFormat()).c_str(),
-                   result->text().c_str());
-    if (result) {
-      // The UPC-A reader reads through an EAN-13 reader and returns an
-      // EAN-13 symbol that is not a UPC-A one as it is.
-      if (formatChoice != 0)
-        Check(result->BarcodeFormat() == kFormats[formatChoice - 1] ||
-              (kFormats[formatChoice - 1] == TBarcodeFormat::UPC_A &&
-               result->BarcodeFormat() == TBarcodeFormat::EAN_13));
-      for (const auto &point : result->resultPoints())
-        Check(point == nullptr || (std::isfinite(point->x()) && std::isfinite(point->y())));
+                   ruvqr::BarcodeFormatName(result.BarcodeFormat()).c_str(),
+                   result.text().c_str());
+    if (formatChoice != 0)
+      Check(result.BarcodeFormat() == kFormats[formatChoice - 1] ||
+            (kFormats[formatChoice - 1] == TBarcodeFormat::UPC_A &&
+             result.BarcodeFormat() == TBarcodeFormat::EAN_13));
+    for (const auto &point : result.resultPoints())
+      Check(point == nullptr || (std::isfinite(point->x()) && std::isfinite(point->y())));
+  };
+  try {
+    if (flags & 0x40u) {
+      for (const auto &result : manager.ScanAll(bitmap)) {
+        Check(result != nullptr);
+        checkResult(*result);
+      }
+    } else if (const std::unique_ptr<ruvqr::TReadResult> result = manager.Scan(bitmap)) {
+      checkResult(*result);
     }
   } catch (const ruvqr::Exception &e) {
     // A malformed symbol: the one error readers may pass on.
