@@ -203,10 +203,14 @@ void TMultiRowScan::collect(TRowSource source) {
           break; // a result without points cannot be blanked out
         // Bars under MIN_MODULE_PIXELS wide on a thresholded row merge and
         // split at random: such a read counts when the row's edges read
-        // the same, as in the one-symbol scan.
+        // the same over the read's stretch (forwards, as rows are kept), as
+        // in the one-symbol scan.
+        const float forwardLow = reversed ? static_cast<float>(rowWidth) - high - 1.0f : low;
+        const float forwardHigh = reversed ? static_cast<float>(rowWidth) - low - 1.0f : high;
         const bool narrowAgrees = source != TRowSource::Binarizer || !span ||
                                   span->module >= TOneDReader::MIN_MODULE_PIXELS ||
-                                  edgesAgree(rowNumber, reversed != 0, low, high, *result);
+                                  readsSame(TRowSource::Edges, rowNumber, forwardLow, forwardHigh,
+                                            result->text(), addOnText(*result));
         const float margin = std::max(2.0f, (high - low) * kBlankMargin);
         const int blankStart = static_cast<int>(std::floor(low - margin));
         const int blankEnd = static_cast<int>(std::ceil(high + margin)) + 1;
@@ -256,56 +260,39 @@ bool TMultiRowScan::connected(const TSymbol &symbol, const THit &hit) {
   return true;
 }
 
+bool TMultiRowScan::readsSame(TRowSource source, int rowNumber, float x0, float x1,
+                              const std::string &text, const std::string &addOn) {
+  IBitArray row;
+  if (!fetchRow(source, rowNumber, row))
+    return false;
+  // Only the stretch of the read: other symbols of the row do not answer.
+  const auto scaled =
+      static_cast<float>(source == TRowSource::Edges ? TOneDReader::EDGE_ROW_SCALE : 1);
+  const float margin = std::max(2.0f, (x1 - x0) * 0.15f);
+  clearRange(row, 0, static_cast<int>((x0 - margin) * scaled));
+  clearRange(row, static_cast<int>((x1 + margin) * scaled) + 1, row.Size());
+  for (int reversed = 0; reversed < 2; ++reversed) {
+    if (reversed)
+      row.Reverse();
+    const auto again = FReader.decodeRow(rowNumber, row, FHintsForReversed);
+    if (again && again->text() == text && addOnText(*again) == addOn)
+      return true;
+  }
+  return false;
+}
+
 bool TMultiRowScan::confirmed(const THit &hit) {
   const int height = FImage.Height();
-  const int scale = hit.source == TRowSource::Edges ? TOneDReader::EDGE_ROW_SCALE : 1;
-  const auto scaled = static_cast<float>(scale);
-  const float margin = std::max(2.0f, (hit.x1 - hit.x0) * 0.15f);
-  const int keepStart = static_cast<int>((hit.x0 - margin) * scaled);
-  const int keepEnd = static_cast<int>((hit.x1 + margin) * scaled) + 1;
-  IBitArray row;
   bool anyNeighbour = false;
   for (const int offset : TOneDReader::SECOND_ROW_OFFSETS) {
     const int other = hit.row + offset;
     if (other < 0 || other >= height)
       continue;
     anyNeighbour = true;
-    if (!fetchRow(hit.source, other, row))
-      continue;
-    // Only the stretch of the read: other symbols of the row do not answer.
-    clearRange(row, 0, keepStart);
-    clearRange(row, keepEnd, row.Size());
-    for (int reversed = 0; reversed < 2; ++reversed) {
-      if (reversed)
-        row.Reverse();
-      const auto again = FReader.decodeRow(other, row, FHintsForReversed);
-      if (again && again->text() == hit.text && addOnText(*again) == hit.addOn)
-        return true;
-    }
-  }
-  return !anyNeighbour;
-}
-
-bool TMultiRowScan::edgesAgree(int rowNumber, bool reversed, float low, float high,
-                               const TReadResult &result) {
-  IBitArray edges;
-  if (!fetchRow(TRowSource::Edges, rowNumber, edges))
-    return false;
-  constexpr int scale = TOneDReader::EDGE_ROW_SCALE;
-  if (reversed)
-    edges.Reverse();
-  const float margin = std::max(2.0f, (high - low) * 0.15f);
-  clearRange(edges, 0, static_cast<int>((low - margin) * static_cast<float>(scale)));
-  clearRange(edges, static_cast<int>((high + margin) * static_cast<float>(scale)) + 1,
-             edges.Size());
-  for (int pass = 0; pass < 2; ++pass) {
-    if (pass == 1)
-      edges.Reverse();
-    const auto again = FReader.decodeRow(rowNumber, edges, FHintsForReversed);
-    if (again && again->text() == result.text() && addOnText(*again) == addOnText(result))
+    if (readsSame(hit.source, other, hit.x0, hit.x1, hit.text, hit.addOn))
       return true;
   }
-  return false;
+  return !anyNeighbour;
 }
 
 std::unique_ptr<TReadResult> TMultiRowScan::finish(TSymbol &symbol) {

@@ -57,11 +57,10 @@ private:
   // A single-row read that its reader wants seen twice: true when a row
   // next to it, cut to the read's stretch, gives the same text.
   bool confirmed(const THit &hit);
-  // A read of modules under MIN_MODULE_PIXELS on a binarizer row: true when
-  // the same row binarized from its edges, cut to the read's stretch
-  // (`low` .. `high` in the row's pixels, the row reversed when
-  // `reversed`), reads the same text and add-on.
-  bool edgesAgree(int rowNumber, bool reversed, float low, float high, const TReadResult &result);
+  // Whether row `rowNumber` of `source`, cut to x0 .. x1 (image pixels,
+  // forwards) and a margin, reads `text` with `addOn` in either direction.
+  bool readsSame(TRowSource source, int rowNumber, float x0, float x1, const std::string &text,
+                 const std::string &addOn);
   std::unique_ptr<TReadResult> finish(TSymbol &symbol);
 
   TOneDReader &FReader;
