@@ -39,6 +39,14 @@ public:
   // Transforms points held in two parallel arrays in place; xValues gives
   // the count (yValues must be at least as long).
   void transformPoints(std::vector<float> &xValues, std::vector<float> &yValues) const;
+  // One point, computed exactly as transformPoints computes it.
+  void transformPoint(float &x, float &y) const {
+    const float denominator = Fa13 * x + Fa23 * y + Fa33;
+    const float xNumerator = Fa11 * x + Fa21 * y + Fa31;
+    const float yNumerator = Fa12 * x + Fa22 * y + Fa32;
+    x = xNumerator / denominator;
+    y = yNumerator / denominator;
+  }
 
   float a11() const { return Fa11; }
   float a12() const { return Fa12; }

@@ -66,19 +66,17 @@ std::unique_ptr<TDecoderResult> TDataMatrixReader::decodeComponents(const TBitMa
                                                                     bool growDark,
                                                                     TResultPointArray &points) {
   const Internal::TComponentDetector componentDetector(image, lightOnDark, growDark);
-  for (const auto &candidate : componentDetector.detect(maxComponentCandidates)) {
-    std::unique_ptr<TDecoderResult> decoderResult;
-    try {
-      decoderResult = FDecoder.decode(candidate->bits());
-    } catch (const EArgumentException &) {
-      continue; // a grid whose corrected data ends inside a length
-    }
-    if (decoderResult) {
-      points = candidate->points();
-      return decoderResult;
-    }
-  }
-  return nullptr;
+  std::unique_ptr<TDecoderResult> decoderResult;
+  componentDetector.visit(
+      maxComponentCandidates, Internal::TComponentDetector::DEFAULT_AREAS,
+      [&](std::unique_ptr<TDetectorResult> candidate) {
+        decoderResult = decodeGrid(candidate->bits());
+        if (!decoderResult)
+          return Internal::TCandidateAnswer::NextGrid;
+        points = candidate->points();
+        return Internal::TCandidateAnswer::Stop;
+      });
+  return decoderResult;
 }
 
 std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
@@ -185,13 +183,19 @@ TReadResults TDataMatrixReader::decodeMultiple(TBinaryBitmap &image, const TDeco
   for (const bool growDark : {false, true})
     for (const bool lightOnDark : {false, true}) {
       const Internal::TComponentDetector componentDetector(*blackMatrix, lightOnDark, growDark);
-      for (const auto &candidate :
-           componentDetector.detect(maxComponentCandidatesEach, maxComponentAreasEach)) {
-        if (known(candidate->points()))
-          continue;
-        if (const auto decoderResult = decodeGrid(candidate->bits()))
-          results.push_back(makeResult(*decoderResult, candidate->points()));
-      }
+      // Once an area's grid is read (or stands for a symbol read already),
+      // its other sizes and refined outlines are not made.
+      componentDetector.visit(
+          maxComponentCandidatesEach, maxComponentAreasEach,
+          [&](std::unique_ptr<TDetectorResult> candidate) {
+            if (known(candidate->points()))
+              return Internal::TCandidateAnswer::AreaRead;
+            const auto decoderResult = decodeGrid(candidate->bits());
+            if (!decoderResult)
+              return Internal::TCandidateAnswer::NextGrid;
+            results.push_back(makeResult(*decoderResult, candidate->points()));
+            return Internal::TCandidateAnswer::AreaRead;
+          });
     }
   return results;
 }

@@ -522,43 +522,49 @@ struct TSizeScore {
 
 // Share of clock-track modules (top row and right column) that match,
 // sampled through the transform from module space to the image. The solid
-// L is left out: it matches for every size tried.
-// `points` and `expected` are scratch space kept between calls.
+// L is left out: it matches for every size tried. Only shares of
+// minBorderMatch and more matter: once so many modules mismatch that the
+// share cannot reach it, the count stops and 0 is answered.
 double borderMatch(const TView &image, const Common::TPerspectiveTransform &transform, int columns,
-                   int rows, std::vector<float> &points, std::vector<bool> &expected) {
-  points.clear();
-  expected.clear();
-  const auto add = [&](int column, int row, bool dark) {
-    points.push_back(static_cast<float>(column) + 0.5f);
-    points.push_back(static_cast<float>(row) + 0.5f);
-    expected.push_back(dark);
+                   int rows) {
+  const int total = (columns - 1) + (rows - 1);
+  if (total <= 0)
+    return 0.0;
+  const auto width = static_cast<float>(image.image->width());
+  const auto height = static_cast<float>(image.image->height());
+  int matches = 0;
+  int unsampled = total;
+  // Samples one module; false once the share can no longer reach the bar.
+  const auto sample = [&](int column, int row, bool expectDark) {
+    float x = static_cast<float>(column) + 0.5f;
+    float y = static_cast<float>(row) + 0.5f;
+    transform.transformPoint(x, y);
+    bool dark = false;
+    if (std::isfinite(x) && std::isfinite(y) && x >= 0.0f && y >= 0.0f && x < width && y < height)
+      dark = image.dark(static_cast<int>(x), static_cast<int>(y));
+    if (dark == expectDark)
+      ++matches;
+    --unsampled;
+    return static_cast<double>(matches + unsampled) / total >= minBorderMatch;
   };
   for (int c = 0; c < columns - 1; ++c)
-    add(c, 0, (c & 1) == 0); // top: dark first
+    if (!sample(c, 0, (c & 1) == 0)) // top: dark first
+      return 0.0;
   for (int r = 0; r < rows - 1; ++r)
-    add(columns - 1, r, ((rows - 1 - r) & 1) == 0); // right: dark at the bottom
-  transform.transformPoints(points);
-  int matches = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const float x = points[2 * i];
-    const float y = points[2 * i + 1];
-    bool dark = false;
-    if (std::isfinite(x) && std::isfinite(y) && x >= 0.0f && y >= 0.0f &&
-        x < static_cast<float>(image.image->width()) &&
-        y < static_cast<float>(image.image->height()))
-      dark = image.dark(static_cast<int>(x), static_cast<int>(y));
-    if (dark == expected[i])
-      ++matches;
-  }
-  return expected.empty() ? 0.0 : static_cast<double>(matches) / expected.size();
+    if (!sample(columns - 1, r, ((rows - 1 - r) & 1) == 0)) // right: dark at the bottom
+      return 0.0;
+  return static_cast<double>(matches) / total;
 }
 
 // Share of the modules of a symbol's frame that look as they should, sampled
 // through the outline (top-left, top-right, bottom-right, bottom-left): the
 // solid L dark, the clock tracks alternating, and the ring of quiet zone
 // just outside light. The L and the ring pin each side from both sides.
+// Only a share above `mustBeat` matters: once so many modules mismatch that
+// it cannot get there, the count stops and the highest share still possible
+// (at most `mustBeat`) is answered.
 double frameMatch(const TView &image, const std::array<TPointD, 4> &outline, int columns,
-                  int rows, std::vector<float> &points, std::vector<bool> &expected) {
+                  int rows, double mustBeat) {
   const auto transform = Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
       0.0f, 0.0f, static_cast<float>(columns), 0.0f, static_cast<float>(columns),
       static_cast<float>(rows), 0.0f, static_cast<float>(rows), static_cast<float>(outline[0].x),
@@ -566,37 +572,35 @@ double frameMatch(const TView &image, const std::array<TPointD, 4> &outline, int
       static_cast<float>(outline[1].y), static_cast<float>(outline[2].x),
       static_cast<float>(outline[2].y), static_cast<float>(outline[3].x),
       static_cast<float>(outline[3].y));
-  points.clear();
-  expected.clear();
-  const auto add = [&](int column, int row, bool dark) {
-    points.push_back(static_cast<float>(column) + 0.5f);
-    points.push_back(static_cast<float>(row) + 0.5f);
-    expected.push_back(dark);
-  };
-  for (int c = 0; c < columns; ++c) {
-    add(c, 0, (c & 1) == 0);   // top clock track
-    add(c, rows - 1, true);    // bottom of the L
-    add(c, -1, false);         // quiet zone above
-    add(c, rows, false);       // and below
-  }
-  for (int r = 0; r < rows; ++r) {
-    add(columns - 1, r, ((rows - 1 - r) & 1) == 0); // right clock track
-    add(0, r, true);                                // left of the L
-    add(-1, r, false);
-    add(columns, r, false);
-  }
-  transform->transformPoints(points);
+  const int total = 4 * columns + 4 * rows;
   int matches = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const float x = points[2 * i];
-    const float y = points[2 * i + 1];
+  int unsampled = total;
+  // Samples one module; false once the share can no longer beat `mustBeat`.
+  const auto sample = [&](int column, int row, bool expectDark) {
+    float x = static_cast<float>(column) + 0.5f;
+    float y = static_cast<float>(row) + 0.5f;
+    transform->transformPoint(x, y);
     bool dark = false;
     if (std::isfinite(x) && std::isfinite(y))
       dark = image.dark(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
-    if (dark == expected[i])
+    if (dark == expectDark)
       ++matches;
-  }
-  return static_cast<double>(matches) / static_cast<double>(expected.size());
+    --unsampled;
+    return static_cast<double>(matches + unsampled) / total > mustBeat;
+  };
+  const auto highest = [&] { return static_cast<double>(matches + unsampled) / total; };
+  for (int c = 0; c < columns; ++c)
+    if (!sample(c, 0, (c & 1) == 0) ||  // top clock track
+        !sample(c, rows - 1, true) ||   // bottom of the L
+        !sample(c, -1, false) ||        // quiet zone above
+        !sample(c, rows, false))        // and below
+      return highest();
+  for (int r = 0; r < rows; ++r)
+    if (!sample(columns - 1, r, ((rows - 1 - r) & 1) == 0) || // right clock track
+        !sample(0, r, true) ||                                // left of the L
+        !sample(-1, r, false) || !sample(columns, r, false))
+      return highest();
+  return static_cast<double>(matches) / total;
 }
 
 // The outline moved corner by corner, in steps of half and then a quarter
@@ -604,9 +608,8 @@ double frameMatch(const TView &image, const std::array<TPointD, 4> &outline, int
 // sit up to a pixel off, which at two or three pixels a module puts the far
 // modules between their neighbours.
 std::array<TPointD, 4> refinedOutline(const TView &image, std::array<TPointD, 4> outline,
-                                      int columns, int rows, std::vector<float> &points,
-                                      std::vector<bool> &expected) {
-  double best = frameMatch(image, outline, columns, rows, points, expected);
+                                      int columns, int rows) {
+  double best = frameMatch(image, outline, columns, rows, -1.0);
   constexpr int maxRounds = 3;
   for (const double step : {0.5, 0.25}) {
     for (int round = 0; round < maxRounds; ++round) {
@@ -619,7 +622,7 @@ std::array<TPointD, 4> refinedOutline(const TView &image, std::array<TPointD, 4>
             std::array<TPointD, 4> trial = outline;
             trial[k].x += dx * step;
             trial[k].y += dy * step;
-            const double score = frameMatch(image, trial, columns, rows, points, expected);
+            const double score = frameMatch(image, trial, columns, rows, best + tieMargin);
             if (score > best + tieMargin) {
               best = score;
               outline = trial;
@@ -635,9 +638,9 @@ std::array<TPointD, 4> refinedOutline(const TView &image, std::array<TPointD, 4>
 
 } // namespace
 
-std::vector<std::unique_ptr<TDetectorResult>>
-TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
-  std::vector<std::unique_ptr<TDetectorResult>> results;
+std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas,
+                                      const TCandidateVisitor &visitor) const {
+  std::size_t offered = 0;
   const TView image{Fimage, FlightOnDark};
   std::vector<TRun> runs;
   if (FgrowDark) {
@@ -697,10 +700,8 @@ TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
       }
     }
 
-  std::vector<float> borderPoints;
-  std::vector<bool> borderExpected;
   for (std::size_t n = 0; n < order.size(); ++n) {
-    if (results.size() >= maxCount)
+    if (offered >= maxCount)
       break;
     const TArea &area = areas[n];
     const std::vector<TPointD> hull = convexHull(area);
@@ -834,8 +835,8 @@ TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
       if (widthPixels / columns < 1.2)
         continue;
       for (std::size_t option = 0; option < topRightOptions.size(); ++option) {
-        const double score = borderMatch(image, *transformFor(version, topRightOptions[option]),
-                                         columns, rows, borderPoints, borderExpected);
+        const double score =
+            borderMatch(image, *transformFor(version, topRightOptions[option]), columns, rows);
         if (score >= minBorderMatch)
           sizes.push_back({&version, score, option});
       }
@@ -857,29 +858,13 @@ TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
               static_cast<float>(outline[3].x), static_cast<float>(outline[3].y)));
     };
     // Each size gives the grid through the outline as found and then,
-    // when it differs, through the outline refined against the frame.
-    // Only outlines with modules small enough that a pixel off matters are
-    // refined: the search runs on every frame.
-    std::vector<std::pair<const TVersion *, std::array<TPointD, 4>>> grids;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-      const TSizeScore &size = sizes[i];
-      const std::array<TPointD, 4> outline{topLeft, topRightOptions[size.topRightOption],
-                                           bottomRight, bottomLeft};
-      grids.emplace_back(size.version, outline);
-      const int columns = size.version->symbolSizeColumns();
-      if (widthPixels / columns >= maxRefinedModule)
-        continue;
-      const std::array<TPointD, 4> refined = refinedOutline(
-          image, outline, columns, size.version->symbolSizeRows(), borderPoints, borderExpected);
-      if (!sameCorners(refined, outline))
-        grids.emplace_back(size.version, refined);
-    }
-    for (const auto &[version, outline] : grids) {
-      if (results.size() >= maxCount)
-        break;
-      auto bits = sampled(*version, outline);
+    // when it differs and that grid was not read, through the outline
+    // refined against the frame. Only outlines with modules small enough
+    // that a pixel off matters are refined: the search runs on every frame.
+    const auto offer = [&](const TVersion &version, const std::array<TPointD, 4> &outline) {
+      auto bits = sampled(version, outline);
       if (!bits)
-        continue;
+        return TCandidateAnswer::NextGrid;
       if (FlightOnDark)
         for (int y = 0; y < bits->height(); ++y)
           for (int x = 0; x < bits->width(); ++x)
@@ -888,11 +873,42 @@ TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
         return TResultPointHelpers::CreateResultPoint(static_cast<float>(p.x),
                                                       static_cast<float>(p.y));
       };
-      results.push_back(std::make_unique<TDetectorResult>(
+      ++offered;
+      return visitor(std::make_unique<TDetectorResult>(
           std::move(bits), TResultPointArray{point(outline[0]), point(outline[3]),
                                              point(outline[2]), point(outline[1])}));
+    };
+    TCandidateAnswer answer = TCandidateAnswer::NextGrid;
+    for (std::size_t i = 0; i < sizes.size() && answer == TCandidateAnswer::NextGrid; ++i) {
+      if (offered >= maxCount)
+        return offered;
+      const TSizeScore &size = sizes[i];
+      const std::array<TPointD, 4> outline{topLeft, topRightOptions[size.topRightOption],
+                                           bottomRight, bottomLeft};
+      answer = offer(*size.version, outline);
+      const int columns = size.version->symbolSizeColumns();
+      if (answer != TCandidateAnswer::NextGrid || widthPixels / columns >= maxRefinedModule)
+        continue;
+      if (offered >= maxCount)
+        return offered;
+      const std::array<TPointD, 4> refined =
+          refinedOutline(image, outline, columns, size.version->symbolSizeRows());
+      if (!sameCorners(refined, outline))
+        answer = offer(*size.version, refined);
     }
+    if (answer == TCandidateAnswer::Stop)
+      return offered;
   }
+  return offered;
+}
+
+std::vector<std::unique_ptr<TDetectorResult>>
+TComponentDetector::detect(std::size_t maxCount, std::size_t maxAreas) const {
+  std::vector<std::unique_ptr<TDetectorResult>> results;
+  visit(maxCount, maxAreas, [&results](std::unique_ptr<TDetectorResult> candidate) {
+    results.push_back(std::move(candidate));
+    return TCandidateAnswer::NextGrid;
+  });
   return results;
 }
 

@@ -14,10 +14,20 @@
 #include "Common/DetectorResult.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace ruvqr::Datamatrix::Internal {
+
+// What the caller of TComponentDetector::visit made of a candidate grid.
+enum class TCandidateAnswer {
+  NextGrid, // not read: offer the next grid (this area's next one first)
+  AreaRead, // read, or a symbol known already: go on with the next area
+  Stop,     // nothing more is wanted
+};
+using TCandidateVisitor =
+    std::function<TCandidateAnswer(std::unique_ptr<TDetectorResult> candidate)>;
 
 class TComponentDetector {
 public:
@@ -42,6 +52,13 @@ public:
   // and top-right.
   std::vector<std::unique_ptr<TDetectorResult>>
   detect(std::size_t maxCount, std::size_t maxAreas = DEFAULT_AREAS) const;
+
+  // The same grids in the same order, handed to `visitor` one at a time as
+  // they are made; an area's later grids (other sizes, refined outlines,
+  // the costly part) are made only while the visitor answers NextGrid.
+  // Answers how many grids were offered (at most maxCount).
+  std::size_t visit(std::size_t maxCount, std::size_t maxAreas,
+                    const TCandidateVisitor &visitor) const;
 
 private:
   const TBitMatrix *Fimage;
