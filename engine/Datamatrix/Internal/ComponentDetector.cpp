@@ -52,13 +52,6 @@ int findRoot(std::vector<int> &parent, int i) {
   return i;
 }
 
-void unite(std::vector<int> &parent, int a, int b) {
-  a = findRoot(parent, a);
-  b = findRoot(parent, b);
-  if (a != b)
-    parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
-}
-
 // The image as this search sees it: dark is a set bit, or a clear one for
 // light symbols on a dark ground. Outside the image nothing is dark.
 struct TView {
@@ -179,7 +172,6 @@ void darkAreas(const std::vector<TRun> &runs, std::vector<int> &areaOf,
   const int count = static_cast<int>(runs.size());
   std::vector<int> &rootOf = areaOf; // first the union-find parents
   rootOf.resize(runs.size());
-  std::iota(rootOf.begin(), rootOf.end(), 0);
   int previousStart = 0;
   int previousEnd = 0; // runs of the previous row: [previousStart, previousEnd)
   int i = 0;
@@ -190,15 +182,27 @@ void darkAreas(const std::vector<TRun> &runs, std::vector<int> &areaOf,
       ++rowEnd;
     const bool previousIsAdjacent =
         previousEnd > previousStart && runs[static_cast<std::size_t>(previousStart)].y == y - 1;
-    if (previousIsAdjacent) {
-      int j = previousStart;
-      for (int k = i; k < rowEnd; ++k) {
+    int j = previousStart;
+    for (int k = i; k < rowEnd; ++k) {
+      // A run joins the area of the first run above that touches it; a
+      // second area touching it is merged into that one.
+      int root = k;
+      if (previousIsAdjacent) {
         const TRun &run = runs[static_cast<std::size_t>(k)];
         while (j < previousEnd && runs[static_cast<std::size_t>(j)].x1 < run.x0 - 1)
           ++j;
-        for (int m = j; m < previousEnd && runs[static_cast<std::size_t>(m)].x0 <= run.x1 + 1; ++m)
-          unite(rootOf, k, m);
+        for (int m = j; m < previousEnd && runs[static_cast<std::size_t>(m)].x0 <= run.x1 + 1;
+             ++m) {
+          const int other = findRoot(rootOf, m);
+          if (root == k) {
+            root = other;
+          } else if (other != root) {
+            rootOf[static_cast<std::size_t>(std::max(other, root))] = std::min(other, root);
+            root = std::min(other, root);
+          }
+        }
       }
+      rootOf[static_cast<std::size_t>(k)] = root;
     }
     previousStart = i;
     previousEnd = rowEnd;
