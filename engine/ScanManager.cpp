@@ -152,6 +152,22 @@ bool isMatrixFormat(TBarcodeFormat format) {
   return format == TBarcodeFormat::QR_CODE || format == TBarcodeFormat::DATA_MATRIX;
 }
 
+// Whether two linear reads give the same symbol's text: the same format and
+// text, or a UPC-A read and the EAN-13 read of the same symbol (its text
+// with a leading 0).
+bool sameLinearText(const TReadResult &a, const TReadResult &b) {
+  if (a.BarcodeFormat() == b.BarcodeFormat())
+    return a.text() == b.text();
+  const auto asEan13 = [](const TReadResult &result) {
+    return result.BarcodeFormat() == TBarcodeFormat::UPC_A ? "0" + result.text() : result.text();
+  };
+  const auto upcOrEan = [](const TReadResult &result) {
+    return result.BarcodeFormat() == TBarcodeFormat::UPC_A ||
+           result.BarcodeFormat() == TBarcodeFormat::EAN_13;
+  };
+  return upcOrEan(a) && upcOrEan(b) && asEan13(a) == asEan13(b);
+}
+
 // Whether `candidate` is a symbol `known` already stands for: the same
 // place (most of the smaller outline in common) and, for 2-D symbols, the
 // same format. Linear readers of different formats can read one printed
@@ -164,8 +180,17 @@ bool sameSymbol(const TReadResult &known, const TReadResult &candidate) {
     return false;
   // A row read has no height: give both outlines some.
   const float margin = linear ? 2.0f * 5.0f : 1.0f;
-  return OverlapShare(OutlineBox(known.resultPoints()).Grown(margin),
-                      OutlineBox(candidate.resultPoints()).Grown(margin)) >= 0.5f;
+  const TOutlineBox knownBox = OutlineBox(known.resultPoints()).Grown(margin);
+  const TOutlineBox candidateBox = OutlineBox(candidate.resultPoints()).Grown(margin);
+  if (OverlapShare(knownBox, candidateBox) >= 0.5f)
+    return true;
+  // A read along a slanted line has only the line's two ends, and its box
+  // is mostly beside the symbol: where that line runs through the outline
+  // of a read of the same symbol's text, both are one symbol.
+  if (!linear || !sameLinearText(known, candidate))
+    return false;
+  return SegmentEntersBox(known.resultPoints(), candidateBox) ||
+         SegmentEntersBox(candidate.resultPoints(), knownBox);
 }
 
 std::shared_ptr<IResultPoint> ScalePoint(const std::shared_ptr<IResultPoint> &point, int factor) {

@@ -69,6 +69,33 @@ bool OutlineContains(const TResultPointArray &points, float x, float y) {
   return inside;
 }
 
+bool SegmentEntersBox(const TResultPointArray &points, const TOutlineBox &box) {
+  if (points.size() != 2 || !points[0] || !points[1] || box.Empty())
+    return false;
+  // The part of the segment inside the box, as the range [enter, leave] of
+  // its parameter from the first point (0) to the second (1), narrowed by
+  // each side of the box in turn.
+  const float x0 = points[0]->x();
+  const float y0 = points[0]->y();
+  const float dx = points[1]->x() - x0;
+  const float dy = points[1]->y() - y0;
+  float enter = 0.0f;
+  float leave = 1.0f;
+  // The side where `delta` times the parameter must stay within `room`.
+  const auto clip = [&](float delta, float room) {
+    if (delta == 0.0f)
+      return room >= 0.0f;
+    const float t = room / delta;
+    if (delta < 0.0f)
+      enter = std::max(enter, t);
+    else
+      leave = std::min(leave, t);
+    return enter <= leave;
+  };
+  return clip(-dx, x0 - box.left) && clip(dx, box.right - x0) && clip(-dy, y0 - box.top) &&
+         clip(dy, box.bottom - y0);
+}
+
 std::vector<std::size_t> ReadingOrder(const std::vector<TOutlineBox> &boxes) {
   std::vector<std::size_t> byCentre(boxes.size());
   std::iota(byCentre.begin(), byCentre.end(), std::size_t{0});

@@ -37,6 +37,11 @@ float OverlapShare(const TOutlineBox &a, const TOutlineBox &b);
 // order (at least three points); with fewer, inside their bounding box.
 bool OutlineContains(const TResultPointArray &points, float x, float y);
 
+// Whether the straight line between the two points of a two-point outline
+// (the ends of a read row or line) passes through `box`; false for other
+// outlines.
+bool SegmentEntersBox(const TResultPointArray &points, const TOutlineBox &box);
+
 // Indices of the boxes in reading order: lines of symbols from top to
 // bottom, each line from left to right. A box joins the line above when its
 // centre lies within that line's vertical extent.

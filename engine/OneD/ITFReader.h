@@ -25,6 +25,13 @@ public:
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
                                          const TDecodeHints *hints) override;
 
+protected:
+  // Never along slanted lines: a line that leaves the symbol through the
+  // ends of its bars ends in something like the end pattern, and without a
+  // check digit the digit pairs read up to there pass for a shorter
+  // symbol.
+  bool readsSlantedLines(const TDecodeHints *) const override { return false; }
+
 private:
   using TRange = std::array<int, 2>;
   std::optional<TRange> findStartRange(const IBitArray &row, int &narrowWidth) const;

@@ -2,6 +2,7 @@
 
 #include "OneD/EdgeRowBinarizer.h"
 #include "OneD/MultiRowScan.h"
+#include "OneD/SlantedLineScan.h"
 #include "ResultIdentification.h"
 #include "SymbologyIdentifier.h"
 
@@ -63,11 +64,20 @@ std::unique_ptr<TReadResult> TOneDReader::decode(TBinaryBitmap &image, const TDe
   return decodePass(image, hints, TReadPass::Retries);
 }
 
+bool TOneDReader::readsSlantedLines(const TDecodeHints *hints) const {
+  return HasHint(hints, TDecodeHintType::TRY_HARDER) &&
+         !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
+}
+
 std::unique_ptr<TReadResult> TOneDReader::decodePass(TBinaryBitmap &image,
                                                      const TDecodeHints *hints, TReadPass pass) {
   if (pass == TReadPass::Plain)
     return scanRows(image, hints, TRowSource::Binarizer);
-  return decodeRetries(image, hints);
+  if (auto result = decodeRetries(image, hints))
+    return result;
+  if (!readsSlantedLines(hints))
+    return nullptr;
+  return TSlantedLineScan(*this, image, hints, slantedLineSpacing()).scan();
 }
 
 std::unique_ptr<TReadResult> TOneDReader::decodeRetries(TBinaryBitmap &image,
@@ -111,6 +121,9 @@ TReadResults TOneDReader::decodeMultiplePass(TBinaryBitmap &image, const TDecode
       results.push_back(std::move(result));
     }
   }
+  if (results.empty() && readsSlantedLines(hints))
+    if (auto slanted = TSlantedLineScan(*this, image, hints, slantedLineSpacing()).scan())
+      results.push_back(std::move(slanted));
   return results;
 }
 

@@ -41,14 +41,17 @@ public:
   // counter-clockwise (a result found there carries ORIENTATION, +270
   // degrees, and points mapped back into the upright image); then the same
   // rows binarized from their own edges (TEdgeRowBinarizer), first upright,
-  // then turned when turning is allowed.
+  // then turned when turning is allowed; then, where readsSlantedLines
+  // says so, the slanted lines.
   std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                           TReadPass pass) override;
   // Every symbol of this symbology on the scanned rows (TMultiRowScan),
   // and, when TRY_HARDER allows turning, on the image turned 90 degrees
   // (ORIENTATION and points as decode() gives them there).
   TReadResults decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) override;
-  // Plain: the upright rows; retries: the turned image's rows.
+  // Plain: the upright rows; retries: the turned image's rows and, when
+  // those give none, the first symbol on the slanted lines where
+  // readsSlantedLines says so.
   TReadResults decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                   TReadPass pass) override;
 
@@ -113,6 +116,14 @@ public:
   static bool quietOnBothSides(const IBitArray &row, int start, int end, int width);
 
 protected:
+  // Whether the retries end with the slanted lines (TSlantedLineScan) when
+  // everything else found nothing: where the hints allow turning
+  // (TRY_HARDER without TRY_HARDER_WITHOUT_ROTATION).
+  virtual bool readsSlantedLines(const TDecodeHints *hints) const;
+  // How many of the slanted lines' ROW_STEP spacings lie between two lines
+  // this reader reads.
+  virtual int slantedLineSpacing() const { return SLANTED_LINE_SPACING; }
+  static constexpr int SLANTED_LINE_SPACING = 3;
   // True when a read of this reader counts only once a row near the one it
   // came from reads the same text: for symbologies whose check digit is all
   // that stands between a noisy row and a wrong text.

@@ -84,16 +84,10 @@ public:
   static bool standardCheckDigitValid(const std::string &text);
 
   using TOneDReader::decode;
-  // The passes of every linear reader. When the retries find nothing and
-  // the hints allow turning the image (TRY_HARDER without
-  // TRY_HARDER_WITHOUT_ROTATION) and add-on lengths are not restricted
-  // (ALLOWED_EAN_EXTENSIONS), the retries end with an attempt along slanted
-  // lines: a symbol tilted by 20 to 70 degrees has no row or column that
-  // crosses all of its bars, but a line at its own slant does.
+  // The passes of every linear reader, with the start guards of each row
+  // and line kept in the bitmap's row notes for the other UPC/EAN readers.
   std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                           TReadPass pass) override;
-  // Plain: the rows; retries: the turned rows and, when those give none,
-  // the same slanted lines as decodePass where the hints allow them.
   TReadResults decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                   TReadPass pass) override;
 
@@ -119,6 +113,12 @@ public:
   virtual TBarcodeFormat BarcodeFormat() const = 0;
 
 protected:
+  // As every linear reader, except where add-on lengths are restricted
+  // (ALLOWED_EAN_EXTENSIONS): a slanted line often crosses the symbol but
+  // misses its shorter add-on.
+  bool readsSlantedLines(const TDecodeHints *hints) const override;
+  // UPC/EAN symbols are short: every line.
+  int slantedLineSpacing() const override { return 1; }
   // A row through printed text or a noisy row passes the check digit one
   // time in ten: a read counts once a neighbouring row gives the same.
   bool needsSecondRow() const override { return true; }
@@ -167,8 +167,6 @@ private:
   // set A or B one after another (6 when none fails); made once per row for
   // every reader that keeps its notes in `notes`.
   static const std::vector<int> &startGuards(TRowNotes &notes, const IBitArray &row);
-
-  std::unique_ptr<TReadResult> scanSlantedLines(TBinaryBitmap &image, const TDecodeHints *hints);
 
   // True when the digits of the row have about the same width (each is
   // seven modules); the digit patterns alone are matched each on its own
