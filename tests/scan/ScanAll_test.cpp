@@ -404,5 +404,23 @@ TEST(ScanAll, TurnedItfGivesNoPiecesOfItsText) {
   }
 }
 
+// A large symbol turned a little is read by rows through its lower part
+// and, when turning is allowed, along a slanted line across its upper part,
+// whose outline (the line's two ends) lies mostly beside the rows' outline:
+// both are one symbol, reported once.
+TEST(ScanAll, SlantedSymbolIsReportedOnce) {
+  for (const double rotation : {12.0, 16.0, 20.0}) {
+    TFrame frame = drawFrame(
+        {{TSymbology::Ean8, "1575819", 640, 400, 5.5, tall(60), rotation}}, 1280, 800);
+    auto hints = cameraHints();
+    hints->erase(TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
+    TScanManager manager(TBarcodeFormat::NONE, std::move(hints));
+    std::vector<std::string> got;
+    for (const auto &result : manager.ScanAll(frame.image))
+      got.push_back(label(*result));
+    EXPECT_THAT(got, ElementsAreArray({std::string("EAN_8:15758194")})) << rotation;
+  }
+}
+
 } // namespace
 } // namespace ruvqr
