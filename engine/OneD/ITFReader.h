@@ -26,11 +26,10 @@ public:
                                          const TDecodeHints *hints) override;
 
 protected:
-  // Never along slanted lines: a line that leaves the symbol through the
-  // ends of its bars ends in something like the end pattern, and without a
-  // check digit the digit pairs read up to there pass for a shorter
-  // symbol.
-  bool readsSlantedLines(const TDecodeHints *) const override { return false; }
+  // A row that leaves a turned symbol through the ends of its bars ends in
+  // something like the end pattern, and without a check digit the digit
+  // pairs read up to there pass for a shorter symbol.
+  bool readsMayEndEarly() const override { return true; }
 
 private:
   using TRange = std::array<int, 2>;

@@ -295,7 +295,45 @@ bool TMultiRowScan::confirmed(const THit &hit) {
   return !anyNeighbour;
 }
 
+bool TMultiRowScan::lengthsAgree(const TSymbol &symbol) {
+  constexpr float tolerance = TOneDReader::END_EARLY_TOLERANCE;
+  for (std::size_t i = 0; i < symbol.hits.size(); ++i)
+    for (std::size_t j = i + 1; j < symbol.hits.size(); ++j) {
+      const THit &a = *symbol.hits[i];
+      const THit &b = *symbol.hits[j];
+      if (a.row != b.row && std::fabs((a.x1 - a.x0) - (b.x1 - b.x0)) <= tolerance)
+        return true;
+    }
+  // The rows next to the first one, cut to its stretch.
+  const THit &hit = *symbol.hits.front();
+  const int height = FImage.Height();
+  const auto scaled =
+      static_cast<float>(hit.source == TRowSource::Edges ? TOneDReader::EDGE_ROW_SCALE : 1);
+  IBitArray row;
+  for (const int offset : TOneDReader::SECOND_ROW_OFFSETS) {
+    const int other = hit.row + offset;
+    if (other < 0 || other >= height || !fetchRow(hit.source, other, row))
+      continue;
+    const float margin = std::max(2.0f, (hit.x1 - hit.x0) * 0.15f);
+    clearRange(row, 0, static_cast<int>((hit.x0 - margin) * scaled));
+    clearRange(row, static_cast<int>((hit.x1 + margin) * scaled) + 1, row.Size());
+    for (int reversed = 0; reversed < 2; ++reversed) {
+      if (reversed)
+        row.Reverse();
+      const auto again = FReader.decodeRow(other, row, FHintsForReversed);
+      if (!again || again->text() != hit.text)
+        continue;
+      const auto [low, high] = xExtent(*again);
+      if (high >= low && std::fabs((high - low) / scaled - (hit.x1 - hit.x0)) <= tolerance)
+        return true;
+    }
+  }
+  return false;
+}
+
 std::unique_ptr<TReadResult> TMultiRowScan::finish(TSymbol &symbol) {
+  if (FReader.readsMayEndEarly() && !lengthsAgree(symbol))
+    return nullptr;
   const bool needsTwo =
       FReader.needsSecondRow() || TOneDReader::isShortRead(*symbol.hits.front()->result);
   // The add-on: the one read on most rows; one that needs a second row and

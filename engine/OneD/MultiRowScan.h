@@ -61,6 +61,11 @@ private:
   // forwards) and a margin, reads `text` with `addOn` in either direction.
   bool readsSame(TRowSource source, int rowNumber, float x0, float x1, const std::string &text,
                  const std::string &addOn);
+  // For a reader whose reads may end early: true when two rows of the
+  // symbol, or its first row and a row next to it, read it over stretches
+  // of the same length (rows that leave a turned symbol through the ends of
+  // its bars do not).
+  bool lengthsAgree(const TSymbol &symbol);
   std::unique_ptr<TReadResult> finish(TSymbol &symbol);
 
   TOneDReader &FReader;

@@ -7,6 +7,7 @@
 #include "SymbologyIdentifier.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -353,6 +354,41 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
     return result;
   };
 
+  // A read that may end early counts when a row close by reads the same
+  // text over a stretch as long (within END_EARLY_TOLERANCE pixels): rows
+  // through a whole turned symbol cross the same bars, and their reads are
+  // equally long; rows that leave it through the ends of its bars stop at
+  // places that move along the symbol from row to row much faster than the
+  // bars do.
+  const auto readLength = [](const TReadResult &result) {
+    const TResultPointArray &points = result.resultPoints();
+    if (points.size() < 2 || !points[0] || !points[1])
+      return -1.0f;
+    return std::fabs(points[1]->x() - points[0]->x());
+  };
+  const auto sameLengthNearby = [&](int rowNumber, bool reversedRead, const TReadResult &result) {
+    const float length = readLength(result);
+    if (length < 0.0f)
+      return false;
+    for (const int offset : SECOND_ROW_OFFSETS) {
+      const int other = rowNumber + offset;
+      if (other < 0 || other >= height || !fetchNeighbour(other))
+        continue;
+      if (reversedRead)
+        neighbourRow->Reverse();
+      auto again = decodeRow(other, *neighbourRow, hintsForReversed);
+      if (!again || again->text() != result.text())
+        continue;
+      if (reversedRead)
+        unmirror(*again);
+      toPixels(*again);
+      const float otherLength = readLength(*again);
+      if (otherLength >= 0.0f && std::fabs(otherLength - length) <= END_EARLY_TOLERANCE)
+        return true;
+    }
+    return false;
+  };
+
   // Texts read but not yet confirmed, and the best result kept in reserve.
   std::vector<std::string> seen;
   std::unique_ptr<TReadResult> reserve;
@@ -388,6 +424,8 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
       continue;
     if (result)
       toPixels(*result);
+    if (result && readsMayEndEarly() && !sameLengthNearby(rowNumber, reversedRead, *result))
+      continue;
     if (result && (needsSecondRow() || isShortRead(*result))) {
       // Seen on a neighbouring row, or earlier in this scan: it counts.
       const std::string addOn = addOnText(*result);

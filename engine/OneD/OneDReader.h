@@ -124,6 +124,14 @@ protected:
   // this reader reads.
   virtual int slantedLineSpacing() const { return SLANTED_LINE_SPACING; }
   static constexpr int SLANTED_LINE_SPACING = 3;
+  // True for a symbology whose reads can end early and still make sense:
+  // a row that leaves a turned symbol through the ends of its bars gives
+  // the characters up to there as a shorter symbol (ITF: no check digit,
+  // and an end pattern of three elements). Such a read counts only when a
+  // row close by reads the same text over a stretch as long.
+  virtual bool readsMayEndEarly() const { return false; }
+  // How much longer or shorter, in pixels, the read of a row close by may be.
+  static constexpr float END_EARLY_TOLERANCE = 2.5f;
   // True when a read of this reader counts only once a row near the one it
   // came from reads the same text: for symbologies whose check digit is all
   // that stands between a noisy row and a wrong text.
@@ -183,6 +191,7 @@ protected:
 
 private:
   friend class TMultiRowScan;
+  friend class TSlantedLineScan;
   enum class TRowSource { Binarizer, Edges };
   std::unique_ptr<TReadResult> scanRows(TBinaryBitmap &image, const TDecodeHints *hints,
                                         TRowSource source);

@@ -12,6 +12,19 @@
 
 namespace ruvqr::OneD {
 
+namespace {
+
+// The distance between the first two points of a read (its two ends), in
+// pixels; -1 without them.
+float readLength(const TReadResult &result) {
+  const TResultPointArray &points = result.resultPoints();
+  if (points.size() < 2 || !points[0] || !points[1])
+    return -1.0f;
+  return std::hypot(points[1]->x() - points[0]->x(), points[1]->y() - points[0]->y());
+}
+
+} // namespace
+
 std::unique_ptr<TReadResult> TSlantedLineScan::scan() {
   TBinaryBitmap &image = FImage;
   const TDecodeHints *const hints = FHints;
@@ -192,10 +205,14 @@ std::unique_ptr<TReadResult> TSlantedLineScan::scan() {
           continue;
         // Many more lines are read here than rows in the row scan: a result
         // counts only when a neighbouring line (2 pixels away) reads the
-        // same text, as the bars of a real symbol do.
+        // same text, as the bars of a real symbol do; for a reader whose
+        // reads may end early, over a stretch as long.
         for (const int neighbour : {offset + 2, offset - 2}) {
           const auto confirmation = readLine(vertical != 0, slopeIndex, neighbour);
-          if (confirmation && confirmation->text() == result->text())
+          if (confirmation && confirmation->text() == result->text() &&
+              (!FReader.readsMayEndEarly() ||
+               std::fabs(readLength(*confirmation) - readLength(*result)) <=
+                   TOneDReader::END_EARLY_TOLERANCE))
             return result;
         }
       }

@@ -37,6 +37,7 @@ const std::vector<TSlantedSymbol> &SlantedSymbols() {
       {"Code128Long", TSymbology::Code128, "FANAVF14617104", TBarcodeFormat::CODE_128, 40},
       {"Code39", TSymbology::Code39, "RUV-39", TBarcodeFormat::CODE_39, 0},
       {"Code93", TSymbology::Code93, "WIWV8ETQZ1", TBarcodeFormat::CODE_93, 40},
+      {"Itf", TSymbology::Itf, "12345678", TBarcodeFormat::ITF, 0},
   };
   return symbols;
 }
@@ -84,6 +85,25 @@ TEST_P(OneDReaderSlanted, ReadsTheTextAlongASlantedLine) {
   // here comes from rows, and is the symbol's text.
   if (const auto windowRead = ScanWith(rendered.image, WindowHints())) {
     EXPECT_EQ(windowRead->text(), symbol.text);
+  }
+}
+
+// ITF has no check digit: a row or column that leaves a turned symbol
+// through the ends of its bars ends in something like the end pattern, and
+// the column at x 294 read "123456" of "12345678" here turned 55 degrees.
+// A read of ITF counts only where a row, column or line close by reads it
+// over a stretch as long: then it is the whole text or nothing.
+TEST(OneDReaderSlantedItf, TurnedSymbolGivesNoShorterText) {
+  for (const double rotation : {35.0, 45.0, 55.0, 65.0}) {
+    TRenderOptions options = testsupport::CameraFrameOptions(640, 480, 7);
+    options.moduleSize = 2.5;
+    options.rotation = rotation;
+    options.antiAlias = true;
+    const auto rendered = testsupport::RenderSymbol(TSymbology::Itf, "12345678", options);
+    const auto result = ScanWith(rendered.image, MakeHints({TDecodeHintType::TRY_HARDER}));
+    if (result) {
+      EXPECT_EQ(result->text(), "12345678") << rotation << " degrees";
+    }
   }
 }
 
