@@ -97,9 +97,15 @@ int TCode93Reader::measureEdges(const std::array<int, 6> &counters) {
 }
 
 int TCode93Reader::classify() const {
+  // Every character is nine modules: its pattern has nine bits.
+  static const std::array<bool, 512> isEncoding = [] {
+    std::array<bool, 512> table{};
+    for (const int encoding : CODE93_ENCODINGS)
+      table[static_cast<std::size_t>(encoding)] = true;
+    return table;
+  }();
   const auto known = [](int pattern) {
-    return pattern >= 0 && std::find(CODE93_ENCODINGS.begin(), CODE93_ENCODINGS.end(), pattern) !=
-                               CODE93_ENCODINGS.end();
+    return pattern >= 0 && pattern < 512 && isEncoding[static_cast<std::size_t>(pattern)];
   };
   if (FEdgesFirst) {
     const int pattern = measureEdges(FCounters);
