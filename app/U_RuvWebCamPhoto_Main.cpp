@@ -45,6 +45,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 // Timing of the preview ticks and of the scans (frame grab to row), off by
@@ -846,9 +847,25 @@ void TF_WebCamPhoto::Timer_CheckBarcodeTimer() {
   // At most one worker per core at a time: a slow machine skips ticks instead
   // of piling up threads. The window is reached only in steps the gate runs
   // on the main thread while the window is alive.
+  // A scan's reading is recorded only while the capture its frame came from
+  // still runs. When that capture ended while the scan was under way (camera
+  // unplugged, another camera or media type chosen, an error), the window has
+  // already said so; the late reading would replace that notice ("unplugged"
+  // by "already read", which then times out) and put the rows and outlines of
+  // a capture that is gone under the current preview.
+  auto run = std::make_shared<std::uint64_t>(0);
   FScans.TryStart(TScanWorker(
-      FGate, [this] { return GrabFrame(); },
-      [this](const TScanReading &reading, std::chrono::steady_clock::time_point grabbedAt) {
+      FGate,
+      [this, run] {
+        TBitmap frame = GrabFrame();
+        *run = FilterGraph1.Run();
+        return frame;
+      },
+      [this, run](const TScanReading &reading, std::chrono::steady_clock::time_point grabbedAt) {
+        if (*run != FilterGraph1.Run()) {
+          qCDebug(lcTiming, "scan-dropped (its capture has ended)");
+          return;
+        }
         RecordScan(reading, grabbedAt);
       },
       FCaptureDevice.IsScreen() ? TScanArea::WholeFrame : TScanArea::CentreSquare,

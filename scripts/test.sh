@@ -48,9 +48,12 @@ if [ "$preset" = asan ]; then
 fi
 # The PipeWire window test waits on real-time events of a private PipeWire
 # session (a device listing every 1.5 s, the "unplugged" notice within 20 s).
-# In full runs it has now and then missed that notice while passing every
-# run on its own; until that is understood it gets up to two more runs, and
-# every other test must pass the first time.
+# The notice it used to miss now and then was the window's own fault (a scan
+# under way as the camera went replaced it; fixed). It still gets up to two
+# more runs: on a loaded machine the test program has crashed a few times in
+# a couple of hundred runs inside GStreamer's PipeWire capture (videoconvert
+# reading a frame of the camera that had just gone). Every other test must
+# pass the first time.
 status=0
 ctest --preset "$preset" -LE pipewire || status=1
 ctest --preset "$preset" -L pipewire --repeat until-pass:3 || status=1

@@ -176,6 +176,7 @@ bool TCaptureGraph::Build(const TVideoDevice &device, const TMediaType &type) {
     }
 
   FPipeline = std::move(pipeline);
+  ++FRun;
   FBus = TGstRef<GstBus>::Adopt(gst_element_get_bus(FPipeline.get()));
   FGrabber.Attach(sink.get());
   return true;
@@ -197,6 +198,7 @@ void TCaptureGraph::Clear() {
     gst_bus_set_flushing(FBus.get(), TRUE);
   FBus.reset();
   FPipeline.reset();
+  ++FRun;
 }
 
 TGraphState TCaptureGraph::State() {

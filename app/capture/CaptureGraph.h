@@ -12,6 +12,7 @@
 #include "capture/SampleGrabber.h"
 #include "capture/VideoDevice.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -72,6 +73,12 @@ public:
   bool Grab(TBitmap &bitmap, std::chrono::milliseconds timeout = std::chrono::milliseconds(10));
   TSampleGrabber &Grabber() { return FGrabber; }
 
+  // Which run of the graph frames come from now: a new number whenever a
+  // graph is built or torn down (Start, Clear, an error that stops it), the
+  // same while one graph plays. Work begun on a frame can tell by it whether
+  // the capture that frame came from has ended since.
+  std::uint64_t Run() const { return FRun; }
+
   // Frame size of the media type of the current (or last) Start.
   int Width() const { return FType.Width; }
   int Height() const { return FType.Height; }
@@ -101,6 +108,7 @@ private:
   std::string FLastError;
   TCaptureFailure FLastFailure;
   TErrorCallback FOnError;
+  std::uint64_t FRun = 0;
 };
 
 } // namespace ruvqr::capture

@@ -87,6 +87,12 @@ TEST_F(PipeWireWindowTest, CameraIsListedReadUnpluggedAndRestarted) {
   ASSERT_TRUE(WaitFor([&] { return window->StatusBar1->currentMessage() == unplugged; }, 20000))
       << WindowState();
   EXPECT_FALSE(CameraListed());
+  // The notice stays while the camera is away, also past the 2 s a passing
+  // notice lasts: nothing (a scan under way as the camera went, say) took
+  // its place.
+  Pump(2500);
+  EXPECT_EQ(window->StatusBar1->currentMessage().toStdString(), unplugged.toStdString())
+      << WindowState();
 
   Publish(WriteQrImage(QStringLiteral("second"), "PIPEWIRE-SECOND"));
   ASSERT_TRUE(WaitForRows(2, 30000));

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
 #include <thread>
 
@@ -631,6 +633,94 @@ TEST_F(WindowCameraTest, CamerasPluggedInAndOutWhileTheWindowRuns) {
   EXPECT_EQ(window->lb_video->currentItem()->text(), name);
   EXPECT_FALSE(window->GrabFrame().Empty());
 }
+
+// Lets a scan worker's first step into the window (grabbing the frame) and
+// holds its second (recording what it read) until `whileHeld` has run:
+// whatever `whileHeld` does happens while that scan is under way. Workers
+// reach the window only through queued calls (TMainThreadGate), nothing
+// else queues calls to it, and the test starts the one worker itself.
+class TScanStepHold : public QObject {
+public:
+  explicit TScanStepHold(std::function<void()> whileHeld) : FWhileHeld(std::move(whileHeld)) {}
+  int Steps() const { return FSteps; }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::MetaCall && ++FSteps == 2)
+      FWhileHeld();
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  std::function<void()> FWhileHeld;
+  int FSteps = 0;
+};
+
+enum class TCaptureEnd { CameraUnplugged, OtherCameraChosen };
+
+struct TScanUnderWayCase {
+  const char *name;
+  TCaptureEnd end;
+};
+
+void PrintTo(const TScanUnderWayCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class ScanUnderWayTest : public WindowTest,
+                         public testing::WithParamInterface<TScanUnderWayCase> {};
+
+// The capture a scan's frame came from ends while the scan is under way:
+// what it read belongs to a camera that is gone or no longer chosen. It adds
+// no row, outlines nothing on the preview and leaves the status bar as the
+// window set it (the unplugged notice stays until the camera comes back).
+TEST_P(ScanUnderWayTest, ReadingOfAnEndedCameraFeedIsDropped) {
+  const TScanUnderWayCase &c = GetParam();
+  const QString code = WriteQrImage(QStringLiteral("code"), "READ-AS-THE-CAPTURE-ENDED");
+  const QString plain = WriteImage(QStringLiteral("plain"), HalfDarkFrame(""));
+  const QString camera = prefix + "code.png"; // (names holding "capture" are not listed)
+  AddSources({code, plain});
+  WriteSettings(camera);
+  OpenWindow();
+  window->Timer_CheckBarcode->stop(); // the test starts the one scan itself
+  ASSERT_TRUE(WaitForPreview()) << WindowState();
+  ASSERT_EQ(window->lb_video->currentItem()->text(), camera);
+
+  QString expectedNotice;
+  TScanStepHold hold([&] {
+    switch (c.end) {
+    case TCaptureEnd::CameraUnplugged:
+      expectedNotice = Text(app::texts::kCameraUnplugged).arg(camera);
+      RemoveSources({code});
+      EXPECT_TRUE(
+          WaitFor([&] { return window->StatusBar1->currentMessage() == expectedNotice; }, 5000))
+          << WindowState();
+      break;
+    case TCaptureEnd::OtherCameraChosen:
+      ChooseCamera(prefix + "plain.png");
+      EXPECT_TRUE(WaitFor([&] { return window->lb_video->currentItem()->text() != camera; }, 5000))
+          << WindowState();
+      break;
+    }
+  });
+  window->installEventFilter(&hold);
+  window->Timer_CheckBarcodeTimer();
+  // Both steps ran: the scan read the code and reached the window afterwards.
+  ASSERT_TRUE(WaitFor([&] { return hold.Steps() >= 2 && window->RunningScans() == 0; }, 20000))
+      << hold.Steps() << " steps; " << WindowState();
+  window->removeEventFilter(&hold);
+  Pump(100);
+
+  EXPECT_TRUE(window->ResultList().isEmpty()) << window->ResultList().join(u',').toStdString();
+  EXPECT_TRUE(window->Image1->Outlines().empty());
+  EXPECT_EQ(window->StatusBar1->currentMessage().toStdString(), expectedNotice.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CameraFeedEnds, ScanUnderWayTest,
+    testing::Values(TScanUnderWayCase{"CameraUnplugged", TCaptureEnd::CameraUnplugged},
+                    TScanUnderWayCase{"OtherCameraChosen", TCaptureEnd::OtherCameraChosen}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class WindowSettingsTest : public WindowTest {
 protected:

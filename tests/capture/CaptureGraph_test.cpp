@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -154,6 +155,45 @@ TEST(CaptureGraph, StartReplacesARunningGraph) {
   ASSERT_TRUE(graph.Start(small, FirstMediaType(small)));
   ASSERT_TRUE(WaitForFrame(graph, frame));
   ExpectPattern(frame, 64, 48);
+}
+
+// Work begun on a frame tells by Run() whether the graph that frame came
+// from has gone since: every start, clear and stop by an error gives a new
+// run, while a playing graph keeps its own however many frames it delivers.
+TEST(CaptureGraph, RunChangesWheneverAGraphStartsOrStops) {
+  const TVideoDevice pattern = FindDevice("pattern641.png");
+  const TVideoDevice small = FindDevice("small.png");
+  const TVideoDevice failing =
+      MakeTestDevice("Failing Webcam",
+                     "videotestsrc is-live=true ! capsfilter caps=video/x-raw,width=64,height=48 ! "
+                     "identity error-after=20",
+                     "video/x-raw,format=I420,width=64,height=48,framerate=30/1");
+  TCaptureGraph graph;
+  std::set<std::uint64_t> runs{graph.Run()};
+  const auto expectNewRun = [&](const char *step) {
+    EXPECT_TRUE(runs.insert(graph.Run()).second) << step << " kept run " << graph.Run();
+  };
+
+  ASSERT_TRUE(graph.Start(pattern, FirstMediaType(pattern))) << graph.LastError();
+  expectNewRun("start");
+  const std::uint64_t playing = graph.Run();
+  TBitmap frame;
+  ASSERT_TRUE(WaitForFrame(graph, frame)) << graph.LastError();
+  ASSERT_TRUE(WaitForFrame(graph, frame)) << graph.LastError();
+  EXPECT_EQ(graph.Run(), playing);
+
+  ASSERT_TRUE(graph.Start(small, FirstMediaType(small))) << graph.LastError();
+  expectNewRun("start over a playing graph");
+  graph.Clear();
+  expectNewRun("clear");
+  const std::uint64_t cleared = graph.Run();
+  graph.Clear();
+  EXPECT_EQ(graph.Run(), cleared) << "clearing a stopped graph ends no run";
+
+  ASSERT_TRUE(graph.Start(failing, FirstMediaType(failing))) << graph.LastError();
+  expectNewRun("start");
+  ASSERT_TRUE(WaitForStop(graph)) << "the failing camera kept playing";
+  expectNewRun("stop by an error");
 }
 
 // A camera that delivers Motion-JPEG goes through jpegdec.
