@@ -100,15 +100,8 @@ struct TMultiRowScan::TSymbol {
 };
 
 TMultiRowScan::TMultiRowScan(TOneDReader &reader, TBinaryBitmap &image, const TDecodeHints *hints)
-    : FReader(reader), FImage(image), FHints(hints), FHintsForReversed(hints) {
-  // The reversed attempt must not report points in mirrored coordinates to
-  // the caller's point callback.
-  if (HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
-    FReversedHints = std::make_unique<TDecodeHints>(*hints);
-    FReversedHints->erase(TDecodeHintType::NEED_RESULT_POINT_CALLBACK);
-    FHintsForReversed = FReversedHints.get();
-  }
-}
+    : FReader(reader), FImage(image), FHints(hints),
+      FHintsForReversed(TOneDReader::hintsForReversed(hints, FReversedHints)) {}
 
 TMultiRowScan::~TMultiRowScan() = default;
 

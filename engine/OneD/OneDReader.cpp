@@ -140,15 +140,8 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
   const int rowWidth = width * scale;
   std::shared_ptr<IBitArray> row = TBitArrayHelpers::CreateBitArray(rowWidth);
 
-  // The reversed attempt must not report points in mirrored coordinates to
-  // the caller's point callback: it gets the hints without that entry.
   std::unique_ptr<TDecodeHints> reversedHints;
-  const TDecodeHints *hintsForReversed = hints;
-  if (HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
-    reversedHints = std::make_unique<TDecodeHints>(*hints);
-    reversedHints->erase(TDecodeHintType::NEED_RESULT_POINT_CALLBACK);
-    hintsForReversed = reversedHints.get();
-  }
+  const TDecodeHints *const hintsForReversed = TOneDReader::hintsForReversed(hints, reversedHints);
 
   TEdgeRowBinarizer edgeBinarizer;
   TBytes luminances;
@@ -360,12 +353,6 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
   // equally long; rows that leave it through the ends of its bars stop at
   // places that move along the symbol from row to row much faster than the
   // bars do.
-  const auto readLength = [](const TReadResult &result) {
-    const TResultPointArray &points = result.resultPoints();
-    if (points.size() < 2 || !points[0] || !points[1])
-      return -1.0f;
-    return std::fabs(points[1]->x() - points[0]->x());
-  };
   const auto sameLengthNearby = [&](int rowNumber, bool reversedRead, const TReadResult &result) {
     const float length = readLength(result);
     if (length < 0.0f)
@@ -483,6 +470,22 @@ bool TOneDReader::shortReadQuiet(const TReadResult &result, const IBitArray &row
     return true;
   return quietOnBothSides(row, span->start, span->end,
                           static_cast<int>(SHORT_READ_QUIET_MODULES * span->module));
+}
+
+const TDecodeHints *TOneDReader::hintsForReversed(const TDecodeHints *hints,
+                                                  std::unique_ptr<TDecodeHints> &storage) {
+  if (!HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK))
+    return hints;
+  storage = std::make_unique<TDecodeHints>(*hints);
+  storage->erase(TDecodeHintType::NEED_RESULT_POINT_CALLBACK);
+  return storage.get();
+}
+
+float TOneDReader::readLength(const TReadResult &result) {
+  const TResultPointArray &points = result.resultPoints();
+  if (points.size() < 2 || !points[0] || !points[1])
+    return -1.0f;
+  return std::hypot(points[1]->x() - points[0]->x(), points[1]->y() - points[0]->y());
 }
 
 bool TOneDReader::quietOnBothSides(const IBitArray &row, int start, int end, int width) {

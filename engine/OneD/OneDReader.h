@@ -114,6 +114,14 @@ public:
   // True when the row is white for `width` pixels before `start` and after
   // `end`, both inside the row.
   static bool quietOnBothSides(const IBitArray &row, int start, int end, int width);
+  // The hints for reading a row or line backwards: a caller's point
+  // callback must not get points in mirrored coordinates, so when `hints`
+  // ask for one, a copy without it is made in `storage` and returned.
+  static const TDecodeHints *hintsForReversed(const TDecodeHints *hints,
+                                              std::unique_ptr<TDecodeHints> &storage);
+  // The distance between the first two points of a read (the two ends of
+  // its row or line), in the read's units; -1 without them.
+  static float readLength(const TReadResult &result);
 
 protected:
   // Whether the retries end with the slanted lines (TSlantedLineScan) when

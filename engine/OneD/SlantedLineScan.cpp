@@ -12,19 +12,6 @@
 
 namespace ruvqr::OneD {
 
-namespace {
-
-// The distance between the first two points of a read (its two ends), in
-// pixels; -1 without them.
-float readLength(const TReadResult &result) {
-  const TResultPointArray &points = result.resultPoints();
-  if (points.size() < 2 || !points[0] || !points[1])
-    return -1.0f;
-  return std::hypot(points[1]->x() - points[0]->x(), points[1]->y() - points[0]->y());
-}
-
-} // namespace
-
 std::unique_ptr<TReadResult> TSlantedLineScan::scan() {
   TBinaryBitmap &image = FImage;
   const TDecodeHints *const hints = FHints;
@@ -45,12 +32,7 @@ std::unique_ptr<TReadResult> TSlantedLineScan::scan() {
   TEdgeRowBinarizer binarizer;
   std::vector<std::uint8_t> line;
   std::unique_ptr<TDecodeHints> reversedHints;
-  const TDecodeHints *hintsForReversed = hints;
-  if (HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
-    reversedHints = std::make_unique<TDecodeHints>(*hints);
-    reversedHints->erase(TDecodeHintType::NEED_RESULT_POINT_CALLBACK);
-    hintsForReversed = reversedHints.get();
-  }
+  const TDecodeHints *const hintsForReversed = TOneDReader::hintsForReversed(hints, reversedHints);
 
   // The first and one past the last position along line `offset` of slant
   // `slope` that lie inside the image (first -1 when none does). The across
@@ -196,9 +178,8 @@ std::unique_ptr<TReadResult> TSlantedLineScan::scan() {
       const int firstOffset = static_cast<int>(std::floor(std::min(0.0f, -reach)));
       const int lastOffset = across - 1 + static_cast<int>(std::ceil(std::max(0.0f, -reach)));
       const int step =
-          FLineSpacing *
-          std::max(1, static_cast<int>(std::lround(TOneDReader::ROW_STEP *
-                                                   std::sqrt(1.0f + slope * slope))));
+          FLineSpacing * std::max(1, static_cast<int>(std::lround(
+                                         TOneDReader::ROW_STEP * std::sqrt(1.0f + slope * slope))));
       for (int offset = firstOffset; offset <= lastOffset; offset += step) {
         auto result = readLine(vertical != 0, slopeIndex, offset);
         if (!result)
@@ -211,8 +192,8 @@ std::unique_ptr<TReadResult> TSlantedLineScan::scan() {
           const auto confirmation = readLine(vertical != 0, slopeIndex, neighbour);
           if (confirmation && confirmation->text() == result->text() &&
               (!FReader.readsMayEndEarly() ||
-               std::fabs(readLength(*confirmation) - readLength(*result)) <=
-                   TOneDReader::END_EARLY_TOLERANCE))
+               std::fabs(TOneDReader::readLength(*confirmation) -
+                         TOneDReader::readLength(*result)) <= TOneDReader::END_EARLY_TOLERANCE))
             return result;
         }
       }

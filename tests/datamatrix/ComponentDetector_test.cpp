@@ -50,8 +50,8 @@ struct TFrame {
   TBinaryBitmap image;
 };
 
-std::vector<std::pair<float, float>> FirstCorners(
-    const std::vector<std::unique_ptr<TDetectorResult>> &grids) {
+std::vector<std::pair<float, float>>
+FirstCorners(const std::vector<std::unique_ptr<TDetectorResult>> &grids) {
   std::vector<std::pair<float, float>> corners;
   for (const auto &grid : grids)
     corners.emplace_back(grid->points()[0]->x(), grid->points()[0]->y());
@@ -86,7 +86,8 @@ TEST(DmComponentVisit, OffersTheListsGridsInOrderAndStopsWhereTheCallerSays) {
             1U);
 
   visited.clear();
-  EXPECT_EQ(detector.visit(24, TComponentDetector::DEFAULT_AREAS, keep(TCandidateAnswer::Stop)), 1U);
+  EXPECT_EQ(detector.visit(24, TComponentDetector::DEFAULT_AREAS, keep(TCandidateAnswer::Stop)),
+            1U);
 
   // Each area read at its first grid: one grid per area, each the first of
   // its area in the full list, and both symbols' areas among them.

@@ -15,7 +15,6 @@ namespace {
 using ruvqr::TOutlineBox;
 using ruvqr::TResultPointArray;
 
-
 struct TSegmentCase {
   const char *name;
   std::vector<std::pair<float, float>> points;

@@ -6,7 +6,6 @@
 
 #include "linear_scan_fixture.h"
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,8 +53,7 @@ TEST_P(OneDReaderSlanted, ReadsTheTextAlongASlantedLine) {
   options.moduleSize = 2.5;
   options.rotation = rotation;
   options.antiAlias = true;
-  const auto rendered =
-      testsupport::RenderSymbol(symbol.symbology, symbol.text, options, encode);
+  const auto rendered = testsupport::RenderSymbol(symbol.symbology, symbol.text, options, encode);
 
   const auto result = ScanWith(rendered.image, MakeHints({TDecodeHintType::TRY_HARDER}));
   ASSERT_NE(result, nullptr);
@@ -109,8 +107,8 @@ TEST(OneDReaderSlantedItf, TurnedSymbolGivesNoShorterText) {
 
 INSTANTIATE_TEST_SUITE_P(Angles, OneDReaderSlanted,
                          ::testing::Combine(::testing::ValuesIn(SlantedSymbols()),
-                                            ::testing::Values(25.0, 35.0, 45.0, 55.0, 65.0,
-                                                              -30.0, -50.0, 210.0)),
+                                            ::testing::Values(25.0, 35.0, 45.0, 55.0, 65.0, -30.0,
+                                                              -50.0, 210.0)),
                          [](const auto &info) {
                            const int angle = static_cast<int>(std::get<1>(info.param));
                            return std::get<0>(info.param).name + "_" +
