@@ -61,21 +61,21 @@ std::unique_ptr<TBitMatrix> TDataMatrixReader::pureSymbolBits(const TBitMatrix &
   return bits;
 }
 
-std::unique_ptr<TDecoderResult> TDataMatrixReader::decodeComponents(const TBitMatrix &image,
-                                                                    bool lightOnDark,
-                                                                    bool growDark,
-                                                                    TResultPointArray &points) {
-  const Internal::TComponentDetector componentDetector(image, lightOnDark, growDark);
+std::unique_ptr<TDecoderResult>
+TDataMatrixReader::decodeComponents(const Internal::TComponentDetector &componentDetector,
+                                    TResultPointArray &points, bool traceOnly) {
   std::unique_ptr<TDecoderResult> decoderResult;
   componentDetector.visit(
-      maxComponentCandidates, Internal::TComponentDetector::DEFAULT_AREAS,
+      traceOnly ? 0 : maxComponentCandidates,
+      traceOnly ? maxTracedAreas : Internal::TComponentDetector::DEFAULT_AREAS,
       [&](std::unique_ptr<TDetectorResult> candidate) {
         decoderResult = decodeGrid(candidate->bits());
         if (!decoderResult)
           return Internal::TCandidateAnswer::NextGrid;
         points = candidate->points();
         return Internal::TCandidateAnswer::Stop;
-      });
+      },
+      traceOnly ? maxTracedCandidates : 0);
   return decoderResult;
 }
 
@@ -108,15 +108,16 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
         points = candidates[i]->points();
       }
     }
-    if (!decoderResult) {
-      // Symbols the white rectangle from the centre does not frame:
-      // anywhere in the picture, turned near 45 degrees, ragged edges; then
-      // the same search for light symbols on a dark ground (laser marks on
-      // dark metal).
-      decoderResult = decodeComponents(*blackMatrix, false, false, points);
-      if (!decoderResult)
-        decoderResult = decodeComponents(*blackMatrix, true, false, points);
-    }
+    // Symbols the white rectangle from the centre does not frame:
+    // anywhere in the picture, turned near 45 degrees, ragged edges; then
+    // the same search for light symbols on a dark ground (laser marks on
+    // dark metal).
+    const Internal::TComponentDetector darkSymbols(*blackMatrix, false, false);
+    const Internal::TComponentDetector lightSymbols(*blackMatrix, true, false);
+    if (!decoderResult)
+      decoderResult = decodeComponents(darkSymbols, points);
+    if (!decoderResult)
+      decoderResult = decodeComponents(lightSymbols, points);
     if (!decoderResult && HasHint(hints, TDecodeHintType::TRY_HARDER) &&
         !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION)) {
       // Small dark symbols (two or three pixels a module) whose modules
@@ -126,7 +127,15 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
       // so only a scan that tries everything makes it, not the live
       // camera's hint set (TRY_HARDER_WITHOUT_ROTATION). Light symbols get
       // this look only when every symbol is wanted.
-      decoderResult = decodeComponents(*blackMatrix, false, true, points);
+      decoderResult =
+          decodeComponents(Internal::TComponentDetector(*blackMatrix, false, true), points);
+      // Symbols run into the text or shadow beside them, found by tracing
+      // their L's arms in the areas found above: dark symbols, then light
+      // ones.
+      if (!decoderResult)
+        decoderResult = decodeComponents(darkSymbols, points, true);
+      if (!decoderResult)
+        decoderResult = decodeComponents(lightSymbols, points, true);
     }
   }
   if (!decoderResult)
@@ -180,6 +189,10 @@ TReadResults TDataMatrixReader::decodeMultiple(TBinaryBitmap &image, const TDeco
   // The plain connected-area search first; then, for the areas not read
   // yet, the same search on the grown dark pixels (small symbols broken
   // apart by noise and blur).
+  // Ls are traced in areas not read (symbols run into their neighbours)
+  // by the same scans that look at grown dark pixels.
+  const bool trace = HasHint(hints, TDecodeHintType::TRY_HARDER) &&
+                     !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
   for (const bool growDark : {false, true})
     for (const bool lightOnDark : {false, true}) {
       const Internal::TComponentDetector componentDetector(*blackMatrix, lightOnDark, growDark);
@@ -195,7 +208,8 @@ TReadResults TDataMatrixReader::decodeMultiple(TBinaryBitmap &image, const TDeco
               return Internal::TCandidateAnswer::NextGrid;
             results.push_back(makeResult(*decoderResult, candidate->points()));
             return Internal::TCandidateAnswer::AreaRead;
-          });
+          },
+          trace && !growDark ? maxTracedCandidatesEach : 0);
     }
   return results;
 }

@@ -3,6 +3,7 @@
 // symbol image straight into modules), decodes it and wraps the outcome
 // into a read result with its points and byte segments.
 
+#include "Datamatrix/Internal/ComponentDetector.h"
 #include "Datamatrix/Internal/Decoder.h"
 #include "MultipleReader.h"
 #include "Reader.h"
@@ -32,6 +33,15 @@ public:
   // other marks.
   static constexpr std::size_t maxComponentAreasEach = 256;
   static constexpr std::size_t maxComponentCandidatesEach = 3 * maxComponentAreasEach;
+  // Grids from Ls traced in areas that are not read (a symbol run into the
+  // text printed beside it): per look at an image for one symbol, and per
+  // image when every symbol is wanted. Each traced L may give a few dozen
+  // grids (its outline moved in by parts of a module).
+  static constexpr std::size_t maxTracedCandidates = 96;
+  // Areas whose L is traced per look at an image for one symbol: those
+  // nearest the centre, where the symbol a user aims at lies.
+  static constexpr std::size_t maxTracedAreas = 16;
+  static constexpr std::size_t maxTracedCandidatesEach = 4 * maxTracedCandidates;
 
   // The reader keeps no state between images.
   void reset() override {}
@@ -44,9 +54,11 @@ public:
 private:
   // The first grid of the connected-area search (for dark or for light
   // symbols, on the image or on its dark pixels grown by one) that decodes,
-  // with its points; nullptr when none does.
-  std::unique_ptr<TDecoderResult> decodeComponents(const TBitMatrix &image, bool lightOnDark,
-                                                   bool growDark, TResultPointArray &points);
+  // with its points; nullptr when none does. With traceOnly, only the grids
+  // of Ls traced in the areas (the search's own grids were tried before).
+  std::unique_ptr<TDecoderResult>
+  decodeComponents(const Internal::TComponentDetector &componentDetector, TResultPointArray &points,
+                   bool traceOnly = false);
 
   // The decoded grid, or nullptr; a grid whose corrected data ends inside
   // a length counts as not decoded.

@@ -2,6 +2,8 @@
 
 #include "Common/GridSampler.h"
 #include "Common/PerspectiveTransform.h"
+#include "Datamatrix/Internal/DarkView.h"
+#include "Datamatrix/Internal/TracedL.h"
 #include "Datamatrix/Internal/Version.h"
 
 #include <algorithm>
@@ -27,15 +29,6 @@ constexpr double minBorderMatch = 0.6;
 // against the symbol's frame before sampling.
 constexpr double maxRefinedModule = 4.0;
 
-struct TPointD {
-  double x;
-  double y;
-};
-
-double cross(const TPointD &o, const TPointD &a, const TPointD &b) {
-  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
 // A horizontal run of dark pixels x0 .. x1 (inclusive) in row y.
 struct TRun {
   int y;
@@ -51,18 +44,6 @@ int findRoot(std::vector<int> &parent, int i) {
   }
   return i;
 }
-
-// The image as this search sees it: dark is a set bit, or a clear one for
-// light symbols on a dark ground. Outside the image nothing is dark.
-struct TView {
-  const TBitMatrix *image;
-  bool invert;
-  bool dark(int x, int y) const {
-    if (x < 0 || y < 0 || x >= image->width() || y >= image->height())
-      return false;
-    return image->getBit(x, y) != invert;
-  }
-};
 
 // The dark runs of every row, top to bottom and left to right in each row,
 // from rows of `rowSize` words each (bit x of a row is pixel x; a set bit is
@@ -454,8 +435,8 @@ std::array<TPointD, 4> shrunkOutline(const std::array<TPointD, 4> &outline) {
     const double denominator = along[j].x * along[k].y - along[j].y * along[k].x;
     if (std::fabs(denominator) < 1e-9)
       return outline;
-    const double t = ((base[k].x - base[j].x) * along[k].y - (base[k].y - base[j].y) * along[k].x) /
-                     denominator;
+    const double t =
+        ((base[k].x - base[j].x) * along[k].y - (base[k].y - base[j].y) * along[k].x) / denominator;
     result[k] = {base[j].x + along[j].x * t, base[j].y + along[j].y * t};
   }
   return result;
@@ -504,6 +485,65 @@ double solidShare(const TView &image, const TPointD &a, const TPointD &b, const 
     }
   }
   return static_cast<double>(dark) / total;
+}
+
+// Ls traced per area without a side dark all along, at most.
+constexpr std::size_t maxTracedPerArea = 2;
+// The clock tracks seen from a traced L must match this well: the L was
+// pieced together from two arms, and the area around it is cluttered.
+constexpr double minTracedBorderMatch = 0.75;
+
+// How far (in modules) each edge of a traced L's outline is moved in for
+// another look at its grid.
+struct TEdgeNudge {
+  double left;
+  double bottom;
+  double top;
+  double right;
+};
+constexpr std::array<TEdgeNudge, 35> EDGE_NUDGES = [] {
+  std::array<TEdgeNudge, 35> nudges{};
+  std::size_t n = 0;
+  for (const double left : {0.0, 0.25, 0.5})
+    for (const double bottom : {0.0, 0.25, 0.5})
+      for (const double top : {0.0, 0.25})
+        for (const double right : {0.0, 0.25})
+          if (left + bottom + top + right > 0.0)
+            nudges[n++] = {left, bottom, top, right};
+  // Smallest total move first; the order above among equal totals.
+  for (std::size_t i = 1; i < n; ++i)
+    for (std::size_t j = i; j > 0; --j) {
+      const auto total = [](const TEdgeNudge &e) { return e.left + e.bottom + e.top + e.right; };
+      if (total(nudges[j]) >= total(nudges[j - 1]))
+        break;
+      std::swap(nudges[j], nudges[j - 1]);
+    }
+  return nudges;
+}();
+
+// Two traced Ls are one when their corners and far ends lie within a pixel
+// or two of each other (found from either arm, the far ends swap).
+bool sameL(const std::array<TPointD, 4> &a, const std::array<TPointD, 4> &b) {
+  constexpr double near = 2.5;
+  const auto close = [](const TPointD &p, const TPointD &q) {
+    return std::hypot(p.x - q.x, p.y - q.y) <= near;
+  };
+  return close(a[0], b[0]) && close(a[2], b[2]) &&
+         ((close(a[1], b[1]) && close(a[3], b[3])) || (close(a[1], b[3]) && close(a[3], b[1])));
+}
+
+// The same four points in the same turning order, from any start, give or
+// take a pixel (the smallest rectangle and the one along the same hull side
+// differ only by rounding).
+bool nearlySameCorners(const std::array<TPointD, 4> &a, const std::array<TPointD, 4> &b) {
+  for (std::size_t shift = 0; shift < 4; ++shift) {
+    bool same = true;
+    for (std::size_t k = 0; k < 4 && same; ++k)
+      same = std::hypot(a[(k + shift) % 4].x - b[k].x, a[(k + shift) % 4].y - b[k].y) < 1.0;
+    if (same)
+      return true;
+  }
+  return false;
 }
 
 // The same four points in the same turning order, from any start.
@@ -567,8 +607,8 @@ double borderMatch(const TView &image, const Common::TPerspectiveTransform &tran
 // Only a share above `mustBeat` matters: once so many modules mismatch that
 // it cannot get there, the count stops and the highest share still possible
 // (at most `mustBeat`) is answered.
-double frameMatch(const TView &image, const std::array<TPointD, 4> &outline, int columns,
-                  int rows, double mustBeat) {
+double frameMatch(const TView &image, const std::array<TPointD, 4> &outline, int columns, int rows,
+                  double mustBeat) {
   const auto transform = Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
       0.0f, 0.0f, static_cast<float>(columns), 0.0f, static_cast<float>(columns),
       static_cast<float>(rows), 0.0f, static_cast<float>(rows), static_cast<float>(outline[0].x),
@@ -594,10 +634,10 @@ double frameMatch(const TView &image, const std::array<TPointD, 4> &outline, int
   };
   const auto highest = [&] { return static_cast<double>(matches + unsampled) / total; };
   for (int c = 0; c < columns; ++c)
-    if (!sample(c, 0, (c & 1) == 0) ||  // top clock track
-        !sample(c, rows - 1, true) ||   // bottom of the L
-        !sample(c, -1, false) ||        // quiet zone above
-        !sample(c, rows, false))        // and below
+    if (!sample(c, 0, (c & 1) == 0) || // top clock track
+        !sample(c, rows - 1, true) ||  // bottom of the L
+        !sample(c, -1, false) ||       // quiet zone above
+        !sample(c, rows, false))       // and below
       return highest();
   for (int r = 0; r < rows; ++r)
     if (!sample(columns - 1, r, ((rows - 1 - r) & 1) == 0) || // right clock track
@@ -642,20 +682,39 @@ std::array<TPointD, 4> refinedOutline(const TView &image, std::array<TPointD, 4>
 
 } // namespace
 
-std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas,
-                                      const TCandidateVisitor &visitor) const {
-  std::size_t offered = 0;
-  const TView image{Fimage, FlightOnDark};
+// The dark runs of the picture and the areas they make.
+struct TComponentDetector::TLabelledAreas {
   std::vector<TRun> runs;
-  if (FgrowDark) {
-    const std::vector<std::uint32_t> grown = grownDark(image);
-    darkRuns(grown.data(), Fimage->width(), Fimage->height(), Fimage->rowSize(), false, runs);
-  } else {
-    darkRuns(image, runs);
-  }
   std::vector<int> areaOf;
   std::vector<TAreaBox> boxes;
-  darkAreas(runs, areaOf, boxes);
+};
+
+TComponentDetector::TComponentDetector(const TBitMatrix &image, bool lightOnDark, bool growDark)
+    : Fimage(&image), FlightOnDark(lightOnDark), FgrowDark(growDark) {}
+
+TComponentDetector::~TComponentDetector() = default;
+
+std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas,
+                                      const TCandidateVisitor &visitor,
+                                      std::size_t maxTraced) const {
+  std::size_t offered = 0;
+  const TView image{Fimage, FlightOnDark};
+  // The picture's dark areas are found once per detector: a second visit
+  // (the traced Ls after other searches) uses them again.
+  if (!Fareas) {
+    Fareas = std::make_unique<TLabelledAreas>();
+    if (FgrowDark) {
+      const std::vector<std::uint32_t> grown = grownDark(image);
+      darkRuns(grown.data(), Fimage->width(), Fimage->height(), Fimage->rowSize(), false,
+               Fareas->runs);
+    } else {
+      darkRuns(image, Fareas->runs);
+    }
+    darkAreas(Fareas->runs, Fareas->areaOf, Fareas->boxes);
+  }
+  const std::vector<TRun> &runs = Fareas->runs;
+  const std::vector<int> &areaOf = Fareas->areaOf;
+  const std::vector<TAreaBox> &boxes = Fareas->boxes;
 
   // Plausible areas, nearest to the image centre first (ties in the order
   // the areas begin).
@@ -704,8 +763,176 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
       }
     }
 
+  // Grids are offered while fewer than `limit` were: maxCount for the Ls
+  // found on whole sides, maxTraced more for the traced ones.
+  std::size_t limit = maxCount;
+  bool exhausted = false;
+  // Sizes, grids and refined outlines for the L at `lOutline[lCorner]`.
+  const auto offerL = [&](const std::array<TPointD, 4> &lOutline, int lCorner, bool traced) {
+    // Name the corners: bottom-left joins the L; going on from it,
+    // bottom-right then top-right then top-left must turn as an unmirrored
+    // symbol does.
+    TPointD bottomLeft = lOutline[static_cast<std::size_t>(lCorner)];
+    TPointD next = lOutline[static_cast<std::size_t>((lCorner + 1) % 4)];
+    TPointD previous = lOutline[static_cast<std::size_t>((lCorner + 3) % 4)];
+    const TPointD opposite = lOutline[static_cast<std::size_t>((lCorner + 2) % 4)];
+    TPointD topLeft = previous;
+    TPointD bottomRight = next;
+    if (cross(topLeft, bottomLeft, bottomRight) > 0.0)
+      std::swap(topLeft, bottomRight);
+    // The top-right corner has no solid edge: take the outline's corner or
+    // the one that completes a parallelogram, whichever fits better.
+    const std::array<TPointD, 2> topRightOptions{opposite,
+                                                 TPointD{topLeft.x + bottomRight.x - bottomLeft.x,
+                                                         topLeft.y + bottomRight.y - bottomLeft.y}};
+    // A traced L's outline is a parallelogram already: one option.
+    const std::size_t optionCount = traced ? 1 : 2;
+
+    const double widthPixels =
+        std::hypot(bottomRight.x - bottomLeft.x, bottomRight.y - bottomLeft.y);
+    const double heightPixels = std::hypot(topLeft.x - bottomLeft.x, topLeft.y - bottomLeft.y);
+    if (widthPixels <= 0.0 || heightPixels <= 0.0)
+      return TCandidateAnswer::NextGrid;
+
+    const auto transformFor = [&](const TVersion &version, const TPointD &topRight) {
+      const auto columns = static_cast<float>(version.symbolSizeColumns());
+      const auto rows = static_cast<float>(version.symbolSizeRows());
+      return Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
+          0.0f, 0.0f, columns, 0.0f, columns, rows, 0.0f, rows, static_cast<float>(topLeft.x),
+          static_cast<float>(topLeft.y), static_cast<float>(topRight.x),
+          static_cast<float>(topRight.y), static_cast<float>(bottomRight.x),
+          static_cast<float>(bottomRight.y), static_cast<float>(bottomLeft.x),
+          static_cast<float>(bottomLeft.y));
+    };
+
+    std::vector<TSizeScore> sizes;
+    for (const TVersion &version : TVersion::versions()) {
+      const int columns = version.symbolSizeColumns();
+      const int rows = version.symbolSizeRows();
+      const double ratio = (widthPixels / columns) / (heightPixels / rows);
+      if (ratio < 0.7 || ratio > 1.4)
+        continue;
+      if (widthPixels / columns < 1.2)
+        continue;
+      for (std::size_t option = 0; option < optionCount; ++option) {
+        const double score =
+            borderMatch(image, *transformFor(version, topRightOptions[option]), columns, rows);
+        if (score >= (traced ? minTracedBorderMatch : minBorderMatch))
+          sizes.push_back({&version, score, option});
+      }
+    }
+    std::stable_sort(sizes.begin(), sizes.end(),
+                     [](const TSizeScore &a, const TSizeScore &b) { return a.score > b.score; });
+    if (sizes.size() > maxSizesPerArea)
+      sizes.resize(maxSizesPerArea);
+    const auto sampled = [&](const TVersion &version, const std::array<TPointD, 4> &outline) {
+      const auto columns = static_cast<float>(version.symbolSizeColumns());
+      const auto rows = static_cast<float>(version.symbolSizeRows());
+      return Common::sampleGrid(
+          *Fimage, version.symbolSizeColumns(), version.symbolSizeRows(),
+          *Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
+              0.0f, 0.0f, columns, 0.0f, columns, rows, 0.0f, rows,
+              static_cast<float>(outline[0].x), static_cast<float>(outline[0].y),
+              static_cast<float>(outline[1].x), static_cast<float>(outline[1].y),
+              static_cast<float>(outline[2].x), static_cast<float>(outline[2].y),
+              static_cast<float>(outline[3].x), static_cast<float>(outline[3].y)));
+    };
+    // Each size gives the grid through the outline as found and then,
+    // when it differs and that grid was not read, through the outline
+    // refined against the frame. Only outlines with modules small enough
+    // that a pixel off matters are refined: the search runs on every frame.
+    const auto offer = [&](const TVersion &version, const std::array<TPointD, 4> &outline) {
+      auto bits = sampled(version, outline);
+      if (!bits)
+        return TCandidateAnswer::NextGrid;
+      if (FlightOnDark)
+        for (int y = 0; y < bits->height(); ++y)
+          for (int x = 0; x < bits->width(); ++x)
+            bits->flip(x, y);
+      const auto point = [](const TPointD &p) {
+        return TResultPointHelpers::CreateResultPoint(static_cast<float>(p.x),
+                                                      static_cast<float>(p.y));
+      };
+      ++offered;
+      return visitor(std::make_unique<TDetectorResult>(
+          std::move(bits), TResultPointArray{point(outline[0]), point(outline[3]),
+                                             point(outline[2]), point(outline[1])}));
+    };
+    // A traced L was followed along the binarized pixels, which blur and
+    // the binarizer's halo make thicker than the printed edge by up to
+    // half a module: the outline may sit that much too far out on each
+    // side, which puts the modules next to the edge between their
+    // neighbours. The grid is tried again with the edges moved in by a
+    // quarter or a half module (the L's edges) or a quarter (the clock
+    // tracks' edges), the smallest moves first.
+    const auto offerNudged = [&](const TVersion &version, const std::array<TPointD, 4> &outline,
+                                 TCandidateAnswer answer) {
+      const double moduleX = widthPixels / version.symbolSizeColumns();
+      const double moduleY = heightPixels / version.symbolSizeRows();
+      const TPointD across{(bottomRight.x - bottomLeft.x) / widthPixels,
+                           (bottomRight.y - bottomLeft.y) / widthPixels};
+      const TPointD up{(topLeft.x - bottomLeft.x) / heightPixels,
+                       (topLeft.y - bottomLeft.y) / heightPixels};
+      for (const TEdgeNudge &nudge : EDGE_NUDGES) {
+        if (answer != TCandidateAnswer::NextGrid)
+          break;
+        if (offered >= limit) {
+          exhausted = true;
+          return TCandidateAnswer::Stop;
+        }
+        // Outline corners: top-left, top-right, bottom-right, bottom-left.
+        std::array<TPointD, 4> moved = outline;
+        const auto move = [](TPointD &p, const TPointD &direction, double by) {
+          p.x += direction.x * by;
+          p.y += direction.y * by;
+        };
+        move(moved[0], across, nudge.left * moduleX);
+        move(moved[3], across, nudge.left * moduleX);
+        move(moved[3], up, nudge.bottom * moduleY);
+        move(moved[2], up, nudge.bottom * moduleY);
+        move(moved[0], up, -nudge.top * moduleY);
+        move(moved[1], up, -nudge.top * moduleY);
+        move(moved[1], across, -nudge.right * moduleX);
+        move(moved[2], across, -nudge.right * moduleX);
+        answer = offer(version, moved);
+      }
+      return answer;
+    };
+    TCandidateAnswer answer = TCandidateAnswer::NextGrid;
+    for (std::size_t i = 0; i < sizes.size() && answer == TCandidateAnswer::NextGrid; ++i) {
+      if (offered >= limit) {
+        exhausted = true;
+        return TCandidateAnswer::Stop;
+      }
+      const TSizeScore &size = sizes[i];
+      const std::array<TPointD, 4> outline{topLeft, topRightOptions[size.topRightOption],
+                                           bottomRight, bottomLeft};
+      answer = offer(*size.version, outline);
+      const int columns = size.version->symbolSizeColumns();
+      if (answer != TCandidateAnswer::NextGrid ||
+          (widthPixels / columns >= maxRefinedModule && !traced))
+        continue;
+      if (offered >= limit) {
+        exhausted = true;
+        return TCandidateAnswer::Stop;
+      }
+      const std::array<TPointD, 4> refined =
+          refinedOutline(image, outline, columns, size.version->symbolSizeRows());
+      if (!sameCorners(refined, outline))
+        answer = offer(*size.version, refined);
+      if (traced)
+        answer = offerNudged(*size.version, outline, answer);
+    }
+    return answer;
+  };
+
+  // Rectangles along the hull of each area whose whole-side L (if any) gave
+  // no symbol, for tracing an L afterwards.
+  std::vector<std::vector<std::array<TPointD, 4>>> unread(order.size());
   for (std::size_t n = 0; n < order.size(); ++n) {
-    if (offered >= maxCount)
+    // Past the count, only the rectangles are wanted, for the tracing.
+    const bool offering = !exhausted && offered < maxCount;
+    if (!offering && (maxTraced == 0 || FgrowDark))
       break;
     const TArea &area = areas[n];
     const std::vector<TPointD> hull = convexHull(area);
@@ -743,7 +970,7 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
     const auto middleOf = [](const std::array<TPointD, 4> &outline) {
       return TPointD{(outline[0].x + outline[2].x) / 2.0, (outline[0].y + outline[2].y) / 2.0};
     };
-    for (std::size_t o = 0; o < outlines.size(); ++o) {
+    for (std::size_t o = 0; offering && o < outlines.size(); ++o) {
       // Named references, not a structured binding: clang 14 (the fuzz
       // build) cannot capture bindings in the lambdas below.
       const std::array<TPointD, 4> &candidate = outlines[o].first;
@@ -793,115 +1020,53 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
         }
       }
     }
-    if (bestCorner < 0)
-      continue;
-    // Name the corners: bottom-left joins the L; going on from it,
-    // bottom-right then top-right then top-left must turn as an unmirrored
-    // symbol does.
-    TPointD bottomLeft = corner[static_cast<std::size_t>(bestCorner)];
-    TPointD next = corner[static_cast<std::size_t>((bestCorner + 1) % 4)];
-    TPointD previous = corner[static_cast<std::size_t>((bestCorner + 3) % 4)];
-    const TPointD opposite = corner[static_cast<std::size_t>((bestCorner + 2) % 4)];
-    TPointD topLeft = previous;
-    TPointD bottomRight = next;
-    if (cross(topLeft, bottomLeft, bottomRight) > 0.0)
-      std::swap(topLeft, bottomRight);
-    // The top-right corner has no solid edge: take the outline's corner or
-    // the one that completes a parallelogram, whichever fits better.
-    const std::array<TPointD, 2> topRightOptions{opposite,
-                                                 TPointD{topLeft.x + bottomRight.x - bottomLeft.x,
-                                                         topLeft.y + bottomRight.y - bottomLeft.y}};
 
-    const double widthPixels =
-        std::hypot(bottomRight.x - bottomLeft.x, bottomRight.y - bottomLeft.y);
-    const double heightPixels = std::hypot(topLeft.x - bottomLeft.x, topLeft.y - bottomLeft.y);
-    if (widthPixels <= 0.0 || heightPixels <= 0.0)
-      continue;
-
-    const auto transformFor = [&](const TVersion &version, const TPointD &topRight) {
-      const auto columns = static_cast<float>(version.symbolSizeColumns());
-      const auto rows = static_cast<float>(version.symbolSizeRows());
-      return Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
-          0.0f, 0.0f, columns, 0.0f, columns, rows, 0.0f, rows, static_cast<float>(topLeft.x),
-          static_cast<float>(topLeft.y), static_cast<float>(topRight.x),
-          static_cast<float>(topRight.y), static_cast<float>(bottomRight.x),
-          static_cast<float>(bottomRight.y), static_cast<float>(bottomLeft.x),
-          static_cast<float>(bottomLeft.y));
-    };
-
-    std::vector<TSizeScore> sizes;
-    for (const TVersion &version : TVersion::versions()) {
-      const int columns = version.symbolSizeColumns();
-      const int rows = version.symbolSizeRows();
-      const double ratio = (widthPixels / columns) / (heightPixels / rows);
-      if (ratio < 0.7 || ratio > 1.4)
-        continue;
-      if (widthPixels / columns < 1.2)
-        continue;
-      for (std::size_t option = 0; option < topRightOptions.size(); ++option) {
-        const double score =
-            borderMatch(image, *transformFor(version, topRightOptions[option]), columns, rows);
-        if (score >= minBorderMatch)
-          sizes.push_back({&version, score, option});
-      }
-    }
-    std::stable_sort(sizes.begin(), sizes.end(),
-                     [](const TSizeScore &a, const TSizeScore &b) { return a.score > b.score; });
-    if (sizes.size() > maxSizesPerArea)
-      sizes.resize(maxSizesPerArea);
-    const auto sampled = [&](const TVersion &version, const std::array<TPointD, 4> &outline) {
-      const auto columns = static_cast<float>(version.symbolSizeColumns());
-      const auto rows = static_cast<float>(version.symbolSizeRows());
-      return Common::sampleGrid(
-          *Fimage, version.symbolSizeColumns(), version.symbolSizeRows(),
-          *Common::TPerspectiveTransform::quadrilateralToQuadrilateral(
-              0.0f, 0.0f, columns, 0.0f, columns, rows, 0.0f, rows,
-              static_cast<float>(outline[0].x), static_cast<float>(outline[0].y),
-              static_cast<float>(outline[1].x), static_cast<float>(outline[1].y),
-              static_cast<float>(outline[2].x), static_cast<float>(outline[2].y),
-              static_cast<float>(outline[3].x), static_cast<float>(outline[3].y)));
-    };
-    // Each size gives the grid through the outline as found and then,
-    // when it differs and that grid was not read, through the outline
-    // refined against the frame. Only outlines with modules small enough
-    // that a pixel off matters are refined: the search runs on every frame.
-    const auto offer = [&](const TVersion &version, const std::array<TPointD, 4> &outline) {
-      auto bits = sampled(version, outline);
-      if (!bits)
-        return TCandidateAnswer::NextGrid;
-      if (FlightOnDark)
-        for (int y = 0; y < bits->height(); ++y)
-          for (int x = 0; x < bits->width(); ++x)
-            bits->flip(x, y);
-      const auto point = [](const TPointD &p) {
-        return TResultPointHelpers::CreateResultPoint(static_cast<float>(p.x),
-                                                      static_cast<float>(p.y));
-      };
-      ++offered;
-      return visitor(std::make_unique<TDetectorResult>(
-          std::move(bits), TResultPointArray{point(outline[0]), point(outline[3]),
-                                             point(outline[2]), point(outline[1])}));
-    };
     TCandidateAnswer answer = TCandidateAnswer::NextGrid;
-    for (std::size_t i = 0; i < sizes.size() && answer == TCandidateAnswer::NextGrid; ++i) {
-      if (offered >= maxCount)
-        return offered;
-      const TSizeScore &size = sizes[i];
-      const std::array<TPointD, 4> outline{topLeft, topRightOptions[size.topRightOption],
-                                           bottomRight, bottomLeft};
-      answer = offer(*size.version, outline);
-      const int columns = size.version->symbolSizeColumns();
-      if (answer != TCandidateAnswer::NextGrid || widthPixels / columns >= maxRefinedModule)
+    if (bestCorner >= 0)
+      answer = offerL(corner, bestCorner, false);
+    if (answer == TCandidateAnswer::Stop && !exhausted)
+      return offered;
+    if (answer == TCandidateAnswer::NextGrid && !FgrowDark && maxTraced > 0)
+      for (std::size_t o = 0; o < outlines.size(); o += 2) {
+        const std::array<TPointD, 4> &rectangle = outlines[o].first;
+        if (std::none_of(unread[n].begin(), unread[n].end(), [&](const auto &earlier) {
+              return nearlySameCorners(earlier, rectangle);
+            }))
+          unread[n].push_back(rectangle);
+      }
+  }
+
+  // Areas with no side dark all along, or none that gave a symbol, may be
+  // symbols run into text or a shadow (whose sides can make a false L): the
+  // L is traced from the rectangles along the hull's sides, arm by arm, the
+  // largest first. Not on grown dark pixels, which run into their
+  // neighbours all the more. This comes after every area's own look, so
+  // that it takes no grid from them.
+  limit = offered + maxTraced;
+  exhausted = false;
+  for (std::size_t n = 0; n < order.size() && !exhausted; ++n) {
+    if (unread[n].empty())
+      continue;
+    std::vector<TTracedL> traced;
+    for (const std::array<TPointD, 4> &rectangle : unread[n])
+      for (TTracedL &l : tracedLs(image, rectangle, minExtent, maxTracedPerArea))
+        traced.push_back(l);
+    std::stable_sort(traced.begin(), traced.end(), [](const TTracedL &x, const TTracedL &y) {
+      return x.shorterArm > y.shorterArm;
+    });
+    std::vector<TTracedL> tried;
+    TCandidateAnswer answer = TCandidateAnswer::NextGrid;
+    for (const TTracedL &l : traced) {
+      if (answer != TCandidateAnswer::NextGrid || tried.size() >= maxTracedPerArea || exhausted)
+        break;
+      if (std::any_of(tried.begin(), tried.end(),
+                      [&](const TTracedL &t) { return sameL(t.outline, l.outline); }))
         continue;
-      if (offered >= maxCount)
-        return offered;
-      const std::array<TPointD, 4> refined =
-          refinedOutline(image, outline, columns, size.version->symbolSizeRows());
-      if (!sameCorners(refined, outline))
-        answer = offer(*size.version, refined);
+      tried.push_back(l);
+      answer = offerL(l.outline, 0, true);
     }
     if (answer == TCandidateAnswer::Stop)
-      return offered;
+      break;
   }
   return offered;
 }

@@ -8,7 +8,9 @@
 // enclosing rectangle is the symbol's outline. Of its four sides, the two
 // next to each other that are dark all along are the solid L. The size is
 // the one of the standard's sizes whose clock tracks and L, sampled through
-// that outline, match best.
+// that outline, match best. When the area has run into something dark beside
+// the symbol (text, a shadow), no side is dark all along; the L is then
+// traced arm by arm (TracedL.h) in a later look.
 
 #include "Common/BitMatrix.h"
 #include "Common/DetectorResult.h"
@@ -39,8 +41,10 @@ public:
   // still form one area); the outlines are moved back by that pixel, and
   // the L, the clock tracks and the modules are read from the image itself.
   explicit TComponentDetector(const TBitMatrix &image, bool lightOnDark = false,
-                              bool growDark = false)
-      : Fimage(&image), FlightOnDark(lightOnDark), FgrowDark(growDark) {}
+                              bool growDark = false);
+  ~TComponentDetector();
+  TComponentDetector(const TComponentDetector &) = delete;
+  TComponentDetector &operator=(const TComponentDetector &) = delete;
 
   // Areas looked at in detail unless the caller asks for another number:
   // the nearest to the image centre.
@@ -50,20 +54,28 @@ public:
   // the image centre first (at most maxAreas of them), and for each area
   // its best-matching sizes. Points are top-left, bottom-left, bottom-right
   // and top-right.
-  std::vector<std::unique_ptr<TDetectorResult>>
-  detect(std::size_t maxCount, std::size_t maxAreas = DEFAULT_AREAS) const;
+  std::vector<std::unique_ptr<TDetectorResult>> detect(std::size_t maxCount,
+                                                       std::size_t maxAreas = DEFAULT_AREAS) const;
 
   // The same grids in the same order, handed to `visitor` one at a time as
   // they are made; an area's later grids (other sizes, refined outlines,
   // the costly part) are made only while the visitor answers NextGrid.
-  // Answers how many grids were offered (at most maxCount).
-  std::size_t visit(std::size_t maxCount, std::size_t maxAreas,
-                    const TCandidateVisitor &visitor) const;
+  // Then, up to maxTraced more grids for the areas not read: symbols run
+  // into something dark beside them, found by tracing the L's arms (see
+  // TracedL.h). Answers how many grids were offered (at most maxCount +
+  // maxTraced).
+  std::size_t visit(std::size_t maxCount, std::size_t maxAreas, const TCandidateVisitor &visitor,
+                    std::size_t maxTraced = 0) const;
 
 private:
+  struct TLabelledAreas;
+
   const TBitMatrix *Fimage;
   bool FlightOnDark;
   bool FgrowDark;
+  // The picture's dark areas, found at the first visit and kept for later
+  // ones.
+  mutable std::unique_ptr<TLabelledAreas> Fareas;
 };
 
 } // namespace ruvqr::Datamatrix::Internal
