@@ -49,6 +49,28 @@ int TRowRuns::NextDarkRun(int position) const {
   return std::min(run, Count());
 }
 
+int TRowRuns::NextSet(int from) const {
+  const int run = NextDarkRun(from);
+  return run < Count() ? std::max(Start(run), std::max(from, 0)) : Size();
+}
+
+int TRowRuns::NextUnset(int from) const {
+  from = std::max(from, 0);
+  if (from >= Size())
+    return Size();
+  const int run = RunAt(from);
+  return IsDark(run) ? End(run) : from;
+}
+
+bool TRowRuns::IsWhite(int start, int ending) const {
+  if (ending <= start)
+    return true;
+  if (start < 0 || ending > Size())
+    return false;
+  const int run = RunAt(start);
+  return !IsDark(run) && End(run) >= ending;
+}
+
 TRowRuns TRowRuns::Reversed() const {
   TRowRuns reversed;
   const int size = Size();

@@ -31,6 +31,14 @@ public:
   int RunAt(int position) const;
   // The first dark run at or after bit `position` (Count() when none is).
   int NextDarkRun(int position) const;
+  // As IBitArray::getNextSet and getNextUnset: the first dark (white) bit
+  // at or after `from`, or Size() when there is none.
+  int NextSet(int from) const;
+  int NextUnset(int from) const;
+  // As IBitArray::isRange(start, ending, false): true when bits start ..
+  // ending - 1 are all white (an empty or backwards range is); false for a
+  // range reaching outside 0 .. Size().
+  bool IsWhite(int start, int ending) const;
   // The runs of the same row read backwards.
   TRowRuns Reversed() const;
 

@@ -51,6 +51,13 @@ TEST_P(RowRuns, MeasuresEachRunAndReversesThem) {
     ASSERT_LT(x, runs.End(run)) << x;
     ASSERT_EQ(TRowRuns::IsDark(run), row.GetBit(x)) << x;
   }
+  // The searches answer as the bit array's own.
+  for (int x = -1; x <= row.Size() + 1; ++x) {
+    ASSERT_EQ(runs.NextSet(x), row.getNextSet(x)) << x;
+    ASSERT_EQ(runs.NextUnset(x), row.getNextUnset(x)) << x;
+    for (int end = x - 1; end <= row.Size() + 1; ++end)
+      ASSERT_EQ(runs.IsWhite(x, end), row.isRange(x, end, false)) << x << ".." << end;
+  }
   // Backwards: the runs of the reversed row.
   IBitArray reversedRow = row;
   reversedRow.Reverse();
