@@ -84,11 +84,15 @@ std::optional<TCode128Reader::TStartCode> TCode128Reader::locateStartCode(const 
   const auto &patterns = SYMBOL_PATTERNS();
   std::array<int, 6> counters{};
   int bestMatch = -1;
+  // The window's first run: findGuard moves on by a bar and a space.
+  int windowRun = runs.RunAt(patternStart) - 2;
   const auto range =
       findGuard(runs, patternStart, counters, [&](std::span<const int> window, int start, int end) {
+        windowRun += 2;
         // The quiet zone before the start, half its width, is the cheaper
-        // test and comes first.
-        if (!runs.IsWhite(std::max(0, start - (end - start) / 2), start))
+        // test and comes first: the white run before the window's bar
+        // must hold it.
+        if (std::max(0, start - (end - start) / 2) < runs.Start(windowRun - 1))
           return false;
         int bestVariance = MAX_AVG_VARIANCE;
         bestMatch = -1;

@@ -514,6 +514,23 @@ bool TOneDReader::recordPattern(const TRowRuns &runs, int start, std::span<int> 
   return true;
 }
 
+bool TOneDReader::recordRuns(const TRowRuns &runs, int firstRun, std::span<int> counters) {
+  const std::size_t numCounters = counters.size();
+  for (int &counter : counters)
+    counter = 0;
+  if (firstRun < 0 || firstRun >= runs.Count() || numCounters == 0)
+    return false;
+  const int end = runs.Size();
+  for (std::size_t k = 0; k < numCounters; ++k) {
+    const int run = firstRun + static_cast<int>(k);
+    counters[k] = runs.Length(run);
+    // The row's end may close the last run only.
+    if (runs.End(run) >= end)
+      return k + 1 == numCounters;
+  }
+  return true;
+}
+
 int TOneDReader::patternVariance(std::span<const int> counters, std::span<const int> pattern,
                                  int maxIndividualVariance) {
   const std::size_t numCounters = counters.size();

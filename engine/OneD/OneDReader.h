@@ -80,6 +80,8 @@ public:
   static bool recordPattern(const IBitArray &row, int start, std::span<int> counters);
   // The same on the row's runs.
   static bool recordPattern(const TRowRuns &runs, int start, std::span<int> counters);
+  // The same from the start of run `firstRun`, a run that is not empty.
+  static bool recordRuns(const TRowRuns &runs, int firstRun, std::span<int> counters);
 
   // Mean deviation per pixel of `counters` from `pattern` (module widths;
   // only its first counters.size() elements are used), on the VARIANCE_SCALE

@@ -103,12 +103,15 @@ std::optional<TGuardRange> TUPCEANReader::findStartGuardPatternFrom(const TRowRu
     const int end = runs.End(run + 2);
     const int guardWidth = end - position;
     const int quietStart = position - guardWidth;
+    // Before the first window: the white run before its bar, unless the
+    // window begins inside a bar.
     const bool quiet =
         quietStart >= 0 &&
-        (whiteBefore >= 0 ? whiteBefore >= guardWidth : runs.IsWhite(quietStart, position));
+        (whiteBefore >= 0 ? whiteBefore >= guardWidth
+                          : position == runs.Start(run) && quietStart >= runs.Start(run - 1));
     if (quiet) {
-      const std::array<int, 3> runs{barEnd - position, nextBar - barEnd, end - nextBar};
-      if (patternVariance(runs, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
+      const std::array<int, 3> window{barEnd - position, nextBar - barEnd, end - nextBar};
+      if (patternVariance(window, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
         return TGuardRange{position, end};
     }
     whiteBefore = nextBar - barEnd;
@@ -322,7 +325,6 @@ const std::vector<int> &TUPCEANReader::startGuards(TRowNotes &notes, const IBitA
     return *kept;
   std::vector<int> guards;
   std::vector<std::int32_t> counters(4, 0);
-  const int end = runs.Size();
   for (auto guard = findStartGuardPattern(runs); guard;
        guard = findStartGuardPatternFrom(runs, (*guard)[1])) {
     // The digits after the guard, run for run as decodeSixParityDigits
@@ -330,15 +332,15 @@ const std::vector<int> &TUPCEANReader::startGuards(TRowNotes &notes, const IBitA
     // none of set A either, and the runs of each digit do not depend on
     // which entry the digits before it matched.
     int digits = 0;
-    int offset = (*guard)[1];
-    while (digits < 6 && offset < end) {
+    int run = runs.RunAt((*guard)[1]);
+    while (digits < 6 && run < runs.Count()) {
       int match = -1;
-      if (!decodeDigit(runs, counters, offset, SET_AB_PATTERNS(), match))
+      if (!recordRuns(runs, run, counters) || !matchDigit(counters, SET_AB_PATTERNS(), match))
         break;
-      offset += std::accumulate(counters.begin(), counters.end(), 0);
+      run += 4;
       ++digits;
     }
-    if (digits < 6 && offset >= end)
+    if (digits < 6 && run >= runs.Count())
       digits = 6; // the row ends: no digit failed
     guards.insert(guards.end(), {(*guard)[0], (*guard)[1], digits});
   }
