@@ -108,9 +108,7 @@ public:
                                                      std::span<int> counters, TMatches &&matches);
   // How many runs the row has from its first bar on: a row with fewer than
   // a reader's shortest symbol needs holds none of its symbols.
-  static int runsFromFirstBar(const TRowRuns &runs) {
-    return runs.Count() - runs.NextDarkRun(0);
-  }
+  static int runsFromFirstBar(const TRowRuns &runs) { return runs.Count() - runs.NextDarkRun(0); }
 
   // Below this module width in pixels, a read on the image binarizer's row
   // counts only when the same row binarized from its own edges reads the

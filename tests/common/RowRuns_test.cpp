@@ -65,20 +65,19 @@ TEST_P(RowRuns, MeasuresEachRunAndReversesThem) {
   EXPECT_EQ(lengths(runs.Reversed().Reversed()), c.runs);
 }
 
-const std::string LONG_ROW = std::string(31, '.') + "##" + std::string(31, '.') + "#" +
-                             std::string(32, '#') + "..";
+const std::string LONG_ROW =
+    std::string(31, '.') + "##" + std::string(31, '.') + "#" + std::string(32, '#') + "..";
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, RowRuns,
     ::testing::Values(
         TRunsCase{"WhiteAtBothEnds", "..##.###..", {2, 2, 1, 3, 2}},
         TRunsCase{"DarkAtBothEnds", "#..##", {0, 1, 2, 2}},
-        TRunsCase{"DarkFirstWhiteLast", "##.", {0, 2, 1}},
-        TRunsCase{"AllWhite", "......", {6}}, TRunsCase{"AllDark", "####", {0, 4}},
-        TRunsCase{"OneBitDark", "#", {0, 1}}, TRunsCase{"OneBitWhite", ".", {1}},
+        TRunsCase{"DarkFirstWhiteLast", "##.", {0, 2, 1}}, TRunsCase{"AllWhite", "......", {6}},
+        TRunsCase{"AllDark", "####", {0, 4}}, TRunsCase{"OneBitDark", "#", {0, 1}},
+        TRunsCase{"OneBitWhite", ".", {1}},
         TRunsCase{"AcrossWordEdges", LONG_ROW, {31, 2, 31, 33, 2}},
-        TRunsCase{"DarkAcrossTheLastWord", std::string(32, '.') + std::string(33, '#'),
-                  {32, 33}}),
+        TRunsCase{"DarkAcrossTheLastWord", std::string(32, '.') + std::string(33, '#'), {32, 33}}),
     [](const auto &info) { return info.param.name; });
 
 TEST(RowRuns, EmptyRowHasNoRuns) {
