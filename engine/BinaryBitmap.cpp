@@ -22,14 +22,14 @@ std::shared_ptr<IBitArray> TBinaryBitmap::getBlackRow(int y, std::shared_ptr<IBi
   return FBinarizer->GetBlackRow(y, std::move(row));
 }
 
-std::shared_ptr<IBitArray> &TBinaryBitmap::CachedRow(int kind, int y) {
-  std::vector<std::shared_ptr<IBitArray>> &rows = FRows.at(static_cast<std::size_t>(kind));
+TLinearRow &TBinaryBitmap::CachedRow(int kind, int y) {
+  std::vector<TLinearRow> &rows = FRows.at(static_cast<std::size_t>(kind));
   if (rows.empty())
     rows.resize(static_cast<std::size_t>(std::max(Height(), 0)));
   return rows.at(static_cast<std::size_t>(y));
 }
 
-std::shared_ptr<IBitArray> &TBinaryBitmap::CachedLine(std::uint64_t key) {
+TLinearRow &TBinaryBitmap::CachedLine(std::uint64_t key) {
   return FLines[key];
 }
 

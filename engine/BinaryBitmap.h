@@ -3,6 +3,7 @@
 // cached on first request.
 
 #include "Binarizer.h"
+#include "LinearRow.h"
 #include "RowNotes.h"
 
 #include <array>
@@ -31,13 +32,13 @@ public:
 
   // Rows the linear readers have made from this bitmap, kept so that each
   // row is made once for all of them: slot `y` of the way of making rows
-  // `kind` (0 .. ROW_KINDS - 1), nullptr until a reader fills it. A reader
-  // stores an empty array (size 0) for a row that gave nothing.
+  // `kind` (0 .. ROW_KINDS - 1), not made until a reader makes it. A reader
+  // makes it of an empty array (size 0) for a row that gave nothing.
   static constexpr int ROW_KINDS = 2;
-  std::shared_ptr<IBitArray> &CachedRow(int kind, int y);
+  TLinearRow &CachedRow(int kind, int y);
   // Other lines the linear readers sample from this bitmap (slanted ones),
   // kept the same way under a key of the reader's choosing.
-  std::shared_ptr<IBitArray> &CachedLine(std::uint64_t key);
+  TLinearRow &CachedLine(std::uint64_t key);
 
   // Passes of the linear readers that found nothing on this bitmap: where
   // two readers do the same work (the UPC-A reader reads EAN-13 symbols),
@@ -64,8 +65,8 @@ private:
   std::unique_ptr<TBinaryBitmap> FRotated;
   std::shared_ptr<TBinarizer> FBinarizer;
   const TBitMatrix *FMatrix = nullptr;
-  std::array<std::vector<std::shared_ptr<IBitArray>>, ROW_KINDS> FRows;
-  std::unordered_map<std::uint64_t, std::shared_ptr<IBitArray>> FLines;
+  std::array<std::vector<TLinearRow>, ROW_KINDS> FRows;
+  std::unordered_map<std::uint64_t, TLinearRow> FLines;
   struct TFruitlessPass {
     int work;
     int pass;

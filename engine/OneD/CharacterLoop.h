@@ -4,7 +4,7 @@
 // run a character is measured, classified and looked up, until the stop
 // character is read.
 
-#include "Common/BitArray.h"
+#include "Common/RowRuns.h"
 #include "OneD/OneDReader.h"
 
 #include <cstddef>
@@ -23,21 +23,21 @@ struct TStopCharacter {
   int next = 0;
 };
 
-// Reads characters from bar `start` into `text` (the stop character
+// Reads characters from bar `start` of a row with runs `runs` into `text` (the stop character
 // `stop` included): the runs of each one go into `counters`, `classify()`
 // gives its pattern (negative: none), entry i of `encodings` is the pattern
 // of character i of `alphabet`. Nothing when a character is cut off by the
 // row's end or matches no pattern.
 template <class TClassify>
 std::optional<TStopCharacter>
-readCharacters(const IBitArray &row, int start, std::span<int> counters,
+readCharacters(const TRowRuns &runs, int start, std::span<int> counters,
                std::span<const int> encodings, std::string_view alphabet, char stop,
                TClassify &&classify, std::string &text) {
   int nextStart = start;
   TStopCharacter last;
   char decodedChar = 0;
   do {
-    if (!TOneDReader::recordPattern(row, nextStart, counters))
+    if (!TOneDReader::recordPattern(runs, nextStart, counters))
       return std::nullopt;
     const int pattern = classify();
     if (pattern < 0)
@@ -53,7 +53,7 @@ readCharacters(const IBitArray &row, int start, std::span<int> counters,
     last.width = 0;
     for (const int counter : counters)
       last.width += counter;
-    nextStart = row.getNextSet(nextStart + last.width);
+    nextStart = runs.NextSet(nextStart + last.width);
   } while (decodedChar != stop);
   last.next = nextStart;
   return last;

@@ -77,23 +77,27 @@ const std::array<std::array<int, 7>, 107> &TCode128Reader::SYMBOL_PATTERNS() {
   return patterns;
 }
 
-std::optional<TCode128Reader::TStartCode> TCode128Reader::locateStartCode(const IBitArray &row) {
-  const int patternStart = row.getNextSet(0);
-  if (patternStart >= row.Size())
+std::optional<TCode128Reader::TStartCode> TCode128Reader::locateStartCode(const TRowRuns &runs) {
+  const int patternStart = runs.NextSet(0);
+  if (patternStart >= runs.Size())
     return std::nullopt;
   const auto &patterns = SYMBOL_PATTERNS();
   std::array<int, 6> counters{};
   int bestMatch = -1;
+  // The window's first run: findGuard moves on by a bar and a space.
+  int windowRun = runs.RunAt(patternStart) - 2;
   const auto range =
-      findGuard(row, patternStart, counters, [&](std::span<const int> runs, int start, int end) {
+      findGuard(runs, patternStart, counters, [&](std::span<const int> window, int start, int end) {
+        windowRun += 2;
         // The quiet zone before the start, half its width, is the cheaper
-        // test and comes first.
-        if (!row.isRange(std::max(0, start - (end - start) / 2), start, false))
+        // test and comes first: the white run before the window's bar
+        // must hold it.
+        if (std::max(0, start - (end - start) / 2) < runs.Start(windowRun - 1))
           return false;
         int bestVariance = MAX_AVG_VARIANCE;
         bestMatch = -1;
         for (int code = CODE_START_A; code <= CODE_START_C; ++code) {
-          const int variance = patternVariance(runs, patterns[static_cast<std::size_t>(code)],
+          const int variance = patternVariance(window, patterns[static_cast<std::size_t>(code)],
                                                MAX_INDIVIDUAL_VARIANCE);
           if (variance < bestVariance) {
             bestVariance = variance;
@@ -107,9 +111,9 @@ std::optional<TCode128Reader::TStartCode> TCode128Reader::locateStartCode(const 
   return TStartCode{(*range)[0], (*range)[1], bestMatch};
 }
 
-int TCode128Reader::matchCharacter(const IBitArray &row, std::array<int, 6> &counters,
+int TCode128Reader::matchCharacter(const TRowRuns &runs, std::array<int, 6> &counters,
                                    int position) {
-  if (!recordPattern(row, position, counters))
+  if (!recordPattern(runs, position, counters))
     return -1;
   const auto &patterns = SYMBOL_PATTERNS();
   int bestVariance = MAX_AVG_VARIANCE;
@@ -124,10 +128,15 @@ int TCode128Reader::matchCharacter(const IBitArray &row, std::array<int, 6> &cou
   return bestMatch;
 }
 
-std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int rowNumber, IBitArray &row,
+std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int rowNumber, const IBitArray &,
+                                                       const TRowRuns &runs,
                                                        const TDecodeHints *hints) {
+  // The start code, at least one character and the stop code (read by its
+  // first six runs) are six runs each.
+  if (runsFromFirstBar(runs) < 3 * 6)
+    return nullptr;
   const bool convertFNC1 = HasHint(hints, TDecodeHintType::ASSUME_GS1);
-  const auto startCode = locateStartCode(row);
+  const auto startCode = locateStartCode(runs);
   if (!startCode)
     return nullptr;
 
@@ -162,7 +171,7 @@ std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int rowNumber, IBitArray 
     const bool unshift = isNextShifted;
     isNextShifted = false;
     lastCode = code;
-    code = matchCharacter(row, counters, nextStart);
+    code = matchCharacter(runs, counters, nextStart);
     if (code < 0)
       return nullptr;
     rawCodes.push_back(static_cast<std::uint8_t>(code));
@@ -264,8 +273,8 @@ std::unique_ptr<TReadResult> TCode128Reader::decodeRow(int rowNumber, IBitArray 
 
   // The stop pattern's final bar, then a quiet zone of half a character.
   const int lastPatternSize = nextStart - lastStart;
-  nextStart = row.getNextUnset(nextStart);
-  if (!row.isRange(nextStart, std::min(row.Size(), nextStart + (nextStart - lastStart) / 2), false))
+  nextStart = runs.NextUnset(nextStart);
+  if (!runs.IsWhite(nextStart, std::min(runs.Size(), nextStart + (nextStart - lastStart) / 2)))
     return nullptr;
 
   checksumTotal -= multiplier * lastCode;

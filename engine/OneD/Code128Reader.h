@@ -17,9 +17,10 @@ public:
   // seven elements; the others six and a trailing 0).
   static const std::array<std::array<int, 7>, 107> &SYMBOL_PATTERNS();
 
+  using TOneDReader::decodeRow;
   // The Code 128 symbol on `row`, or nullptr. Reads ASSUME_GS1 and
   // NEED_RESULT_POINT_CALLBACK.
-  std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
+  std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, const TRowRuns &runs,
                                          const TDecodeHints *hints) override;
 
 protected:
@@ -33,9 +34,9 @@ private:
     int end;
     int value;
   };
-  static std::optional<TStartCode> locateStartCode(const IBitArray &row);
+  static std::optional<TStartCode> locateStartCode(const TRowRuns &runs);
   // The best-matching symbol value of the six runs at `position`, or -1.
-  static int matchCharacter(const IBitArray &row, std::array<int, 6> &counters, int position);
+  static int matchCharacter(const TRowRuns &runs, std::array<int, 6> &counters, int position);
 };
 
 } // namespace ruvqr::OneD

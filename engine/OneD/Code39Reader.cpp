@@ -59,12 +59,12 @@ int TCode39Reader::classifyElements(const std::array<int, 9> &counters) {
   return -1;
 }
 
-std::optional<std::pair<int, int>> TCode39Reader::findStartCharacter(const IBitArray &row) {
-  const int patternStart = row.getNextSet(0);
-  if (patternStart >= row.Size())
+std::optional<std::pair<int, int>> TCode39Reader::findStartCharacter(const TRowRuns &runs) {
+  const int patternStart = runs.NextSet(0);
+  if (patternStart >= runs.Size())
     return std::nullopt;
   // No quiet zone is asked for before the start character.
-  const auto range = findGuard(row, patternStart, FCounters, [this](auto, int, int) {
+  const auto range = findGuard(runs, patternStart, FCounters, [this](auto, int, int) {
     // The asterisk's wide elements are the 2nd, 5th and 7th: when any other
     // is as wide as one of them, the window cannot classify as the
     // asterisk, and the full classification is skipped.
@@ -133,17 +133,21 @@ std::string TCode39Reader::expandFullAscii(std::string_view encoded, std::string
   return decoded;
 }
 
-std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int rowNumber, IBitArray &row,
-                                                      const TDecodeHints *) {
+std::unique_ptr<TReadResult> TCode39Reader::decodeRow(int rowNumber, const IBitArray &,
+                                                      const TRowRuns &runs, const TDecodeHints *) {
   FText.clear();
-  const auto start = findStartCharacter(row);
+  // The start character, at least one character and the stop character
+  // are nine runs each.
+  if (runsFromFirstBar(runs) < 3 * 9)
+    return nullptr;
+  const auto start = findStartCharacter(runs);
   if (!start)
     return nullptr;
-  int nextStart = row.getNextSet(start->second);
-  const int end = row.Size();
+  int nextStart = runs.NextSet(start->second);
+  const int end = runs.Size();
 
   const auto stopCharacter = readCharacters(
-      row, nextStart, FCounters, CODE39_ENCODINGS, CODE39_ALPHABET, '*',
+      runs, nextStart, FCounters, CODE39_ENCODINGS, CODE39_ALPHABET, '*',
       [this] { return classifyElements(FCounters); }, FText);
   if (!stopCharacter)
     return nullptr;

@@ -15,6 +15,7 @@ namespace ruvqr::OneD {
 
 class TCode39Reader : public TOneDReader {
 public:
+  using TOneDReader::decodeRow;
   // The characters in the order of CODE39_ENCODINGS.
   static constexpr std::string_view CODE39_ALPHABET =
       "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. *$/+%";
@@ -26,7 +27,7 @@ public:
       : checkDigitOn(AUsingCheckDigit), fullAsciiOn(AExtendedMode) {}
 
   // The Code 39 symbol on `row`, or nullptr. Reads no hints.
-  std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
+  std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, const TRowRuns &runs,
                                          const TDecodeHints *hints) override;
 
   // The nine-bit wide/narrow pattern of nine runs, or -1 when they do not
@@ -45,7 +46,7 @@ protected:
 private:
   // Where the last read lies in its row.
   std::optional<TReadSpan> FLastSpan;
-  std::optional<std::pair<int, int>> findStartCharacter(const IBitArray &row);
+  std::optional<std::pair<int, int>> findStartCharacter(const TRowRuns &runs);
 
   const bool checkDigitOn;
   const bool fullAsciiOn;

@@ -119,21 +119,28 @@ std::string TCode93Reader::expandFullAscii(std::string_view encoded) {
   return TCode39Reader::expandFullAscii(encoded, "abcd");
 }
 
-std::optional<std::pair<int, int>> TCode93Reader::findStartCharacter(const IBitArray &row) {
-  const int patternStart = row.getNextSet(0);
-  if (patternStart >= row.Size())
+std::optional<std::pair<int, int>> TCode93Reader::findStartCharacter(const TRowRuns &runs) {
+  const int patternStart = runs.NextSet(0);
+  if (patternStart >= runs.Size())
     return std::nullopt;
-  const auto range = findGuard(row, patternStart, FCounters,
+  const auto range = findGuard(runs, patternStart, FCounters,
                                [this](auto, int, int) { return classify() == CODE93_ASTERISK; });
   if (!range)
     return std::nullopt;
   return std::make_pair((*range)[0], (*range)[1]);
 }
 
-std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int rowNumber, IBitArray &row,
+std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int rowNumber, const IBitArray &,
+                                                      const TRowRuns &runs,
                                                       const TDecodeHints *hints) {
   FEdgesFirst = false;
-  if (auto result = decodeRowOnce(rowNumber, row, hints))
+  FText.clear();
+  FReachedStop = false;
+  // The start character, at least one character, the two check characters
+  // and the stop character are six runs each.
+  if (runsFromFirstBar(runs) < 5 * 6)
+    return nullptr;
+  if (auto result = decodeRowOnce(rowNumber, runs, hints))
     return result;
   // A row whose characters all classified, but into a text the check
   // characters refuse, is read once more by the edge distances: narrow
@@ -142,23 +149,23 @@ std::unique_ptr<TReadResult> TCode93Reader::decodeRow(int rowNumber, IBitArray &
   if (!FReachedStop)
     return nullptr;
   FEdgesFirst = true;
-  auto result = decodeRowOnce(rowNumber, row, hints);
+  auto result = decodeRowOnce(rowNumber, runs, hints);
   FEdgesFirst = false;
   return result;
 }
 
-std::unique_ptr<TReadResult> TCode93Reader::decodeRowOnce(int rowNumber, IBitArray &row,
+std::unique_ptr<TReadResult> TCode93Reader::decodeRowOnce(int rowNumber, const TRowRuns &runs,
                                                           const TDecodeHints *hints) {
   FText.clear();
   FReachedStop = false;
-  const auto start = findStartCharacter(row);
+  const auto start = findStartCharacter(runs);
   if (!start)
     return nullptr;
-  int nextStart = row.getNextSet(start->second);
-  const int end = row.Size();
+  int nextStart = runs.NextSet(start->second);
+  const int end = runs.Size();
 
   const auto stopCharacter = readCharacters(
-      row, nextStart, FCounters, CODE93_ENCODINGS, CODE93_ALPHABET, '*',
+      runs, nextStart, FCounters, CODE93_ENCODINGS, CODE93_ALPHABET, '*',
       [this] { return classify(); }, FText);
   if (!stopCharacter)
     return nullptr;
@@ -184,7 +191,7 @@ std::unique_ptr<TReadResult> TCode93Reader::decodeRowOnce(int rowNumber, IBitArr
     return nullptr;
   // Characters are 9 modules wide; the symbol ends after its termination
   // bar.
-  FLastSpan = TReadSpan{start->first, row.getNextUnset(nextStart),
+  FLastSpan = TReadSpan{start->first, runs.NextUnset(nextStart),
                         static_cast<float>(start->second - start->first) / 9.0f};
 
   const float left = static_cast<float>((start->first + start->second) / 2);

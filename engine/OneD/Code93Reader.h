@@ -15,6 +15,7 @@ namespace ruvqr::OneD {
 
 class TCode93Reader : public TOneDReader {
 public:
+  using TOneDReader::decodeRow;
   // Values 0 to 46 and the start/stop character; a, b, c and d stand for the
   // shift characters ($), (%), (/) and (+).
   static constexpr std::string_view CODE93_ALPHABET =
@@ -24,7 +25,7 @@ public:
   static constexpr int CODE93_ASTERISK = 0x15E;
 
   // The Code 93 symbol on `row`, or nullptr. Reads NEED_RESULT_POINT_CALLBACK.
-  std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
+  std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, const TRowRuns &runs,
                                          const TDecodeHints *hints) override;
 
   // The module pattern of six runs over nine modules, or -1 when a run is
@@ -48,8 +49,8 @@ protected:
 private:
   // Where the last read lies in its row.
   std::optional<TReadSpan> FLastSpan;
-  std::optional<std::pair<int, int>> findStartCharacter(const IBitArray &row);
-  std::unique_ptr<TReadResult> decodeRowOnce(int rowNumber, IBitArray &row,
+  std::optional<std::pair<int, int>> findStartCharacter(const TRowRuns &runs);
+  std::unique_ptr<TReadResult> decodeRowOnce(int rowNumber, const TRowRuns &runs,
                                              const TDecodeHints *hints);
   // The character pattern of FCounters: from the runs, or from their edge
   // distances when FEdgesFirst or when the runs give no character.

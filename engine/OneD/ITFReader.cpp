@@ -37,10 +37,10 @@ constexpr std::array<std::array<int, 5>, 10> ITF_DIGITS{{
 
 // The first window of runs, first run black, that matches `pattern`: its
 // start and the end of its last run.
-std::optional<std::array<int, 2>> scanItfGuard(const IBitArray &row, int rowOffset,
+std::optional<std::array<int, 2>> scanItfGuard(const TRowRuns &runs, int rowOffset,
                                                std::span<const int> pattern) {
   std::array<int, 4> storage{};
-  return TOneDReader::findGuard(row, rowOffset, std::span<int>(storage.data(), pattern.size()),
+  return TOneDReader::findGuard(runs, rowOffset, std::span<int>(storage.data(), pattern.size()),
                                 [pattern](std::span<const int> runs, int, int) {
                                   return TOneDReader::patternVariance(runs, pattern,
                                                                       MAX_INDIVIDUAL_VARIANCE) <
@@ -54,14 +54,13 @@ std::optional<std::array<int, 2>> scanItfGuard(const IBitArray &row, int rowOffs
 // a quiet zone printed at exactly its minimum.
 constexpr int kQuietZoneNarrowWidths = 9;
 
-bool quietZoneValid(const IBitArray &row, int startPattern, int narrowWidth) {
-  int quietCount = std::min(narrowWidth * kQuietZoneNarrowWidths, startPattern);
-  for (int i = startPattern - 1; quietCount > 0 && i >= 0; --i) {
-    if (row.GetBit(i))
-      break;
-    --quietCount;
-  }
-  return quietCount == 0;
+bool quietZoneValid(const TRowRuns &runs, int startPattern, int narrowWidth) {
+  const int quietCount = std::min(narrowWidth * kQuietZoneNarrowWidths, startPattern);
+  if (quietCount <= 0)
+    return quietCount == 0;
+  // The white run that ends right before the pattern.
+  const int before = runs.RunAt(startPattern - 1);
+  return !TRowRuns::IsDark(before) && startPattern - runs.Start(before) >= quietCount;
 }
 
 // The digit whose pattern best matches five widths, or -1.
@@ -81,34 +80,33 @@ int matchItfDigit(std::span<const int> counters) {
 
 } // namespace
 
-std::optional<TITFReader::TRange> TITFReader::findStartRange(const IBitArray &row,
+std::optional<TITFReader::TRange> TITFReader::findStartRange(const TRowRuns &runs,
                                                              int &narrowWidth) const {
-  const int first = row.getNextSet(0);
-  if (first >= row.Size())
+  const int first = runs.NextSet(0);
+  if (first >= runs.Size())
     return std::nullopt;
-  const auto range = scanItfGuard(row, first, ITF_START);
+  const auto range = scanItfGuard(runs, first, ITF_START);
   if (!range)
     return std::nullopt;
   narrowWidth = ((*range)[1] - (*range)[0]) >> 2;
-  if (!quietZoneValid(row, (*range)[0], narrowWidth))
+  if (!quietZoneValid(runs, (*range)[0], narrowWidth))
     return std::nullopt;
   return range;
 }
 
-std::optional<TITFReader::TRange> TITFReader::findEndRange(IBitArray &row, int narrowWidth) const {
-  row.Reverse();
-  std::optional<TRange> result;
-  const int first = row.getNextSet(0);
-  if (first < row.Size()) {
-    const auto range = scanItfGuard(row, first, ITF_END_MIRRORED);
-    if (range && quietZoneValid(row, (*range)[0], narrowWidth))
-      result = TRange{row.Size() - (*range)[1], row.Size() - (*range)[0]};
-  }
-  row.Reverse();
-  return result;
+std::optional<TITFReader::TRange> TITFReader::findEndRange(const TRowRuns &runs,
+                                                           int narrowWidth) const {
+  const TRowRuns backwards = runs.Reversed();
+  const int first = backwards.NextSet(0);
+  if (first >= backwards.Size())
+    return std::nullopt;
+  const auto range = scanItfGuard(backwards, first, ITF_END_MIRRORED);
+  if (!range || !quietZoneValid(backwards, (*range)[0], narrowWidth))
+    return std::nullopt;
+  return TRange{backwards.Size() - (*range)[1], backwards.Size() - (*range)[0]};
 }
 
-bool TITFReader::decodePairs(const IBitArray &row, int payloadStart, int payloadEnd,
+bool TITFReader::decodePairs(const TRowRuns &runs, int payloadStart, int payloadEnd,
                              std::string &text, TElementWidths &widths) {
   std::array<int, 10> counterDigitPair{};
   std::array<int, 5> counterBlack{};
@@ -123,7 +121,7 @@ bool TITFReader::decodePairs(const IBitArray &row, int payloadStart, int payload
     }
   };
   while (payloadStart < payloadEnd) {
-    if (!recordPattern(row, payloadStart, counterDigitPair))
+    if (!recordPattern(runs, payloadStart, counterDigitPair))
       return false;
     for (std::size_t k = 0; k < 5; ++k) {
       counterBlack[k] = counterDigitPair[2 * k];
@@ -149,20 +147,24 @@ bool TITFReader::decodePairs(const IBitArray &row, int payloadStart, int payload
   return true;
 }
 
-std::unique_ptr<TReadResult> TITFReader::decodeRow(int rowNumber, IBitArray &row,
+std::unique_ptr<TReadResult> TITFReader::decodeRow(int rowNumber, const IBitArray &,
+                                                   const TRowRuns &runs,
                                                    const TDecodeHints *hints) {
+  // The start pattern and the ten runs of a digit pair at least.
+  if (runsFromFirstBar(runs) < 4 + 10)
+    return nullptr;
   int narrowWidth = 0;
-  const auto startRange = findStartRange(row, narrowWidth);
+  const auto startRange = findStartRange(runs, narrowWidth);
   if (!startRange)
     return nullptr;
-  const auto endRange = findEndRange(row, narrowWidth);
+  const auto endRange = findEndRange(runs, narrowWidth);
   if (!endRange)
     return nullptr;
 
   std::string text;
   text.reserve(20);
   TElementWidths widths;
-  if (!decodePairs(row, (*startRange)[1], (*endRange)[0], text, widths))
+  if (!decodePairs(runs, (*startRange)[1], (*endRange)[0], text, widths))
     return nullptr;
   // The start and end patterns must be drawn with the digits' element widths:
   // where a row enters a tilted symbol through its top or bottom edge, a few

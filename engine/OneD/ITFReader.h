@@ -19,10 +19,11 @@ public:
   static constexpr std::array<int, 5> STANDARD_LENGTHS{6, 8, 10, 12, 14};
   static constexpr int LONGEST_STANDARD_LENGTH = 14;
 
+  using TOneDReader::decodeRow;
   // The ITF symbol on `row`, or nullptr. Reads ALLOWED_LENGTHS and
-  // NEED_RESULT_POINT_CALLBACK. The row is reversed while the end pattern is
-  // sought and always given back in its original order.
-  std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
+  // NEED_RESULT_POINT_CALLBACK. The end pattern is sought on the runs read
+  // backwards.
+  std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, const TRowRuns &runs,
                                          const TDecodeHints *hints) override;
 
 protected:
@@ -33,14 +34,14 @@ protected:
 
 private:
   using TRange = std::array<int, 2>;
-  std::optional<TRange> findStartRange(const IBitArray &row, int &narrowWidth) const;
-  std::optional<TRange> findEndRange(IBitArray &row, int narrowWidth) const;
+  std::optional<TRange> findStartRange(const TRowRuns &runs, int &narrowWidth) const;
+  std::optional<TRange> findEndRange(const TRowRuns &runs, int narrowWidth) const;
   // Mean widths of the narrow and of the wide elements of the digits read.
   struct TElementWidths {
     float narrow = 0.0f;
     float wide = 0.0f;
   };
-  static bool decodePairs(const IBitArray &row, int payloadStart, int payloadEnd, std::string &text,
+  static bool decodePairs(const TRowRuns &runs, int payloadStart, int payloadEnd, std::string &text,
                           TElementWidths &widths);
 };
 

@@ -105,12 +105,11 @@ TMultiRowScan::TMultiRowScan(TOneDReader &reader, TBinaryBitmap &image, const TD
 
 TMultiRowScan::~TMultiRowScan() = default;
 
-bool TMultiRowScan::fetchRow(TRowSource source, int rowNumber, IBitArray &target) {
+TLinearRow *TMultiRowScan::fetchRow(TRowSource source, int rowNumber) {
   const int width = FImage.Width();
   const int scale = source == TRowSource::Edges ? TOneDReader::EDGE_ROW_SCALE : 1;
-  std::shared_ptr<IBitArray> &made =
-      FImage.CachedRow(source == TRowSource::Binarizer ? 0 : 1, rowNumber);
-  if (!made) {
+  TLinearRow &made = FImage.CachedRow(source == TRowSource::Binarizer ? 0 : 1, rowNumber);
+  if (!made.Made()) {
     auto fresh = TBitArrayHelpers::CreateBitArray(width * scale);
     bool usable = false;
     if (source == TRowSource::Binarizer) {
@@ -124,11 +123,16 @@ bool TMultiRowScan::fetchRow(TRowSource source, int rowNumber, IBitArray &target
       TEdgeRowBinarizer edgeBinarizer;
       usable = edgeBinarizer.binarize(luminances.data(), width, scale, *fresh);
     }
-    made = usable ? std::move(fresh) : TBitArrayHelpers::CreateBitArray();
+    made.Make(usable ? std::move(fresh) : TBitArrayHelpers::CreateBitArray());
   }
-  if (made->Size() == 0)
+  return made.Empty() ? nullptr : &made;
+}
+
+bool TMultiRowScan::fetchRow(TRowSource source, int rowNumber, IBitArray &target) {
+  TLinearRow *const line = fetchRow(source, rowNumber);
+  if (!line)
     return false;
-  target = *made;
+  target = line->Bits(false);
   return true;
 }
 
@@ -166,20 +170,34 @@ void TMultiRowScan::collect(TRowSource source) {
   const int middle = height >> 1;
   const int first = middle % TOneDReader::ROW_STEP;
   const std::size_t known = FHits.size();
+  // The runs of the row as blanked out so far.
+  TRowRuns blankedRuns;
   for (int rowNumber = first; rowNumber < height; rowNumber += TOneDReader::ROW_STEP) {
-    if (!fetchRow(source, rowNumber, row))
+    TLinearRow *const line = fetchRow(source, rowNumber);
+    if (!line)
       continue;
+    row = line->Bits(false);
     // Stretches the binarizer's rows read already are not read again.
+    bool blanked = false;
     for (std::size_t i = 0; i < known; ++i)
-      if (FHits[i].row == rowNumber)
+      if (FHits[i].row == rowNumber) {
         clearRange(row, static_cast<int>(FHits[i].x0 * scaled),
                    static_cast<int>(std::ceil(FHits[i].x1 * scaled)) + 1);
+        blanked = true;
+      }
     for (int reversed = 0; reversed < 2; ++reversed) {
-      if (reversed)
+      // Until a stretch is blanked out, the row and its runs are the ones
+      // kept in the image.
+      if (reversed && blanked)
         row.Reverse();
+      else if (reversed)
+        row = line->Bits(true);
       const TDecodeHints *hints = reversed ? FHintsForReversed : FHints;
       for (int found = 0; found < MAX_SYMBOLS_PER_ROW; ++found) {
-        auto result = FReader.decodeRow(rowNumber, row, hints);
+        if (blanked)
+          blankedRuns = TRowRuns(row);
+        auto result = FReader.decodeRow(rowNumber, row,
+                                        blanked ? blankedRuns : line->Runs(reversed != 0), hints);
         if (!result)
           break;
         THit hit;
@@ -208,6 +226,7 @@ void TMultiRowScan::collect(TRowSource source) {
         const int blankStart = static_cast<int>(std::floor(low - margin));
         const int blankEnd = static_cast<int>(std::ceil(high + margin)) + 1;
         clearRange(row, blankStart, blankEnd);
+        blanked = true;
         if (!quiet || !narrowAgrees)
           continue;
         // Points back to forward, unscaled image coordinates.

@@ -10,6 +10,7 @@
 // symbols with the same text side by side, or one above the other with
 // white between them, stay two.
 
+#include "LinearRow.h"
 #include "OneD/OneDReader.h"
 
 #include <memory>
@@ -45,8 +46,11 @@ private:
 
   // Reads every scanned row of `source` and appends what it finds.
   void collect(TRowSource source);
-  // Row `rowNumber` of `source` into `target` (cached in the image); false
+  // Row `rowNumber` of `source`, made once and kept in the image; nullptr
   // when it holds nothing worth reading.
+  TLinearRow *fetchRow(TRowSource source, int rowNumber);
+  // The same row copied into `target`; false when it holds nothing worth
+  // reading.
   bool fetchRow(TRowSource source, int rowNumber, IBitArray &target);
   // The grey-level spread of row `rowNumber` between x0 and x1 (image
   // pixels).

@@ -138,7 +138,6 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
   // bars one pixel wide keep their proportions to a quarter of a module.
   const int scale = source == TRowSource::Edges ? EDGE_ROW_SCALE : 1;
   const int rowWidth = width * scale;
-  std::shared_ptr<IBitArray> row = TBitArrayHelpers::CreateBitArray(rowWidth);
 
   std::unique_ptr<TDecodeHints> reversedHints;
   const TDecodeHints *const hintsForReversed = TOneDReader::hintsForReversed(hints, reversedHints);
@@ -146,14 +145,13 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
   TEdgeRowBinarizer edgeBinarizer;
   TBytes luminances;
   const std::shared_ptr<TLuminanceSource> &luminanceSource = image.Binarizer()->LuminanceSource();
-  // Row `rowNumber` from `from`, copied into `target`; false when it cannot
-  // be produced or holds nothing worth reading. Each row is made once per
-  // bitmap and kept there for the other readers.
-  const auto fetchRowFrom = [&](TRowSource from, int rowNumber,
-                                std::shared_ptr<IBitArray> &target) {
+  // Row `rowNumber` from `from`; nullptr when it cannot be produced or
+  // holds nothing worth reading. Each row is made once per bitmap, with its
+  // runs, and kept there for the other readers.
+  const auto fetchRowFrom = [&](TRowSource from, int rowNumber) -> TLinearRow * {
     const int kind = from == TRowSource::Binarizer ? 0 : 1;
-    std::shared_ptr<IBitArray> &made = image.CachedRow(kind, rowNumber);
-    if (!made) {
+    TLinearRow &made = image.CachedRow(kind, rowNumber);
+    if (!made.Made()) {
       bool usable = false;
       std::shared_ptr<IBitArray> fresh;
       if (from == TRowSource::Binarizer) {
@@ -167,29 +165,25 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
         luminanceSource->getRow(rowNumber, luminances);
         usable = edgeBinarizer.binarize(luminances.data(), width, EDGE_ROW_SCALE, *fresh);
       }
-      made = usable ? std::move(fresh) : TBitArrayHelpers::CreateBitArray();
+      made.Make(usable ? std::move(fresh) : TBitArrayHelpers::CreateBitArray());
     }
-    if (made->Size() == 0)
-      return false;
-    if (!target || target->Size() != made->Size())
-      target = TBitArrayHelpers::CreateBitArray(made->Size());
-    *target = *made;
-    return true;
+    return made.Empty() ? nullptr : &made;
   };
-  const auto fetchRow = [&](int rowNumber, std::shared_ptr<IBitArray> &target) {
-    return fetchRowFrom(source, rowNumber, target);
+  const auto fetchRow = [&](int rowNumber) { return fetchRowFrom(source, rowNumber); };
+  // The row read forwards or backwards.
+  const auto readRow = [&](int rowNumber, TLinearRow &line, bool reversed,
+                           const TDecodeHints *rowHints) {
+    return decodeRow(rowNumber, line.Bits(reversed), line.Runs(reversed), rowHints);
   };
   // A read of modules under MIN_MODULE_PIXELS on a binarizer row counts
   // when the same row, binarized from its edges, reads the same text, add-on
   // included, in either direction.
-  std::shared_ptr<IBitArray> edgeRow;
   const auto edgesAgree = [&](int rowNumber, const TReadResult &result) {
-    if (!fetchRowFrom(TRowSource::Edges, rowNumber, edgeRow))
+    TLinearRow *const edgeRow = fetchRowFrom(TRowSource::Edges, rowNumber);
+    if (!edgeRow)
       return false;
     for (int reversed = 0; reversed < 2; ++reversed) {
-      if (reversed)
-        edgeRow->Reverse();
-      const auto again = decodeRow(rowNumber, *edgeRow, hintsForReversed);
+      const auto again = readRow(rowNumber, *edgeRow, reversed != 0, hintsForReversed);
       if (again && again->text() == result.text() && addOnText(*again) == addOnText(result))
         return true;
     }
@@ -198,23 +192,15 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
   // A read that must be seen twice counts when a row a little above or below
   // reads the same text, add-on included, in either direction; an image too
   // low to have such rows cannot confirm and takes the read as it is.
-  std::shared_ptr<IBitArray> neighbourRow;
-  // Row `other` into neighbourRow; false when it holds nothing to read.
-  const auto fetchNeighbour = [&](int other) {
-    if (!neighbourRow)
-      neighbourRow = TBitArrayHelpers::CreateBitArray(rowWidth);
-    return fetchRow(other, neighbourRow);
-  };
   const auto readsAgain = [&](int other, const TReadResult &result, bool withAddOn) {
-    if (!fetchNeighbour(other))
+    TLinearRow *const neighbourRow = fetchRow(other);
+    if (!neighbourRow)
       return false;
     for (int reversed = 0; reversed < 2; ++reversed) {
-      if (reversed)
-        neighbourRow->Reverse();
-      const auto again = decodeRow(other, *neighbourRow, hintsForReversed);
+      const auto again = readRow(other, *neighbourRow, reversed != 0, hintsForReversed);
       if (again && again->text() == result.text() &&
           (!withAddOn || addOnText(*again) == addOnText(result)) &&
-          shortReadQuiet(*again, *neighbourRow, lastReadSpan()))
+          shortReadQuiet(*again, neighbourRow->Bits(reversed != 0), lastReadSpan()))
         return true;
     }
     return false;
@@ -252,12 +238,11 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
     int disagree = 0;
     for (int distance = nearest + 1; distance <= reach; ++distance)
       for (const int other : {rowNumber - distance, rowNumber + distance}) {
-        if (other < 0 || other >= height || !fetchNeighbour(other))
+        TLinearRow *const neighbourRow = other < 0 || other >= height ? nullptr : fetchRow(other);
+        if (!neighbourRow)
           continue;
         for (int reversed = 0; reversed < 2; ++reversed) {
-          if (reversed)
-            neighbourRow->Reverse();
-          const auto again = decodeRow(other, *neighbourRow, hintsForReversed);
+          const auto again = readRow(other, *neighbourRow, reversed != 0, hintsForReversed);
           if (!again)
             continue;
           if (again->text() + '+' + addOnText(*again) == wanted)
@@ -276,11 +261,8 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
                                   const std::string &text) {
     for (const int offset : ADD_ON_ROW_OFFSETS) {
       const int other = rowNumber + offset;
-      if (other < 0 || other >= height || !fetchNeighbour(other))
-        continue;
-      if (reversedRead)
-        neighbourRow->Reverse();
-      if (addOnAt(other, *neighbourRow, place, text))
+      TLinearRow *const neighbourRow = other < 0 || other >= height ? nullptr : fetchRow(other);
+      if (neighbourRow && addOnAt(other, neighbourRow->Bits(reversedRead), place, text))
         return true;
     }
     return false;
@@ -316,7 +298,6 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
   // nearest that reads the same symbol with an add-on that a row a little
   // above or below reads again at its place gives the result. Otherwise the
   // read stands as it is.
-  std::shared_ptr<IBitArray> probe;
   const auto withAddOnFurtherOff = [&](std::unique_ptr<TReadResult> result, int rowNumber,
                                        bool reversedRead, const std::optional<TReadSpan> &span) {
     if (!span || !readsAddOns() || !addOnText(*result).empty())
@@ -325,13 +306,12 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
                                        static_cast<float>(scale));
     for (int distance = ROW_STEP; distance <= reach; distance += ROW_STEP) {
       for (const int other : {rowNumber - distance, rowNumber + distance}) {
-        if (other < 0 || other >= height || !fetchRow(other, probe))
+        TLinearRow *const probe = other < 0 || other >= height ? nullptr : fetchRow(other);
+        if (!probe)
           continue;
-        if (reversedRead)
-          probe->Reverse();
         // Like the confirming rows, these looks are not reported to the
         // point callback.
-        auto again = decodeRow(other, *probe, hintsForReversed);
+        auto again = readRow(other, *probe, reversedRead, hintsForReversed);
         if (!again || again->text() != result->text())
           continue;
         const std::string addOn = addOnText(*again);
@@ -359,11 +339,10 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
       return false;
     for (const int offset : SECOND_ROW_OFFSETS) {
       const int other = rowNumber + offset;
-      if (other < 0 || other >= height || !fetchNeighbour(other))
+      TLinearRow *const neighbourRow = other < 0 || other >= height ? nullptr : fetchRow(other);
+      if (!neighbourRow)
         continue;
-      if (reversedRead)
-        neighbourRow->Reverse();
-      auto again = decodeRow(other, *neighbourRow, hintsForReversed);
+      auto again = readRow(other, *neighbourRow, reversedRead, hintsForReversed);
       if (!again || again->text() != result.text())
         continue;
       if (reversedRead)
@@ -387,24 +366,24 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
     const int rowNumber = middle + offset;
     if (rowNumber < 0 || rowNumber >= height)
       break;
-    if (!fetchRow(rowNumber, row))
+    TLinearRow *const row = fetchRow(rowNumber);
+    if (!row)
       continue;
 
-    std::unique_ptr<TReadResult> result = decodeRow(rowNumber, *row, hints);
+    std::unique_ptr<TReadResult> result = readRow(rowNumber, *row, false, hints);
     bool standsAlone = result && lastReadStandsAlone() && !isShortRead(*result);
     std::optional<TAddOnPlace> addOnPlace = result ? lastAddOnPlace() : std::nullopt;
     std::optional<TReadSpan> span = result ? lastReadSpan() : std::nullopt;
     const bool reversedRead = !result;
     if (!result) {
-      row->Reverse();
-      result = decodeRow(rowNumber, *row, hintsForReversed);
+      result = readRow(rowNumber, *row, true, hintsForReversed);
       standsAlone = result && lastReadStandsAlone() && !isShortRead(*result);
       addOnPlace = result ? lastAddOnPlace() : std::nullopt;
       span = result ? lastReadSpan() : std::nullopt;
       if (result)
         unmirror(*result);
     }
-    if (result && !shortReadQuiet(*result, *row, span))
+    if (result && !shortReadQuiet(*result, row->Bits(reversedRead), span))
       continue;
     if (result && scale == 1 && span && span->module < MIN_MODULE_PIXELS &&
         !edgesAgree(rowNumber, *result))
@@ -511,6 +490,43 @@ bool TOneDReader::recordPattern(const IBitArray &row, int start, std::span<int> 
       return k + 1 == numCounters;
     position = next;
     black = !black;
+  }
+  return true;
+}
+
+bool TOneDReader::recordPattern(const TRowRuns &runs, int start, std::span<int> counters) {
+  const std::size_t numCounters = counters.size();
+  for (int &counter : counters)
+    counter = 0;
+  const int end = runs.Size();
+  if (start < 0 || start >= end || numCounters == 0)
+    return false;
+  int run = runs.RunAt(start);
+  int position = start;
+  for (std::size_t k = 0; k < numCounters; ++k) {
+    const int next = runs.End(run++);
+    counters[k] = next - position;
+    // The row's end may close the last run only.
+    if (next >= end)
+      return k + 1 == numCounters;
+    position = next;
+  }
+  return true;
+}
+
+bool TOneDReader::recordRuns(const TRowRuns &runs, int firstRun, std::span<int> counters) {
+  const std::size_t numCounters = counters.size();
+  for (int &counter : counters)
+    counter = 0;
+  if (firstRun < 0 || firstRun >= runs.Count() || numCounters == 0)
+    return false;
+  const int end = runs.Size();
+  for (std::size_t k = 0; k < numCounters; ++k) {
+    const int run = firstRun + static_cast<int>(k);
+    counters[k] = runs.Length(run);
+    // The row's end may close the last run only.
+    if (runs.End(run) >= end)
+      return k + 1 == numCounters;
   }
   return true;
 }

@@ -7,6 +7,7 @@
 // fixed-point comparison of runs with a reference pattern.
 
 #include "Common/BitArray.h"
+#include "Common/RowRuns.h"
 #include "MultipleReader.h"
 #include "Reader.h"
 
@@ -59,11 +60,17 @@ public:
   void reset() override {}
 
   // The symbol held in `row` (black/white row `rowNumber` of the image,
-  // possibly reversed), or nullptr. Points are in the row's coordinates as
-  // passed: x along the row, y = rowNumber. A reader may change `row` while
-  // it works but must leave it as it was passed in.
-  virtual std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
+  // possibly reversed), or nullptr. `runs` are the runs of `row`: the row
+  // scans work them out once per row for every reader. Points are in the
+  // row's coordinates as passed: x along the row, y = rowNumber.
+  virtual std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row,
+                                                 const TRowRuns &runs,
                                                  const TDecodeHints *hints) = 0;
+  // The same for a row whose runs are not worked out yet.
+  std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row,
+                                         const TDecodeHints *hints) {
+    return decodeRow(rowNumber, row, TRowRuns(row), hints);
+  }
 
   // Fills `counters` with the lengths of counters.size() alternating runs
   // starting at `start`, the first run having the colour of bit `start`.
@@ -71,6 +78,10 @@ public:
   // False (and the counters so far) when the row ran out earlier or `start`
   // is at or beyond the row's end (then all counters are 0).
   static bool recordPattern(const IBitArray &row, int start, std::span<int> counters);
+  // The same on the row's runs.
+  static bool recordPattern(const TRowRuns &runs, int start, std::span<int> counters);
+  // The same from the start of run `firstRun`, a run that is not empty.
+  static bool recordRuns(const TRowRuns &runs, int firstRun, std::span<int> counters);
 
   // Mean deviation per pixel of `counters` from `pattern` (module widths;
   // only its first counters.size() elements are used), on the VARIANCE_SCALE
@@ -90,6 +101,14 @@ public:
   static std::optional<std::array<int, 2>> findGuard(const IBitArray &row, int start,
                                                      std::span<int> counters, TMatches &&matches,
                                                      bool whiteFirst = false);
+  // The same on the row's runs; bit `start` must have the first run's
+  // colour.
+  template <class TMatches>
+  static std::optional<std::array<int, 2>> findGuard(const TRowRuns &runs, int start,
+                                                     std::span<int> counters, TMatches &&matches);
+  // How many runs the row has from its first bar on: a row with fewer than
+  // a reader's shortest symbol needs holds none of its symbols.
+  static int runsFromFirstBar(const TRowRuns &runs) { return runs.Count() - runs.NextDarkRun(0); }
 
   // Below this module width in pixels, a read on the image binarizer's row
   // counts only when the same row binarized from its own edges reads the
@@ -231,6 +250,43 @@ std::optional<std::array<int, 2>> TOneDReader::findGuard(const IBitArray &row, i
       counters[filled++] = next - position;
       position = next;
       white = !white;
+    }
+    if (matches(std::span<const int>(counters), patternStart, position))
+      return std::array<int, 2>{patternStart, position};
+    patternStart += counters[0] + counters[1];
+    for (std::size_t k = 0; k + 2 < length; ++k)
+      counters[k] = counters[k + 2];
+    counters[length - 2] = 0;
+    counters[length - 1] = 0;
+    filled = length - 2;
+  }
+}
+
+template <class TMatches>
+std::optional<std::array<int, 2>> TOneDReader::findGuard(const TRowRuns &runs, int start,
+                                                         std::span<int> counters,
+                                                         TMatches &&matches) {
+  const std::size_t length = counters.size();
+  const int width = runs.Size();
+  if (length < 2)
+    return std::nullopt;
+  for (int &counter : counters)
+    counter = 0;
+  if (start < 0 || start >= width)
+    return std::nullopt;
+  // The first run counts from `start`; a window is complete when its last
+  // run ends inside the row.
+  int run = runs.RunAt(start);
+  int patternStart = start;
+  int position = start;
+  std::size_t filled = 0;
+  for (;;) {
+    while (filled < length) {
+      const int next = runs.End(run++);
+      if (next >= width)
+        return std::nullopt;
+      counters[filled++] = next - position;
+      position = next;
     }
     if (matches(std::span<const int>(counters), patternStart, position))
       return std::array<int, 2>{patternStart, position};

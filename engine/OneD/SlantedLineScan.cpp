@@ -27,8 +27,6 @@ std::unique_ptr<TReadResult> TSlantedLineScan::scan() {
   // Slopes of the lines: dy/dx of mostly horizontal lines, then dx/dy of
   // mostly vertical ones (about 22 and 45 degrees either way).
   constexpr std::array<float, 4> SLOPES{0.4f, -0.4f, 1.0f, -1.0f};
-  // Where the backward reading of a line is kept, beside the forward one.
-  constexpr std::uint64_t REVERSED_BIT = std::uint64_t{1} << 32;
   TEdgeRowBinarizer binarizer;
   std::vector<std::uint8_t> line;
   std::unique_ptr<TDecodeHints> reversedHints;
@@ -105,46 +103,31 @@ std::unique_ptr<TReadResult> TSlantedLineScan::scan() {
     return TBitArrayHelpers::CreateBitArray();
   };
 
-  // Line `offset` of slant SLOPES[slopeIndex], read forwards or backwards:
-  // sampled and binarized once per bitmap for all four UPC/EAN readers and
-  // kept there (an empty array when it gives nothing).
-  const auto lineBits = [&](bool vertical, std::size_t slopeIndex, int offset,
-                            bool reversed) -> const IBitArray & {
+  // Line `offset` of slant SLOPES[slopeIndex] with its runs: sampled and
+  // binarized once per bitmap for every linear reader and kept there (an
+  // empty array when it gives nothing).
+  const auto cachedLine = [&](bool vertical, std::size_t slopeIndex, int offset) -> TLinearRow & {
     const std::uint64_t key = (static_cast<std::uint64_t>(vertical) << 36) |
                               (static_cast<std::uint64_t>(slopeIndex) << 33) |
                               static_cast<std::uint32_t>(offset);
-    std::shared_ptr<IBitArray> &made = image.CachedLine(reversed ? key | REVERSED_BIT : key);
-    if (made)
-      return *made;
-    std::shared_ptr<IBitArray> &forward = reversed ? image.CachedLine(key) : made;
-    if (!forward)
-      forward = sampleLine(vertical, SLOPES[slopeIndex], offset);
-    if (reversed) {
-      auto copy = TBitArrayHelpers::CreateBitArray(forward->Size());
-      if (forward->Size() > 0) {
-        *copy = *forward;
-        copy->Reverse();
-      }
-      made = std::move(copy);
-    }
-    return *made;
+    TLinearRow &made = image.CachedLine(key);
+    if (!made.Made())
+      made.Make(sampleLine(vertical, SLOPES[slopeIndex], offset));
+    return made;
   };
 
   // The symbol read on one line (both directions), points in the image.
-  std::shared_ptr<IBitArray> row;
   const auto readLine = [&](bool vertical, std::size_t slopeIndex,
                             int offset) -> std::unique_ptr<TReadResult> {
     const float slope = SLOPES[slopeIndex];
+    TLinearRow &line = cachedLine(vertical, slopeIndex, offset);
+    if (line.Empty())
+      return nullptr;
     for (int reversed = 0; reversed < 2; ++reversed) {
-      const IBitArray &bits = lineBits(vertical, slopeIndex, offset, reversed != 0);
-      if (bits.Size() == 0)
-        return nullptr;
-      // decodeRow may change the row while it works: it gets a copy.
-      if (!row || row->Size() != bits.Size())
-        row = TBitArrayHelpers::CreateBitArray(bits.Size());
-      *row = bits;
+      const IBitArray &bits = line.Bits(reversed != 0);
       const int size = bits.Size();
-      auto result = FReader.decodeRow(offset, *row, reversed ? hintsForReversed : hints);
+      auto result = FReader.decodeRow(offset, bits, line.Runs(reversed != 0),
+                                      reversed ? hintsForReversed : hints);
       // One to three characters without digit guards are read now and then
       // out of the edges of printed text and 2-D symbols crossed at a slant:
       // such reads are left to the rows, which check their quiet zones.

@@ -20,9 +20,10 @@ std::unique_ptr<TReadResult> TUPCAReader::decodePass(TBinaryBitmap &image,
   return toUpcA(ean13Reader.decodePass(image, hints, pass));
 }
 
-std::unique_ptr<TReadResult> TUPCAReader::decodeRow(int rowNumber, IBitArray &row,
+std::unique_ptr<TReadResult> TUPCAReader::decodeRow(int rowNumber, const IBitArray &row,
+                                                    const TRowRuns &runs,
                                                     const TDecodeHints *hints) {
-  return toUpcA(ean13Reader.decodeRow(rowNumber, row, hints));
+  return toUpcA(ean13Reader.decodeRow(rowNumber, row, runs, hints));
 }
 
 std::unique_ptr<TReadResult> TUPCAReader::DoDecodeRow(int rowNumber, const IBitArray &row,

@@ -13,7 +13,8 @@ public:
 
   std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                           TReadPass pass) override;
-  std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
+  using TUPCEANReader::decodeRow;
+  std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, const TRowRuns &runs,
                                          const TDecodeHints *hints) override;
   std::unique_ptr<TReadResult> DoDecodeRow(int rowNumber, const IBitArray &row,
                                            const TGuardRange &startGuardRange,

@@ -75,41 +75,48 @@ std::optional<TGuardRange> TUPCEANReader::findGuardPattern(const IBitArray &row,
       whiteFirst);
 }
 
-std::optional<TGuardRange> TUPCEANReader::findStartGuardPattern(const IBitArray &row) {
-  return findStartGuardPatternFrom(row, 0);
+std::optional<TGuardRange> TUPCEANReader::findStartGuardPattern(const TRowRuns &runs) {
+  return findStartGuardPatternFrom(runs, 0);
 }
 
-std::optional<TGuardRange> TUPCEANReader::findStartGuardPatternFrom(const IBitArray &row,
+std::optional<TGuardRange> TUPCEANReader::findStartGuardPatternFrom(const TRowRuns &runs,
                                                                     int rowOffset) {
   // Bar, space, bar windows run by run, each beginning at a bar: the white
   // before the window must be at least as wide as the window and lie inside
   // the row, and is looked at before the runs are compared with the guard
   // (rows through text have many bar-space-bar groups, few with white
   // before them).
-  const int width = row.Size();
+  const int width = runs.Size();
   const std::array<int, 3> &pattern = START_GUARD_RUNS;
-  int position = row.getNextSet(rowOffset);
+  int position = runs.NextSet(rowOffset);
+  if (position >= width)
+    return std::nullopt;
+  int run = runs.RunAt(position);
   int whiteBefore = -1; // not yet measured: the row is asked
-  while (position < width) {
-    const int barEnd = row.getNextUnset(position);
-    const int nextBar = row.getNextSet(barEnd);
-    const int end = row.getNextUnset(nextBar);
-    if (end >= width)
+  for (;; run += 2) {
+    // The window: the bar from `position` on, a space and a bar that ends
+    // inside the row.
+    if (run + 2 >= runs.Count() || runs.End(run + 2) >= width)
       return std::nullopt;
+    const int barEnd = runs.End(run);
+    const int nextBar = runs.End(run + 1);
+    const int end = runs.End(run + 2);
     const int guardWidth = end - position;
     const int quietStart = position - guardWidth;
+    // Before the first window: the white run before its bar, unless the
+    // window begins inside a bar.
     const bool quiet =
         quietStart >= 0 &&
-        (whiteBefore >= 0 ? whiteBefore >= guardWidth : row.isRange(quietStart, position, false));
+        (whiteBefore >= 0 ? whiteBefore >= guardWidth
+                          : position == runs.Start(run) && quietStart >= runs.Start(run - 1));
     if (quiet) {
-      const std::array<int, 3> runs{barEnd - position, nextBar - barEnd, end - nextBar};
-      if (patternVariance(runs, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
+      const std::array<int, 3> window{barEnd - position, nextBar - barEnd, end - nextBar};
+      if (patternVariance(window, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
         return TGuardRange{position, end};
     }
     whiteBefore = nextBar - barEnd;
     position = nextBar;
   }
-  return std::nullopt;
 }
 
 namespace {
@@ -143,8 +150,18 @@ const TDigitIndex *digitIndex(const TPatternTable &patterns) {
 bool TUPCEANReader::decodeDigit(const IBitArray &row, std::vector<std::int32_t> &counters,
                                 int rowOffset, const TPatternTable &patterns, int &digit) {
   digit = -1;
-  if (!recordPattern(row, rowOffset, counters))
-    return false;
+  return recordPattern(row, rowOffset, counters) && matchDigit(counters, patterns, digit);
+}
+
+bool TUPCEANReader::decodeDigit(const TRowRuns &runs, std::vector<std::int32_t> &counters,
+                                int rowOffset, const TPatternTable &patterns, int &digit) {
+  digit = -1;
+  return recordPattern(runs, rowOffset, counters) && matchDigit(counters, patterns, digit);
+}
+
+bool TUPCEANReader::matchDigit(const std::vector<std::int32_t> &counters,
+                               const TPatternTable &patterns, int &digit) {
+  digit = -1;
   // patternVariance for every entry, with what all entries share worked out
   // once: the runs' total and, per module count, the module width and the
   // single-element limit; an entry is dropped as soon as its deviation
@@ -276,13 +293,14 @@ bool TUPCEANReader::readsSlantedLines(const TDecodeHints *hints) const {
          !HasHint(hints, TDecodeHintType::ALLOWED_EAN_EXTENSIONS);
 }
 
-std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, IBitArray &row,
+std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, const IBitArray &row,
+                                                      const TRowRuns &runs,
                                                       const TDecodeHints *hints) {
   FAddOnPlace.reset();
   if (FRowNotes != nullptr) {
     // The same guards in the same order as below, each tried only when
     // enough digits follow it for this reader's symbols.
-    const std::vector<int> &guards = startGuards(*FRowNotes, row);
+    const std::vector<int> &guards = startGuards(*FRowNotes, row, runs);
     const int needed = leftDigitsNeeded();
     for (std::size_t i = 0; i + 2 < guards.size(); i += 3) {
       if (guards[i + 2] < needed)
@@ -292,37 +310,37 @@ std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, IBitArray &
     }
     return nullptr;
   }
-  auto startGuardRange = findStartGuardPattern(row);
+  auto startGuardRange = findStartGuardPattern(runs);
   while (startGuardRange) {
     if (auto result = DoDecodeRow(rowNumber, row, *startGuardRange, hints))
       return result;
-    startGuardRange = findStartGuardPatternFrom(row, (*startGuardRange)[1]);
+    startGuardRange = findStartGuardPatternFrom(runs, (*startGuardRange)[1]);
   }
   return nullptr;
 }
 
-const std::vector<int> &TUPCEANReader::startGuards(TRowNotes &notes, const IBitArray &row) {
+const std::vector<int> &TUPCEANReader::startGuards(TRowNotes &notes, const IBitArray &row,
+                                                   const TRowRuns &runs) {
   if (const std::vector<int> *kept = notes.find(START_GUARDS_WORK, row))
     return *kept;
   std::vector<int> guards;
   std::vector<std::int32_t> counters(4, 0);
-  const int end = row.Size();
-  for (auto guard = findStartGuardPattern(row); guard;
-       guard = findStartGuardPatternFrom(row, (*guard)[1])) {
+  for (auto guard = findStartGuardPattern(runs); guard;
+       guard = findStartGuardPatternFrom(runs, (*guard)[1])) {
     // The digits after the guard, run for run as decodeSixParityDigits
     // reads them: a digit that matches no entry of sets A and B matches
     // none of set A either, and the runs of each digit do not depend on
     // which entry the digits before it matched.
     int digits = 0;
-    int offset = (*guard)[1];
-    while (digits < 6 && offset < end) {
+    int run = runs.RunAt((*guard)[1]);
+    while (digits < 6 && run < runs.Count()) {
       int match = -1;
-      if (!decodeDigit(row, counters, offset, SET_AB_PATTERNS(), match))
+      if (!recordRuns(runs, run, counters) || !matchDigit(counters, SET_AB_PATTERNS(), match))
         break;
-      offset += std::accumulate(counters.begin(), counters.end(), 0);
+      run += 4;
       ++digits;
     }
-    if (digits < 6 && offset >= end)
+    if (digits < 6 && run >= runs.Count())
       digits = 6; // the row ends: no digit failed
     guards.insert(guards.end(), {(*guard)[0], (*guard)[1], digits});
   }

@@ -67,8 +67,9 @@ public:
   ~TUPCEANReader() override;
 
   // Start and end of the first start guard (bar, space, bar) that has a white
-  // quiet zone at least as wide as itself inside the row; nullopt if none.
-  static std::optional<TGuardRange> findStartGuardPattern(const IBitArray &row);
+  // quiet zone at least as wide as itself inside the row of `runs`; nullopt
+  // if none.
+  static std::optional<TGuardRange> findStartGuardPattern(const TRowRuns &runs);
   // Start and end of the first run window from `rowOffset` (beginning with a
   // white run when `whiteFirst`) that matches `pattern`; nullopt if none.
   static std::optional<TGuardRange> findGuardPattern(const IBitArray &row, int rowOffset,
@@ -77,6 +78,9 @@ public:
   // of the best matching entry of `patterns`; false (digit -1) when none
   // matches.
   static bool decodeDigit(const IBitArray &row, std::vector<std::int32_t> &counters, int rowOffset,
+                          const TPatternTable &patterns, int &digit);
+  // The same on the row's runs.
+  static bool decodeDigit(const TRowRuns &runs, std::vector<std::int32_t> &counters, int rowOffset,
                           const TPatternTable &patterns, int &digit);
   // The check digit test shared by EAN-13, EAN-8 and UPC-A: weights 3 and 1
   // from the right, the check digit included; false for an empty text or a
@@ -95,12 +99,13 @@ public:
   // guard does not lead to a symbol, at the next start guard, and so on
   // (text or a frame edge left of a symbol often looks like a guard with its
   // quiet zone).
-  std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
+  using TOneDReader::decodeRow;
+  std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, const TRowRuns &runs,
                                          const TDecodeHints *hints) override;
   // The first start guard at or after `rowOffset` with its quiet zone. Each
   // bar begins a window: unlike a plain guard search, a guard-like window
   // without quiet zone does not hide the window at its second bar.
-  static std::optional<TGuardRange> findStartGuardPatternFrom(const IBitArray &row, int rowOffset);
+  static std::optional<TGuardRange> findStartGuardPatternFrom(const TRowRuns &runs, int rowOffset);
   // Everything after the start guard: digits, end guard, trailing quiet zone,
   // check digit, add-on and country.
   virtual std::unique_ptr<TReadResult> DoDecodeRow(int rowNumber, const IBitArray &row,
@@ -166,7 +171,11 @@ private:
   // numbers each: start, end, and how many of the six digits after it match
   // set A or B one after another (6 when none fails); made once per row for
   // every reader that keeps its notes in `notes`.
-  static const std::vector<int> &startGuards(TRowNotes &notes, const IBitArray &row);
+  static const std::vector<int> &startGuards(TRowNotes &notes, const IBitArray &row,
+                                             const TRowRuns &runs);
+  // The entry of `patterns` that four runs match best (digit -1: none).
+  static bool matchDigit(const std::vector<std::int32_t> &counters, const TPatternTable &patterns,
+                         int &digit);
 
   // True when the digits of the row have about the same width (each is
   // seven modules); the digit patterns alone are matched each on its own

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,8 +32,14 @@ public:
 
   explicit TProbeReader(TAnswer answer = {}) : FAnswer(std::move(answer)) {}
 
-  std::unique_ptr<TReadResult> decodeRow(int rowNumber, IBitArray &row,
+  using TOneDReader::decodeRow;
+  std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, const TRowRuns &runs,
                                          const TDecodeHints *hints) override {
+    // The runs handed over are those of the row, in its reading direction.
+    const TRowRuns own(row);
+    EXPECT_EQ(runs.Count(), own.Count()) << rowNumber;
+    for (int i = 0; i < std::min(runs.Count(), own.Count()); ++i)
+      EXPECT_EQ(runs.Start(i), own.Start(i)) << rowNumber << " run " << i;
     // The binarizer leaves the row's end pixels white: bit 1 tells the side.
     calls.push_back({rowNumber, row.Size(), row.GetBit(1),
                      HasHint(hints, TDecodeHintType::NEED_RESULT_POINT_CALLBACK)});
