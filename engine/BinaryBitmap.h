@@ -4,6 +4,7 @@
 
 #include "Binarizer.h"
 #include "LinearRow.h"
+#include "ResultPoint.h"
 #include "RowNotes.h"
 
 #include <array>
@@ -52,6 +53,14 @@ public:
   // this bitmap, for each other (see TRowNotes).
   TRowNotes &RowNotes() { return FRowNotes; }
 
+  // Outlines, in this bitmap's coordinates, of symbols an earlier look at
+  // the same picture read already (a retry at another scale or with another
+  // binarizer): a reader may pass over what lies inside them.
+  void SetKnownOutlines(std::vector<TResultPointArray> outlines) {
+    FKnownOutlines = std::move(outlines);
+  }
+  const std::vector<TResultPointArray> &KnownOutlines() const { return FKnownOutlines; }
+
   bool RotateSupported() const { return FBinarizer->LuminanceSource()->RotateSupported(); }
   // A new binary bitmap over a binarizer of the same class on the source
   // turned 90 degrees counter-clockwise. Raises ENotImplemented when the
@@ -74,6 +83,7 @@ private:
   };
   std::vector<TFruitlessPass> FFruitless;
   TRowNotes FRowNotes;
+  std::vector<TResultPointArray> FKnownOutlines;
 };
 
 } // namespace ruvqr

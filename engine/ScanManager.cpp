@@ -108,10 +108,9 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(TBitmap &pBitmap
     // Where Data Matrix symbols were read there are often more (a rack of
     // sample pins): that pass is made once more with the blocks moved half a
     // block across, and once with them moved half a block down.
-    const bool dataMatrixRead =
-        std::any_of(found.begin(), found.end(), [](const auto &result) {
-          return result->BarcodeFormat() == TBarcodeFormat::DATA_MATRIX;
-        });
+    const bool dataMatrixRead = std::any_of(found.begin(), found.end(), [](const auto &result) {
+      return result->BarcodeFormat() == TBarcodeFormat::DATA_MATRIX;
+    });
     if (dataMatrixRead && source->CropSupported()) {
       constexpr int half = TLocalAverageBinarizer::BLOCK_SIZE / 2;
       collectShiftedDataMatrix(source, half, 0, found, error);
@@ -209,6 +208,25 @@ void ScaleResultPoints(TReadResult &result, int factor) {
   result.setResultPoints(std::move(points));
 }
 
+// The outlines of the symbols found so far, moved into the coordinates of
+// a look at the picture shifted by (dx, dy) and reduced by `factor`.
+std::vector<TResultPointArray> KnownOutlines(const TReadResults &found, int factor, int dx,
+                                             int dy) {
+  std::vector<TResultPointArray> outlines;
+  outlines.reserve(found.size());
+  for (const auto &result : found) {
+    TResultPointArray points;
+    points.reserve(result->resultPoints().size());
+    for (const auto &point : result->resultPoints())
+      if (point)
+        points.push_back(TResultPointHelpers::CreateResultPoint(
+            (point->x() - static_cast<float>(dx)) / static_cast<float>(factor),
+            (point->y() - static_cast<float>(dy)) / static_cast<float>(factor)));
+    outlines.push_back(std::move(points));
+  }
+  return outlines;
+}
+
 } // namespace
 
 TScanManager::TScaledCallback::TScaledCallback(TScanManager &manager, int factor) {
@@ -216,11 +234,11 @@ TScanManager::TScaledCallback::TScaledCallback(TScanManager &manager, int factor
     return;
   FManager = &manager;
   (*manager.FHints)[TDecodeHintType::NEED_RESULT_POINT_CALLBACK] =
-      std::make_shared<TResultPointEventObject>(
-          [callback = manager.FResultPointEvent, factor](const std::shared_ptr<IResultPoint> &point) {
-            if (point)
-              callback(ScalePoint(point, factor));
-          });
+      std::make_shared<TResultPointEventObject>([callback = manager.FResultPointEvent, factor](
+                                                    const std::shared_ptr<IResultPoint> &point) {
+        if (point)
+          callback(ScalePoint(point, factor));
+      });
 }
 
 TScanManager::TScaledCallback::~TScaledCallback() {
@@ -250,9 +268,12 @@ void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source
     return;
   TMultiFormatReader &reader = *passes;
   TBinaryBitmap image(makeBinarizer(source, binarizer));
+  image.SetKnownOutlines(KnownOutlines(found, factor, 0, 0));
   std::unique_ptr<TBinaryBitmap> inverted;
-  if (FEnableInversion)
+  if (FEnableInversion) {
     inverted = std::make_unique<TBinaryBitmap>(makeBinarizer(source->invert(), binarizer));
+    inverted->SetKnownOutlines(image.KnownOutlines());
+  }
   // The plain passes of the image and its inverted view, then the retries.
   TReadResults results;
   for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries}) {
@@ -265,29 +286,29 @@ void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source
   }
   for (auto &result : results) {
     ScaleResultPoints(*result, factor);
-    const bool known = std::any_of(found.begin(), found.end(), [&](const auto &other) {
-      return sameSymbol(*other, *result);
-    });
+    const bool known = std::any_of(found.begin(), found.end(),
+                                   [&](const auto &other) { return sameSymbol(*other, *result); });
     if (!known)
       found.push_back(std::move(result));
   }
 }
 
-void TScanManager::collectShiftedDataMatrix(const std::shared_ptr<TLuminanceSource> &source,
-                                            int dx, int dy, TReadResults &found,
-                                            TDeferredError &error) {
+void TScanManager::collectShiftedDataMatrix(const std::shared_ptr<TLuminanceSource> &source, int dx,
+                                            int dy, TReadResults &found, TDeferredError &error) {
   const int width = source->Width() - dx;
   const int height = source->Height() - dy;
   if (width < TLocalAverageBinarizer::MINIMUM_DIMENSION ||
       height < TLocalAverageBinarizer::MINIMUM_DIMENSION)
     return;
   TDecodeHints hints = *FHints;
-  hints[TDecodeHintType::POSSIBLE_FORMATS] = std::vector<TBarcodeFormat>{TBarcodeFormat::DATA_MATRIX};
+  hints[TDecodeHintType::POSSIBLE_FORMATS] =
+      std::vector<TBarcodeFormat>{TBarcodeFormat::DATA_MATRIX};
   hints.erase(TDecodeHintType::NEED_RESULT_POINT_CALLBACK);
   TMultiFormatReader reader(FFactory);
   reader.setHints(&hints);
   TBinaryBitmap image(
       makeBinarizer(source->crop(dx, dy, width, height), TPassBinarizer::LocalAverage));
+  image.SetKnownOutlines(KnownOutlines(found, 1, dx, dy));
   TReadResults results;
   for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries})
     error.Run([&] {
@@ -298,21 +319,20 @@ void TScanManager::collectShiftedDataMatrix(const std::shared_ptr<TLuminanceSour
     TResultPointArray points;
     points.reserve(result->resultPoints().size());
     for (const auto &point : result->resultPoints())
-      points.push_back(point ? TResultPointHelpers::CreateResultPoint(
-                                   point->x() + static_cast<float>(dx),
-                                   point->y() + static_cast<float>(dy))
-                             : point);
+      points.push_back(
+          point ? TResultPointHelpers::CreateResultPoint(point->x() + static_cast<float>(dx),
+                                                         point->y() + static_cast<float>(dy))
+                : point);
     result->setResultPoints(std::move(points));
-    const bool known = std::any_of(found.begin(), found.end(), [&](const auto &other) {
-      return sameSymbol(*other, *result);
-    });
+    const bool known = std::any_of(found.begin(), found.end(),
+                                   [&](const auto &other) { return sameSymbol(*other, *result); });
     if (!known)
       found.push_back(std::move(result));
   }
 }
 
 std::shared_ptr<TBinarizer> TScanManager::makeBinarizer(std::shared_ptr<TLuminanceSource> source,
-                                                       TPassBinarizer binarizer) {
+                                                        TPassBinarizer binarizer) {
   if (binarizer == TPassBinarizer::Hybrid)
     return std::make_shared<THybridBinarizer>(std::move(source));
   return std::make_shared<TLocalAverageBinarizer>(std::move(source));

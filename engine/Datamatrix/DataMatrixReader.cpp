@@ -195,7 +195,22 @@ TReadResults TDataMatrixReader::decodeMultiple(TBinaryBitmap &image, const TDeco
                      !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
   for (const bool growDark : {false, true})
     for (const bool lightOnDark : {false, true}) {
-      const Internal::TComponentDetector componentDetector(*blackMatrix, lightOnDark, growDark);
+      Internal::TComponentDetector componentDetector(*blackMatrix, lightOnDark, growDark);
+      // An area centred in a symbol read already (here, or by an earlier
+      // look at the picture) is that symbol again, or a part of it: it is
+      // not looked at.
+      componentDetector.skipAreasCentredWhere([&results, &image](double x, double y) {
+        const auto fx = static_cast<float>(x);
+        const auto fy = static_cast<float>(y);
+        return std::any_of(results.begin(), results.end(),
+                           [&](const auto &result) {
+                             return OutlineContains(result->resultPoints(), fx, fy);
+                           }) ||
+               std::any_of(image.KnownOutlines().begin(), image.KnownOutlines().end(),
+                           [&](const TResultPointArray &outline) {
+                             return OutlineContains(outline, fx, fy);
+                           });
+      });
       // Once an area's grid is read (or stands for a symbol read already),
       // its other sizes and refined outlines are not made.
       componentDetector.visit(

@@ -1,9 +1,11 @@
 // The connected-area search hands its grids to a caller one at a time: the
 // same grids as the whole list, in the same order, and an area's later
 // grids (other sizes, refined outlines) are made only while the caller has
-// not read the area.
+// not read the area. A look at a picture whose symbols an earlier look read
+// passes over their areas and still reads the others.
 
 #include "BinaryBitmap.h"
+#include "Datamatrix/DataMatrixReader.h"
 #include "Datamatrix/Internal/ComponentDetector.h"
 #include "HybridBinarizer.h"
 #include "RGBLuminanceSource.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -104,6 +107,26 @@ TEST(DmComponentVisit, OffersTheListsGridsInOrderAndStopsWhereTheCallerSays) {
     right = right || x >= 240.0f;
   }
   EXPECT_TRUE(left && right);
+}
+
+TEST(DmKnownOutlines, AreasOfSymbolsReadBeforeArePassedOver) {
+  TBitmap bitmap = TwoSmallSymbols();
+  const TDecodeHints hints;
+  Datamatrix::TDataMatrixReader reader;
+
+  TFrame first(bitmap);
+  const auto both = reader.decodeMultiple(first.image, &hints);
+  ASSERT_EQ(both.size(), 2U);
+  const auto left = std::find_if(both.begin(), both.end(),
+                                 [](const auto &result) { return result->text() == "RACK-A1"; });
+  ASSERT_NE(left, both.end());
+
+  // The same picture again, the left symbol read already.
+  TFrame second(bitmap);
+  second.image.SetKnownOutlines({(*left)->resultPoints()});
+  const auto rest = reader.decodeMultiple(second.image, &hints);
+  ASSERT_EQ(rest.size(), 1U);
+  EXPECT_EQ(rest[0]->text(), "RACK-A2");
 }
 
 } // namespace

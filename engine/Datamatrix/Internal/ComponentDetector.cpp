@@ -935,6 +935,9 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
     if (!offering && (maxTraced == 0 || FgrowDark))
       break;
     const TArea &area = areas[n];
+    if (FskipArea && FskipArea((area.box.left + area.box.right + 1) / 2.0,
+                               (area.box.top + area.box.bottom + 1) / 2.0))
+      continue;
     const std::vector<TPointD> hull = convexHull(area);
     if (hull.size() < 3)
       continue;

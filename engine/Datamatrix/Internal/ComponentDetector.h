@@ -67,6 +67,12 @@ public:
   std::size_t visit(std::size_t maxCount, std::size_t maxAreas, const TCandidateVisitor &visitor,
                     std::size_t maxTraced = 0) const;
 
+  // Areas whose box is centred where `skip` says (a symbol read already)
+  // are passed over without a look.
+  void skipAreasCentredWhere(std::function<bool(double x, double y)> skip) {
+    FskipArea = std::move(skip);
+  }
+
 private:
   struct TLabelledAreas;
 
@@ -76,6 +82,7 @@ private:
   // The picture's dark areas, found at the first visit and kept for later
   // ones.
   mutable std::unique_ptr<TLabelledAreas> Fareas;
+  std::function<bool(double x, double y)> FskipArea;
 };
 
 } // namespace ruvqr::Datamatrix::Internal
