@@ -88,6 +88,7 @@ TReadResults TMultiFormatReader::decodeMultiple(TBinaryBitmap &image, TReadPass 
   TDeferredError error;
   for (const auto &reader : *FReaders) {
     reader->reset();
+    const std::size_t before = all.size();
     error.Run([&] {
       if (auto *multiple = dynamic_cast<IMultipleReader *>(reader.get())) {
         for (auto &result : multiple->decodeMultiplePass(image, FHints, pass))
@@ -97,6 +98,13 @@ TReadResults TMultiFormatReader::decodeMultiple(TBinaryBitmap &image, TReadPass 
         all.push_back(std::move(result));
       }
     });
+    // What one reader found, the next ones need not look at again.
+    if (all.size() > before) {
+      std::vector<TResultPointArray> known = image.KnownOutlines();
+      for (std::size_t i = before; i < all.size(); ++i)
+        known.push_back(all[i]->resultPoints());
+      image.SetKnownOutlines(std::move(known));
+    }
   }
   error.RaiseIfNothingFound(all.empty());
   return all;
