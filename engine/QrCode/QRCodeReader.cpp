@@ -7,6 +7,7 @@
 #include "QrCode/Internal/Detector.h"
 #include "QrCode/Internal/QRCodeDecoderMetaData.h"
 #include "ResultIdentification.h"
+#include "SymbolOutline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,9 +85,9 @@ std::unique_ptr<TDecoderResult> TQRCodeReader::decodeEnlarged(TBinaryBitmap &ima
   const int locatedDimension = located.bits().width();
   if (found.size() < 3 || !found[0] || !found[1] || !found[2] || locatedDimension <= 7)
     return nullptr;
-  const float moduleSize =
-      Common::Detector::MathUtils::distance(found[1]->x(), found[1]->y(), found[2]->x(), found[2]->y()) /
-      static_cast<float>(locatedDimension - 7);
+  const float moduleSize = Common::Detector::MathUtils::distance(found[1]->x(), found[1]->y(),
+                                                                 found[2]->x(), found[2]->y()) /
+                           static_cast<float>(locatedDimension - 7);
   const std::shared_ptr<TLuminanceSource> &source = image.Binarizer()->LuminanceSource();
   if (!(moduleSize >= 1.0f && moduleSize < enlargeBelowModuleSize) || !source)
     return nullptr;
@@ -107,8 +108,9 @@ std::unique_ptr<TDecoderResult> TQRCodeReader::decodeEnlarged(TBinaryBitmap &ima
   if (right - left < 21 || bottom - top < 21)
     return nullptr;
   constexpr int factor = 2;
-  TBinaryBitmap enlarged(std::make_shared<THybridBinarizer>(std::make_shared<TEnlargedLuminanceSource>(
-      *source, left, top, right - left, bottom - top, factor)));
+  TBinaryBitmap enlarged(
+      std::make_shared<THybridBinarizer>(std::make_shared<TEnlargedLuminanceSource>(
+          *source, left, top, right - left, bottom - top, factor)));
   const TBitMatrix *matrix = enlarged.BlackMatrix();
   if (matrix == nullptr)
     return nullptr;
@@ -126,8 +128,9 @@ std::unique_ptr<TDecoderResult> TQRCodeReader::decodeEnlarged(TBinaryBitmap &ima
   points.clear();
   for (const auto &point : again->points())
     if (point)
-      points.push_back(TResultPointHelpers::CreateResultPoint(
-          point->x() / factor + static_cast<float>(left), point->y() / factor + static_cast<float>(top)));
+      points.push_back(
+          TResultPointHelpers::CreateResultPoint(point->x() / factor + static_cast<float>(left),
+                                                 point->y() / factor + static_cast<float>(top)));
   return decoderResult;
 }
 
@@ -246,37 +249,55 @@ TReadResults TQRCodeReader::decodeMultiple(TBinaryBitmap &image, const TDecodeHi
     result->setResultPoints(symbolCorners(result->resultPoints(), located.bits().width()));
     results.push_back(std::move(result));
   };
+  // Symbols an earlier look at the picture read: their finder patterns are
+  // not looked at again.
+  const auto known = [&image](float x, float y) {
+    return std::any_of(
+        image.KnownOutlines().begin(), image.KnownOutlines().end(),
+        [&](const TResultPointArray &outline) { return OutlineContains(outline, x, y); });
+  };
   Internal::TDetector detector(*blackMatrix);
   Internal::TFinderPatternArray used;
   TDeferredError error;
   if (const auto detectorResult = detector.detect(hints)) {
-    error.Run([&] {
-      if (const auto decoderResult = FDecoder.decode(detectorResult->bits(), hints)) {
-        add(*decoderResult, *detectorResult);
-        used = detector.firstTriple();
-        return;
-      }
-      TResultPointArray points;
-      int dimension = 0;
-      if (const auto decoderResult =
-              decodeEnlarged(image, *detectorResult, hints, points, dimension)) {
-        auto result = makeResult(*decoderResult, std::move(points));
-        result->setResultPoints(symbolCorners(result->resultPoints(), dimension));
-        results.push_back(std::move(result));
-        used = detector.firstTriple();
-      }
-    });
+    const Internal::TFinderPatternArray &triple = detector.firstTriple();
+    const bool readBefore =
+        !triple.empty() && std::all_of(triple.begin(), triple.end(), [&](const auto &pattern) {
+          return pattern && known(pattern->x(), pattern->y());
+        });
+    if (readBefore)
+      used = triple;
+    else
+      error.Run([&] {
+        if (const auto decoderResult = FDecoder.decode(detectorResult->bits(), hints)) {
+          add(*decoderResult, *detectorResult);
+          used = detector.firstTriple();
+          return;
+        }
+        TResultPointArray points;
+        int dimension = 0;
+        if (const auto decoderResult =
+                decodeEnlarged(image, *detectorResult, hints, points, dimension)) {
+          auto result = makeResult(*decoderResult, std::move(points));
+          result->setResultPoints(symbolCorners(result->resultPoints(), dimension));
+          results.push_back(std::move(result));
+          used = detector.firstTriple();
+        }
+      });
   }
-  detector.detectEach(hints, std::move(used), maxTriplesEach, [&](TDetectorResult &candidate) {
-    bool decoded = false;
-    error.Run([&] {
-      if (const auto decoderResult = FDecoder.decode(candidate.bits(), hints)) {
-        add(*decoderResult, candidate);
-        decoded = true;
-      }
-    });
-    return decoded;
-  });
+  detector.detectEach(
+      hints, std::move(used), maxTriplesEach,
+      [&](TDetectorResult &candidate) {
+        bool decoded = false;
+        error.Run([&] {
+          if (const auto decoderResult = FDecoder.decode(candidate.bits(), hints)) {
+            add(*decoderResult, candidate);
+            decoded = true;
+          }
+        });
+        return decoded;
+      },
+      known);
   error.RaiseIfNothingFound(results.empty());
   return results;
 }

@@ -112,7 +112,8 @@ TDetector::detectOthers(const TDecodeHints *hints,
 
 TFinderPatternArray TDetector::detectEach(const TDecodeHints *hints, TFinderPatternArray used,
                                           std::size_t maxTriples,
-                                          const std::function<bool(TDetectorResult &)> &accept) {
+                                          const std::function<bool(TDetectorResult &)> &accept,
+                                          const std::function<bool(float x, float y)> &known) {
   TFinderPatternFinder finder(*FImage);
   const TFinderPatternArray candidates = finder.findAllCandidates(hints);
   if (candidates.size() < 3) {
@@ -128,7 +129,7 @@ TFinderPatternArray TDetector::detectEach(const TDecodeHints *hints, TFinderPatt
   };
   TFinderPatternArray free;
   for (const auto &candidate : candidates) {
-    if (candidate && !isUsed(*candidate)) {
+    if (candidate && !isUsed(*candidate) && !(known && known(candidate->x(), candidate->y()))) {
       free.push_back(candidate);
     }
   }

@@ -56,11 +56,14 @@ public:
   // triples most like a square symbol first, at most maxTriples) and hands
   // it to `accept`. A triple that shares a pattern with one `accept` took
   // (answered true for), or with `used` (patterns of symbols already read),
-  // is not sampled: each finder pattern belongs to one symbol. Returns the
-  // patterns of the accepted triples, `used` included.
+  // is not sampled: each finder pattern belongs to one symbol; nor is a
+  // candidate centred where `known` says (a symbol an earlier look at the
+  // picture read). Returns the patterns of the accepted triples, `used`
+  // included.
   TFinderPatternArray detectEach(const TDecodeHints *hints, TFinderPatternArray used,
                                  std::size_t maxTriples,
-                                 const std::function<bool(TDetectorResult &)> &accept);
+                                 const std::function<bool(TDetectorResult &)> &accept,
+                                 const std::function<bool(float x, float y)> &known = {});
   // The most often seen candidates detectEach() forms triples of: enough for
   // fifteen symbols.
   static constexpr std::size_t maxCandidatesEach = 45;
