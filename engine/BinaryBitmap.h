@@ -4,7 +4,6 @@
 
 #include "Binarizer.h"
 #include "LinearRow.h"
-#include "RowNotes.h"
 
 #include <array>
 #include <cstdint>
@@ -48,10 +47,6 @@ public:
   bool FoundNothingBefore(int work, int pass, const void *hints) const;
   void NoteFoundNothing(int work, int pass, const void *hints);
 
-  // What the linear readers worked out from the bits of rows and lines of
-  // this bitmap, for each other (see TRowNotes).
-  TRowNotes &RowNotes() { return FRowNotes; }
-
   bool RotateSupported() const { return FBinarizer->LuminanceSource()->RotateSupported(); }
   // A new binary bitmap over a binarizer of the same class on the source
   // turned 90 degrees counter-clockwise. Raises ENotImplemented when the
@@ -73,7 +68,6 @@ private:
     const void *hints;
   };
   std::vector<TFruitlessPass> FFruitless;
-  TRowNotes FRowNotes;
 };
 
 } // namespace ruvqr

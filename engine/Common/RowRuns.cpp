@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace ruvqr::Common {
 
@@ -90,6 +91,18 @@ TRowRuns TRowRuns::Reversed() const {
       reversed.FEdges.push_back(size - FEdges[static_cast<std::size_t>(i)]);
   reversed.FEdges.push_back(size);
   return reversed;
+}
+
+const std::vector<int> *TRowRuns::Notes(int work) const {
+  for (const TNotes &notes : FNotes)
+    if (notes.work == work)
+      return &notes.numbers;
+  return nullptr;
+}
+
+const std::vector<int> &TRowRuns::KeepNotes(int work, std::vector<int> notes) const {
+  FNotes.push_front(TNotes{work, std::move(notes)});
+  return FNotes.front().numbers;
 }
 
 } // namespace ruvqr::Common

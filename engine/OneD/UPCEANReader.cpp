@@ -252,37 +252,36 @@ bool TUPCEANReader::standardCheckDigitValid(const std::string &text) {
 
 namespace {
 
-// Work number of the start guards kept in a bitmap's row notes.
+// Work number of the start guards kept with a row's runs.
 constexpr int START_GUARDS_WORK = 1;
 
 } // namespace
 
 // While a pass runs, the reader keeps the start guards it finds on each row
-// in the bitmap's row notes and uses those the other UPC/EAN readers left.
-class TUPCEANReader::TRowNotesScope {
+// with the row's runs and uses those the other UPC/EAN readers left there.
+class TUPCEANReader::TNotesScope {
 public:
-  TRowNotesScope(TUPCEANReader &reader, TBinaryBitmap &image)
-      : FReader(reader), FPrevious(reader.FRowNotes) {
-    reader.FRowNotes = &image.RowNotes();
+  explicit TNotesScope(TUPCEANReader &reader) : FReader(reader), FPrevious(reader.FKeepsNotes) {
+    reader.FKeepsNotes = true;
   }
-  ~TRowNotesScope() { FReader.FRowNotes = FPrevious; }
-  TRowNotesScope(const TRowNotesScope &) = delete;
-  TRowNotesScope &operator=(const TRowNotesScope &) = delete;
+  ~TNotesScope() { FReader.FKeepsNotes = FPrevious; }
+  TNotesScope(const TNotesScope &) = delete;
+  TNotesScope &operator=(const TNotesScope &) = delete;
 
 private:
   TUPCEANReader &FReader;
-  TRowNotes *FPrevious;
+  bool FPrevious;
 };
 
 std::unique_ptr<TReadResult> TUPCEANReader::decodePass(TBinaryBitmap &image,
                                                        const TDecodeHints *hints, TReadPass pass) {
-  const TRowNotesScope notesScope(*this, image);
+  const TNotesScope notesScope(*this);
   return TOneDReader::decodePass(image, hints, pass);
 }
 
 TReadResults TUPCEANReader::decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                                TReadPass pass) {
-  const TRowNotesScope notesScope(*this, image);
+  const TNotesScope notesScope(*this);
   return TOneDReader::decodeMultiplePass(image, hints, pass);
 }
 
@@ -297,10 +296,10 @@ std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, const IBitA
                                                       const TRowRuns &runs,
                                                       const TDecodeHints *hints) {
   FAddOnPlace.reset();
-  if (FRowNotes != nullptr) {
+  if (FKeepsNotes) {
     // The same guards in the same order as below, each tried only when
     // enough digits follow it for this reader's symbols.
-    const std::vector<int> &guards = startGuards(*FRowNotes, row, runs);
+    const std::vector<int> &guards = startGuards(runs);
     const int needed = leftDigitsNeeded();
     for (std::size_t i = 0; i + 2 < guards.size(); i += 3) {
       if (guards[i + 2] < needed)
@@ -319,9 +318,8 @@ std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, const IBitA
   return nullptr;
 }
 
-const std::vector<int> &TUPCEANReader::startGuards(TRowNotes &notes, const IBitArray &row,
-                                                   const TRowRuns &runs) {
-  if (const std::vector<int> *kept = notes.find(START_GUARDS_WORK, row))
+const std::vector<int> &TUPCEANReader::startGuards(const TRowRuns &runs) {
+  if (const std::vector<int> *kept = runs.Notes(START_GUARDS_WORK))
     return *kept;
   std::vector<int> guards;
   std::vector<std::int32_t> counters(4, 0);
@@ -344,7 +342,7 @@ const std::vector<int> &TUPCEANReader::startGuards(TRowNotes &notes, const IBitA
       digits = 6; // the row ends: no digit failed
     guards.insert(guards.end(), {(*guard)[0], (*guard)[1], digits});
   }
-  return notes.keep(START_GUARDS_WORK, row, std::move(guards));
+  return runs.KeepNotes(START_GUARDS_WORK, std::move(guards));
 }
 
 std::optional<TGuardRange> TUPCEANReader::readEndGuard(const IBitArray &row, int endStart) {
