@@ -301,8 +301,8 @@ std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, const IBitA
     // enough digits follow it for this reader's symbols.
     const std::vector<int> &guards = startGuards(runs);
     const int needed = leftDigitsNeeded();
-    for (std::size_t i = 0; i + 2 < guards.size(); i += 3) {
-      if (guards[i + 2] < needed)
+    for (std::size_t i = 0; i + GUARD_NOTES <= guards.size(); i += GUARD_NOTES) {
+      if (guards[i + 2] < needed || (guards[i + 3] >= 0 && !leftParitiesPossible(guards[i + 3])))
         continue;
       if (auto result = DoDecodeRow(rowNumber, row, TGuardRange{guards[i], guards[i + 1]}, hints))
         return result;
@@ -329,18 +329,25 @@ const std::vector<int> &TUPCEANReader::startGuards(const TRowRuns &runs) {
     // reads them: a digit that matches no entry of sets A and B matches
     // none of set A either, and the runs of each digit do not depend on
     // which entry the digits before it matched.
+    // The set-B mask is the one decodeSixParityDigits gives.
     int digits = 0;
+    int parities = 0;
     int run = runs.RunAt((*guard)[1]);
     while (digits < 6 && run < runs.Count()) {
       int match = -1;
       if (!recordRuns(runs, run, counters) || !matchDigit(counters, SET_AB_PATTERNS(), match))
         break;
+      if (match >= 10)
+        parities |= 1 << (5 - digits);
       run += 4;
       ++digits;
     }
-    if (digits < 6 && run >= runs.Count())
-      digits = 6; // the row ends: no digit failed
-    guards.insert(guards.end(), {(*guard)[0], (*guard)[1], digits});
+    if (digits < 6) {
+      parities = -1;
+      if (run >= runs.Count())
+        digits = 6; // the row ends: no digit failed
+    }
+    guards.insert(guards.end(), {(*guard)[0], (*guard)[1], digits, parities});
   }
   return runs.KeepNotes(START_GUARDS_WORK, std::move(guards));
 }

@@ -162,14 +162,21 @@ protected:
   // begins with, each in number set A or B (0: no such promise). A start
   // guard followed by fewer is passed over without reading on.
   virtual int leftDigitsNeeded() const { return 0; }
+  // Whether six digits after the start guard whose set-B mask is
+  // `parities` (bit 5 - i for digit i in set B) can begin one of this
+  // reader's symbols. A start guard followed by six digits of another mask
+  // is passed over without reading on.
+  virtual bool leftParitiesPossible(int) const { return true; }
 
 private:
   class TNotesScope;
 
   // The start guards of the row of `runs` in the order decodeRow meets
-  // them, three numbers each: start, end, and how many of the six digits
-  // after it match set A or B one after another (6 when none fails); made
-  // once per row and kept with its runs for every reader.
+  // them, GUARD_NOTES numbers each: start, end, how many of the six digits
+  // after it match set A or B one after another (6 when none fails), and
+  // the set-B mask of those six digits (-1 when the row ended before the
+  // sixth); made once per row and kept with its runs for every reader.
+  static constexpr std::size_t GUARD_NOTES = 4;
   static const std::vector<int> &startGuards(const TRowRuns &runs);
   // The entry of `patterns` that four runs match best (digit -1: none).
   static bool matchDigit(const std::vector<std::int32_t> &counters, const TPatternTable &patterns,
