@@ -148,26 +148,42 @@ bool TEdgeRowBinarizer::binarize(const std::uint8_t *luminances, int width, int 
     }
   }
   const bool confirmedAny = x < width;
+  // Levels that neither pass the candidate nor confirm it are gone over
+  // first: below a maximum by less than the swing, above a minimum by less.
+  const auto within = [swing](int distance) {
+    return static_cast<unsigned>(distance) < static_cast<unsigned>(swing);
+  };
   for (++x; x < width; ++x) {
-    const int v = luminances[x];
     if (seekingMaximum) {
+      while (x < width && within(hiLevel - luminances[x]))
+        ++x;
+      if (x == width)
+        break;
+      const int v = luminances[x];
       if (v > hiLevel) {
         hi = x;
         hiLevel = v;
-      } else if (hiLevel - v >= swing) {
+      } else {
         FExtremes.push_back(hi);
         lo = x;
         loLevel = v;
         seekingMaximum = false;
       }
-    } else if (v < loLevel) {
-      lo = x;
-      loLevel = v;
-    } else if (v - loLevel >= swing) {
-      FExtremes.push_back(lo);
-      hi = x;
-      hiLevel = v;
-      seekingMaximum = true;
+    } else {
+      while (x < width && within(luminances[x] - loLevel))
+        ++x;
+      if (x == width)
+        break;
+      const int v = luminances[x];
+      if (v < loLevel) {
+        lo = x;
+        loLevel = v;
+      } else {
+        FExtremes.push_back(lo);
+        hi = x;
+        hiLevel = v;
+        seekingMaximum = true;
+      }
     }
   }
   if (confirmedAny)
@@ -211,10 +227,14 @@ bool TEdgeRowBinarizer::binarize(const std::uint8_t *luminances, int width, int 
   // pixels on either side of it and given in 1/scale pixel units.
   const auto crossing = [&](int from, int to) {
     const int sum = luminances[from] + luminances[to];
-    const bool falling = luminances[from] > luminances[to];
     int x = from + 1;
-    while (x < to && (falling ? 2 * luminances[x] >= sum : 2 * luminances[x] < sum))
-      ++x;
+    if (luminances[from] > luminances[to]) {
+      while (x < to && 2 * luminances[x] >= sum)
+        ++x;
+    } else {
+      while (x < to && 2 * luminances[x] < sum)
+        ++x;
+    }
     // The middle level lies between pixel x - 1 (a, centre x - 1/2) and
     // pixel x (b, centre x + 1/2): the edge is at x - 1 + 1/2 + (a - m) / (a - b),
     // rounded to 1/scale of a pixel.
