@@ -135,10 +135,9 @@ std::optional<std::pair<int, int>> TCode93Reader::findStartCharacter(const TRowR
   const int patternStart = runs.NextSet(0);
   if (patternStart >= runs.Size())
     return std::nullopt;
-  const auto range = findGuard(runs, patternStart, FCounters,
-                               [this](auto, int, int) {
-                                 return mayBeAsterisk(FCounters) && classify() == CODE93_ASTERISK;
-                               });
+  const auto range = findGuard(runs, patternStart, FCounters, [this](auto, int, int) {
+    return mayBeAsterisk(FCounters) && classify() == CODE93_ASTERISK;
+  });
   if (!range)
     return std::nullopt;
   return std::make_pair((*range)[0], (*range)[1]);
