@@ -213,15 +213,19 @@ bool TUPCEANReader::matchDigit(const std::vector<std::int32_t> &counters,
   if (index != nullptr) {
     const std::int64_t unit = (total << VARIANCE_SHIFT) / 7;
     const std::int64_t slack = (MAX_INDIVIDUAL_VARIANCE * unit) >> VARIANCE_SHIFT;
-    std::uint32_t candidates = ~std::uint32_t{0};
+    // A run fits m modules when m * unit lies within the slack of it: m
+    // from the first multiple of unit at or above counter - slack to the
+    // last at or below counter + slack.
+    std::uint32_t candidates = unit > 0 ? ~std::uint32_t{0} : 0;
     for (std::size_t k = 0; k < 4 && candidates != 0; ++k) {
       const std::int64_t counter = static_cast<std::int64_t>(counters[k]) << VARIANCE_SHIFT;
+      const std::int64_t below = counter - slack;
+      const std::int64_t fewest =
+          below > 0 ? std::max<std::int64_t>(1, (below + unit - 1) / unit) : 1;
+      const std::int64_t most = std::min<std::int64_t>(4, (counter + slack) / unit);
       std::uint32_t fitting = 0;
-      for (int modules = 1; modules <= 4; ++modules) {
-        const std::int64_t scaled = modules * unit;
-        if ((counter > scaled ? counter - scaled : scaled - counter) <= slack)
-          fitting |= (*index)[k][static_cast<std::size_t>(modules)];
-      }
+      for (std::int64_t modules = fewest; modules <= most; ++modules)
+        fitting |= (*index)[k][static_cast<std::size_t>(modules)];
       candidates &= fitting;
     }
     for (std::size_t i = 0; candidates != 0 && i < patterns.size(); ++i, candidates >>= 1)
