@@ -5,7 +5,6 @@
 #include "Binarizer.h"
 #include "LinearRow.h"
 #include "ResultPoint.h"
-#include "RowNotes.h"
 
 #include <array>
 #include <cstdint>
@@ -49,10 +48,6 @@ public:
   bool FoundNothingBefore(int work, int pass, const void *hints) const;
   void NoteFoundNothing(int work, int pass, const void *hints);
 
-  // What the linear readers worked out from the bits of rows and lines of
-  // this bitmap, for each other (see TRowNotes).
-  TRowNotes &RowNotes() { return FRowNotes; }
-
   // Outlines, in this bitmap's coordinates, of symbols an earlier look at
   // the same picture read already (a retry at another scale or with another
   // binarizer): a reader may pass over what lies inside them.
@@ -82,7 +77,6 @@ private:
     const void *hints;
   };
   std::vector<TFruitlessPass> FFruitless;
-  TRowNotes FRowNotes;
   std::vector<TResultPointArray> FKnownOutlines;
 };
 

@@ -7,8 +7,8 @@ namespace ruvqr {
 void TLinearRow::Make(std::shared_ptr<const IBitArray> bits) {
   FForward = std::move(bits);
   FBackward.reset();
-  FForwardRuns = TRowRuns(*FForward);
-  FBackwardRuns = TRowRuns();
+  FForwardRuns.emplace(*FForward);
+  FBackwardRuns.reset();
 }
 
 const IBitArray &TLinearRow::Bits(bool reversed) {
@@ -20,9 +20,9 @@ const IBitArray &TLinearRow::Bits(bool reversed) {
 
 const TRowRuns &TLinearRow::Runs(bool reversed) {
   if (!reversed)
-    return FForwardRuns;
+    return *FForwardRuns;
   makeBackward();
-  return FBackwardRuns;
+  return *FBackwardRuns;
 }
 
 void TLinearRow::makeBackward() {
@@ -30,7 +30,7 @@ void TLinearRow::makeBackward() {
     return;
   FBackward = std::make_unique<IBitArray>(*FForward);
   FBackward->Reverse();
-  FBackwardRuns = FForwardRuns.Reversed();
+  FBackwardRuns = FForwardRuns->Reversed();
 }
 
 } // namespace ruvqr

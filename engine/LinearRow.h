@@ -9,6 +9,7 @@
 #include "Common/RowRuns.h"
 
 #include <memory>
+#include <optional>
 
 namespace ruvqr {
 
@@ -35,8 +36,9 @@ private:
 
   std::shared_ptr<const IBitArray> FForward;
   std::unique_ptr<IBitArray> FBackward;
-  TRowRuns FForwardRuns;
-  TRowRuns FBackwardRuns;
+  // Nothing until made: the bitmap holds a slot for every row.
+  std::optional<TRowRuns> FForwardRuns;
+  std::optional<TRowRuns> FBackwardRuns;
 };
 
 } // namespace ruvqr

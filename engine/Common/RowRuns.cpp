@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace ruvqr::Common {
 
@@ -14,9 +15,8 @@ TRowRuns::TRowRuns(const IBitArray &row) {
   // A change of colour is a bit that differs from the one before it: the
   // word xor'ed with itself shifted by one bit, the previous word's top bit
   // carried in (white before the row, so that a dark first bit is a change).
-  std::uint32_t carry = 0;
   const int lastWord = (size - 1) >> 5;
-  for (int w = 0; w <= lastWord; ++w) {
+  const auto changesIn = [&](int w, std::uint32_t &carry) {
     std::uint32_t bits = words[static_cast<std::size_t>(w)];
     if (w == lastWord && (size & 31) != 0)
       bits &= (1U << (size & 31)) - 1U;
@@ -24,10 +24,18 @@ TRowRuns::TRowRuns(const IBitArray &row) {
     if (w == lastWord && (size & 31) != 0)
       changes &= (1U << (size & 31)) - 1U;
     carry = bits >> 31;
-    while (changes != 0) {
+    return changes;
+  };
+  // Counted first, so that the edges are stored without growing.
+  std::size_t count = 0;
+  std::uint32_t carry = 0;
+  for (int w = 0; w <= lastWord; ++w)
+    count += static_cast<std::size_t>(std::popcount(changesIn(w, carry)));
+  FEdges.reserve(count + 2);
+  carry = 0;
+  for (int w = 0; w <= lastWord; ++w) {
+    for (std::uint32_t changes = changesIn(w, carry); changes != 0; changes &= changes - 1U)
       FEdges.push_back(w * 32 + std::countr_zero(changes));
-      changes &= changes - 1U;
-    }
   }
   // A row that begins dark has an empty white run 0: its first change is at
   // bit 0, after the edge 0 already there.
@@ -90,6 +98,18 @@ TRowRuns TRowRuns::Reversed() const {
       reversed.FEdges.push_back(size - FEdges[static_cast<std::size_t>(i)]);
   reversed.FEdges.push_back(size);
   return reversed;
+}
+
+const std::vector<int> *TRowRuns::Notes(int work) const {
+  for (const TNotes &notes : FNotes)
+    if (notes.work == work)
+      return &notes.numbers;
+  return nullptr;
+}
+
+const std::vector<int> &TRowRuns::KeepNotes(int work, std::vector<int> notes) const {
+  FNotes.push_front(TNotes{work, std::move(notes)});
+  return FNotes.front().numbers;
 }
 
 } // namespace ruvqr::Common

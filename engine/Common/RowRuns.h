@@ -8,6 +8,7 @@
 
 #include "Common/BitArray.h"
 
+#include <forward_list>
 #include <vector>
 
 namespace ruvqr::Common {
@@ -39,12 +40,26 @@ public:
   // ending - 1 are all white (an empty or backwards range is); false for a
   // range reaching outside 0 .. Size().
   bool IsWhite(int start, int ending) const;
-  // The runs of the same row read backwards.
+  // The runs of the same row read backwards (without notes).
   TRowRuns Reversed() const;
+
+  // Numbers a reader worked out from these runs alone, kept with them for
+  // the other readers given the same runs (the UPC/EAN readers all look for
+  // the same start guards). `work` names the work, a number of the
+  // reader's choosing. Notes: those kept for `work`, or nullptr; KeepNotes
+  // keeps them (they stay where they are as long as the runs do).
+  const std::vector<int> *Notes(int work) const;
+  const std::vector<int> &KeepNotes(int work, std::vector<int> notes) const;
 
 private:
   // Run i begins at FEdges[i]; the last entry is the row's length.
   std::vector<int> FEdges{0};
+  struct TNotes {
+    int work;
+    std::vector<int> numbers;
+  };
+  // A cache of what the runs give: kept on runs passed as const.
+  mutable std::forward_list<TNotes> FNotes;
 };
 
 } // namespace ruvqr::Common

@@ -96,6 +96,18 @@ int TCode93Reader::measureEdges(const std::array<int, 6> &counters) {
   return entry < 0 ? -1 : CODE93_ENCODINGS[static_cast<std::size_t>(entry)];
 }
 
+bool TCode93Reader::mayBeAsterisk(const std::array<int, 6> &counters) {
+  // measureModules gives the fifth run 4 modules from 3.5 of the nine on,
+  // and the first two 1 module each below 1.5; measureEdges needs the last
+  // two distances (fourth and fifth runs; third and fourth) to round to 5
+  // and 2 modules, which leaves the fifth run over 2 of the nine, and the
+  // first distance to round to 2, below 2.5.
+  const std::int64_t sum = static_cast<std::int64_t>(counters[0]) + counters[1] + counters[2] +
+                           counters[3] + counters[4] + counters[5];
+  return 9 * static_cast<std::int64_t>(counters[4]) > 2 * sum &&
+         18 * (static_cast<std::int64_t>(counters[0]) + counters[1]) < 6 * sum;
+}
+
 int TCode93Reader::classify() const {
   // Every character is nine modules: its pattern has nine bits.
   static const std::array<bool, 512> isEncoding = [] {
@@ -123,8 +135,9 @@ std::optional<std::pair<int, int>> TCode93Reader::findStartCharacter(const TRowR
   const int patternStart = runs.NextSet(0);
   if (patternStart >= runs.Size())
     return std::nullopt;
-  const auto range = findGuard(runs, patternStart, FCounters,
-                               [this](auto, int, int) { return classify() == CODE93_ASTERISK; });
+  const auto range = findGuard(runs, patternStart, FCounters, [this](auto, int, int) {
+    return mayBeAsterisk(FCounters) && classify() == CODE93_ASTERISK;
+  });
   if (!range)
     return std::nullopt;
   return std::make_pair((*range)[0], (*range)[1]);

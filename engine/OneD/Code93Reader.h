@@ -40,6 +40,12 @@ public:
   // amount: bars under two pixels wide keep them.
   static int measureEdges(const std::array<int, 6> &counters);
 
+  // False when six runs can be the start or stop character (*: runs of 1,
+  // 1, 1, 1, 4 and 1 modules) by neither measure: the fifth run must be
+  // over two ninths of the six and the first two under a third. A quick
+  // look before either measure is made.
+  static bool mayBeAsterisk(const std::array<int, 6> &counters);
+
   // Expansion of the shift pairs; empty when a pair is invalid.
   static std::string expandFullAscii(std::string_view encoded);
 

@@ -1,5 +1,6 @@
 #include "OneD/EAN13Reader.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace ruvqr::OneD {
@@ -18,6 +19,11 @@ std::unique_ptr<TReadResult> TEAN13Reader::decodePass(TBinaryBitmap &image,
   if (!result)
     image.NoteFoundNothing(EAN13_DIGITS_WORK, passNumber, hints);
   return result;
+}
+
+bool TEAN13Reader::leftParitiesPossible(int parities) const {
+  return std::find(FIRST_DIGIT_PARITIES.begin(), FIRST_DIGIT_PARITIES.end(), parities) !=
+         FIRST_DIGIT_PARITIES.end();
 }
 
 int TEAN13Reader::DecodeMiddle(const IBitArray &row, const TGuardRange &startRange,

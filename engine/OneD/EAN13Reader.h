@@ -30,6 +30,8 @@ public:
 
 protected:
   int leftDigitsNeeded() const override { return 6; }
+  // One of FIRST_DIGIT_PARITIES.
+  bool leftParitiesPossible(int parities) const override;
 };
 
 } // namespace ruvqr::OneD

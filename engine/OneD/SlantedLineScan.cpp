@@ -12,6 +12,55 @@
 
 namespace ruvqr::OneD {
 
+namespace {
+
+// How a line's positions map onto the grey levels: the step between
+// neighbouring pixels along the line and across it, and how many pixels
+// there are across.
+struct TLineGeometry {
+  std::ptrdiff_t alongStep;
+  std::ptrdiff_t acrossStep;
+  int across;
+};
+
+// The grey levels of `n` positions from `aStart` on along the line
+// `offset` of slant `slope`: position a lies `offset + slope * a` pixels
+// across, between two pixels whose levels are interpolated. Every
+// position lies inside the image.
+void sampleLevels(const std::uint8_t *pixels, const TLineGeometry &geometry, float slope,
+                  int offset, int aStart, int n, std::uint8_t *levels) {
+  if (n <= 0)
+    return;
+  const std::ptrdiff_t alongStep = geometry.alongStep;
+  const std::ptrdiff_t acrossStep = geometry.acrossStep;
+  if (slope == 1.0f || slope == -1.0f) {
+    // At 45 degrees every position falls on a pixel: the interpolation
+    // below gives that pixel's level exactly.
+    const int direction = slope > 0.0f ? 1 : -1;
+    const std::uint8_t *p = pixels + static_cast<std::ptrdiff_t>(aStart) * alongStep +
+                            static_cast<std::ptrdiff_t>(offset + direction * aStart) * acrossStep;
+    const std::ptrdiff_t step = alongStep + direction * acrossStep;
+    for (int i = 0; i < n; ++i, p += step)
+      levels[i] = *p;
+    return;
+  }
+  const int lastStart = geometry.across - 2;
+  for (int i = 0; i < n; ++i) {
+    const int a = aStart + i;
+    const float c = static_cast<float>(offset) + slope * static_cast<float>(a);
+    const int c0 = std::min(static_cast<int>(c), lastStart);
+    const float f = c - static_cast<float>(c0);
+    const std::uint8_t *const p = pixels + static_cast<std::ptrdiff_t>(a) * alongStep +
+                                  static_cast<std::ptrdiff_t>(c0) * acrossStep;
+    const float level =
+        static_cast<float>(p[0]) * (1.0f - f) + static_cast<float>(p[acrossStep]) * f;
+    // Levels are never negative: rounding half up is rounding to nearest.
+    levels[i] = static_cast<std::uint8_t>(level + 0.5f);
+  }
+}
+
+} // namespace
+
 std::unique_ptr<TReadResult> TSlantedLineScan::scan() {
   TBinaryBitmap &image = FImage;
   const TDecodeHints *const hints = FHints;
@@ -79,22 +128,10 @@ std::unique_ptr<TReadResult> TSlantedLineScan::scan() {
     const auto [aStart, aEnd] = lineSpan(vertical, slope, offset);
     const int n = aStart >= 0 ? aEnd - aStart : 0;
     line.resize(static_cast<std::size_t>(std::max(n, 0)));
-    // Neighbouring pixels across the line: the next column of a mostly
-    // vertical line, the next row of a mostly horizontal one.
-    const std::ptrdiff_t acrossStep = vertical ? 1 : stride;
-    for (int i = 0; i < n; ++i) {
-      const int a = aStart + i;
-      const float c = static_cast<float>(offset) + slope * static_cast<float>(a);
-      const int c0 = std::min(static_cast<int>(c), across - 2);
-      const float f = c - static_cast<float>(c0);
-      const std::uint8_t *const p = vertical
-                                        ? pixels + static_cast<std::ptrdiff_t>(a) * stride + c0
-                                        : pixels + static_cast<std::ptrdiff_t>(c0) * stride + a;
-      const float level =
-          static_cast<float>(p[0]) * (1.0f - f) + static_cast<float>(p[acrossStep]) * f;
-      // Levels are never negative: rounding half up is rounding to nearest.
-      line[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(level + 0.5f);
-    }
+    // One pixel on along the line: the next row of a mostly vertical line,
+    // the next column of a mostly horizontal one; across it the other way.
+    const TLineGeometry geometry{vertical ? stride : 1, vertical ? 1 : stride, across};
+    sampleLevels(pixels, geometry, slope, offset, aStart, n, line.data());
     if (n >= 30) {
       auto bits = TBitArrayHelpers::CreateBitArray(n * SCALE);
       if (binarizer.binarize(line.data(), n, SCALE, *bits))

@@ -213,15 +213,19 @@ bool TUPCEANReader::matchDigit(const std::vector<std::int32_t> &counters,
   if (index != nullptr) {
     const std::int64_t unit = (total << VARIANCE_SHIFT) / 7;
     const std::int64_t slack = (MAX_INDIVIDUAL_VARIANCE * unit) >> VARIANCE_SHIFT;
-    std::uint32_t candidates = ~std::uint32_t{0};
+    // A run fits m modules when m * unit lies within the slack of it: m
+    // from the first multiple of unit at or above counter - slack to the
+    // last at or below counter + slack.
+    std::uint32_t candidates = unit > 0 ? ~std::uint32_t{0} : 0;
     for (std::size_t k = 0; k < 4 && candidates != 0; ++k) {
       const std::int64_t counter = static_cast<std::int64_t>(counters[k]) << VARIANCE_SHIFT;
+      const std::int64_t below = counter - slack;
+      const std::int64_t fewest =
+          below > 0 ? std::max<std::int64_t>(1, (below + unit - 1) / unit) : 1;
+      const std::int64_t most = std::min<std::int64_t>(4, (counter + slack) / unit);
       std::uint32_t fitting = 0;
-      for (int modules = 1; modules <= 4; ++modules) {
-        const std::int64_t scaled = modules * unit;
-        if ((counter > scaled ? counter - scaled : scaled - counter) <= slack)
-          fitting |= (*index)[k][static_cast<std::size_t>(modules)];
-      }
+      for (std::int64_t modules = fewest; modules <= most; ++modules)
+        fitting |= (*index)[k][static_cast<std::size_t>(modules)];
       candidates &= fitting;
     }
     for (std::size_t i = 0; candidates != 0 && i < patterns.size(); ++i, candidates >>= 1)
@@ -252,37 +256,36 @@ bool TUPCEANReader::standardCheckDigitValid(const std::string &text) {
 
 namespace {
 
-// Work number of the start guards kept in a bitmap's row notes.
+// Work number of the start guards kept with a row's runs.
 constexpr int START_GUARDS_WORK = 1;
 
 } // namespace
 
 // While a pass runs, the reader keeps the start guards it finds on each row
-// in the bitmap's row notes and uses those the other UPC/EAN readers left.
-class TUPCEANReader::TRowNotesScope {
+// with the row's runs and uses those the other UPC/EAN readers left there.
+class TUPCEANReader::TNotesScope {
 public:
-  TRowNotesScope(TUPCEANReader &reader, TBinaryBitmap &image)
-      : FReader(reader), FPrevious(reader.FRowNotes) {
-    reader.FRowNotes = &image.RowNotes();
+  explicit TNotesScope(TUPCEANReader &reader) : FReader(reader), FPrevious(reader.FKeepsNotes) {
+    reader.FKeepsNotes = true;
   }
-  ~TRowNotesScope() { FReader.FRowNotes = FPrevious; }
-  TRowNotesScope(const TRowNotesScope &) = delete;
-  TRowNotesScope &operator=(const TRowNotesScope &) = delete;
+  ~TNotesScope() { FReader.FKeepsNotes = FPrevious; }
+  TNotesScope(const TNotesScope &) = delete;
+  TNotesScope &operator=(const TNotesScope &) = delete;
 
 private:
   TUPCEANReader &FReader;
-  TRowNotes *FPrevious;
+  bool FPrevious;
 };
 
 std::unique_ptr<TReadResult> TUPCEANReader::decodePass(TBinaryBitmap &image,
                                                        const TDecodeHints *hints, TReadPass pass) {
-  const TRowNotesScope notesScope(*this, image);
+  const TNotesScope notesScope(*this);
   return TOneDReader::decodePass(image, hints, pass);
 }
 
 TReadResults TUPCEANReader::decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                                TReadPass pass) {
-  const TRowNotesScope notesScope(*this, image);
+  const TNotesScope notesScope(*this);
   return TOneDReader::decodeMultiplePass(image, hints, pass);
 }
 
@@ -297,13 +300,13 @@ std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, const IBitA
                                                       const TRowRuns &runs,
                                                       const TDecodeHints *hints) {
   FAddOnPlace.reset();
-  if (FRowNotes != nullptr) {
+  if (FKeepsNotes) {
     // The same guards in the same order as below, each tried only when
     // enough digits follow it for this reader's symbols.
-    const std::vector<int> &guards = startGuards(*FRowNotes, row, runs);
+    const std::vector<int> &guards = startGuards(runs);
     const int needed = leftDigitsNeeded();
-    for (std::size_t i = 0; i + 2 < guards.size(); i += 3) {
-      if (guards[i + 2] < needed)
+    for (std::size_t i = 0; i + GUARD_NOTES <= guards.size(); i += GUARD_NOTES) {
+      if (guards[i + 2] < needed || (guards[i + 3] >= 0 && !leftParitiesPossible(guards[i + 3])))
         continue;
       if (auto result = DoDecodeRow(rowNumber, row, TGuardRange{guards[i], guards[i + 1]}, hints))
         return result;
@@ -319,9 +322,8 @@ std::unique_ptr<TReadResult> TUPCEANReader::decodeRow(int rowNumber, const IBitA
   return nullptr;
 }
 
-const std::vector<int> &TUPCEANReader::startGuards(TRowNotes &notes, const IBitArray &row,
-                                                   const TRowRuns &runs) {
-  if (const std::vector<int> *kept = notes.find(START_GUARDS_WORK, row))
+const std::vector<int> &TUPCEANReader::startGuards(const TRowRuns &runs) {
+  if (const std::vector<int> *kept = runs.Notes(START_GUARDS_WORK))
     return *kept;
   std::vector<int> guards;
   std::vector<std::int32_t> counters(4, 0);
@@ -331,20 +333,27 @@ const std::vector<int> &TUPCEANReader::startGuards(TRowNotes &notes, const IBitA
     // reads them: a digit that matches no entry of sets A and B matches
     // none of set A either, and the runs of each digit do not depend on
     // which entry the digits before it matched.
+    // The set-B mask is the one decodeSixParityDigits gives.
     int digits = 0;
+    int parities = 0;
     int run = runs.RunAt((*guard)[1]);
     while (digits < 6 && run < runs.Count()) {
       int match = -1;
       if (!recordRuns(runs, run, counters) || !matchDigit(counters, SET_AB_PATTERNS(), match))
         break;
+      if (match >= 10)
+        parities |= 1 << (5 - digits);
       run += 4;
       ++digits;
     }
-    if (digits < 6 && run >= runs.Count())
-      digits = 6; // the row ends: no digit failed
-    guards.insert(guards.end(), {(*guard)[0], (*guard)[1], digits});
+    if (digits < 6) {
+      parities = -1;
+      if (run >= runs.Count())
+        digits = 6; // the row ends: no digit failed
+    }
+    guards.insert(guards.end(), {(*guard)[0], (*guard)[1], digits, parities});
   }
-  return notes.keep(START_GUARDS_WORK, row, std::move(guards));
+  return runs.KeepNotes(START_GUARDS_WORK, std::move(guards));
 }
 
 std::optional<TGuardRange> TUPCEANReader::readEndGuard(const IBitArray &row, int endStart) {

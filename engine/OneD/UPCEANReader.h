@@ -8,7 +8,6 @@
 #include "OneD/EANManufacturerOrgSupport.h"
 #include "OneD/OneDReader.h"
 #include "OneD/UPCEANExtensionSupport.h"
-#include "RowNotes.h"
 
 #include <array>
 #include <cstdint>
@@ -89,7 +88,7 @@ public:
 
   using TOneDReader::decode;
   // The passes of every linear reader, with the start guards of each row
-  // and line kept in the bitmap's row notes for the other UPC/EAN readers.
+  // and line kept with its runs for the other UPC/EAN readers.
   std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                           TReadPass pass) override;
   TReadResults decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
@@ -163,16 +162,22 @@ protected:
   // begins with, each in number set A or B (0: no such promise). A start
   // guard followed by fewer is passed over without reading on.
   virtual int leftDigitsNeeded() const { return 0; }
+  // Whether six digits after the start guard whose set-B mask is
+  // `parities` (bit 5 - i for digit i in set B) can begin one of this
+  // reader's symbols. A start guard followed by six digits of another mask
+  // is passed over without reading on.
+  virtual bool leftParitiesPossible(int) const { return true; }
 
 private:
-  class TRowNotesScope;
+  class TNotesScope;
 
-  // The start guards of `row` in the order decodeRow meets them, three
-  // numbers each: start, end, and how many of the six digits after it match
-  // set A or B one after another (6 when none fails); made once per row for
-  // every reader that keeps its notes in `notes`.
-  static const std::vector<int> &startGuards(TRowNotes &notes, const IBitArray &row,
-                                             const TRowRuns &runs);
+  // The start guards of the row of `runs` in the order decodeRow meets
+  // them, GUARD_NOTES numbers each: start, end, how many of the six digits
+  // after it match set A or B one after another (6 when none fails), and
+  // the set-B mask of those six digits (-1 when the row ended before the
+  // sixth); made once per row and kept with its runs for every reader.
+  static constexpr std::size_t GUARD_NOTES = 4;
+  static const std::vector<int> &startGuards(const TRowRuns &runs);
   // The entry of `patterns` that four runs match best (digit -1: none).
   static bool matchDigit(const std::vector<std::int32_t> &counters, const TPatternTable &patterns,
                          int &digit);
@@ -193,9 +198,10 @@ private:
   // Where the last read lies in its row.
   std::optional<TReadSpan> FLastSpan;
   std::string decodeRowStringBuffer;
-  // The bitmap's row notes while a pass runs on it; nullptr otherwise (rows
-  // given to decodeRow directly are searched on their own).
-  TRowNotes *FRowNotes = nullptr;
+  // True while a pass runs: the start guards are kept with the runs of
+  // the bitmap's rows and lines (rows given to decodeRow directly are
+  // searched on their own).
+  bool FKeepsNotes = false;
   std::unique_ptr<TUPCEANExtensionSupport> extensionReader;
   std::unique_ptr<TEANManufacturerOrgSupport> eanManSupport;
 };

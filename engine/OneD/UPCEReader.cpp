@@ -1,5 +1,6 @@
 #include "OneD/UPCEReader.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace ruvqr::OneD {
@@ -21,6 +22,13 @@ int TUPCEReader::DecodeMiddle(const IBitArray &row, const TGuardRange &startRang
         return rowOffset;
       }
   return -1;
+}
+
+bool TUPCEReader::leftParitiesPossible(int parities) const {
+  for (const auto &system : NUMBER_SYSTEM_PARITIES)
+    if (std::find(system.begin(), system.end(), parities) != system.end())
+      return true;
+  return false;
 }
 
 std::optional<TGuardRange> TUPCEReader::readEndGuard(const IBitArray &row, int endStart) {

@@ -29,6 +29,8 @@ protected:
   std::optional<TGuardRange> readEndGuard(const IBitArray &row, int endStart) override;
   bool verifyCheckDigit(const std::string &s) override;
   int leftDigitsNeeded() const override { return 6; }
+  // One of NUMBER_SYSTEM_PARITIES.
+  bool leftParitiesPossible(int parities) const override;
 };
 
 } // namespace ruvqr::OneD

@@ -98,5 +98,26 @@ TEST(RowRuns, NextDarkRunFromAnyBit) {
   EXPECT_EQ(runs.NextDarkRun(-3), 1);
 }
 
+// Notes belong to the runs they were kept with and to their work: another
+// work, or the same row's runs read backwards, have none; notes kept later
+// for another work leave the earlier ones where they are.
+TEST(RowRuns, KeepsNotesPerWork) {
+  const TRowRuns runs(rowOf("..##.###.."));
+  EXPECT_EQ(runs.Notes(1), nullptr);
+  const std::vector<int> &first = runs.KeepNotes(1, {3, 9, 6});
+  ASSERT_NE(runs.Notes(1), nullptr);
+  EXPECT_EQ(runs.Notes(1), &first);
+  EXPECT_EQ(*runs.Notes(1), (std::vector<int>{3, 9, 6}));
+  EXPECT_EQ(runs.Notes(2), nullptr);
+  EXPECT_EQ(runs.Reversed().Notes(1), nullptr);
+  EXPECT_EQ(TRowRuns(rowOf("..##.###..")).Notes(1), nullptr);
+
+  runs.KeepNotes(2, {});
+  ASSERT_NE(runs.Notes(2), nullptr);
+  EXPECT_TRUE(runs.Notes(2)->empty());
+  EXPECT_EQ(runs.Notes(1), &first);
+  EXPECT_EQ(first, (std::vector<int>{3, 9, 6}));
+}
+
 } // namespace
 } // namespace ruvqr

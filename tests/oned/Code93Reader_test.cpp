@@ -163,5 +163,34 @@ TEST(Code93Edges, HalfAModuleOfSpreadDefeatsTheRunsButNotTheEdges) {
   EXPECT_EQ(TCode93Reader::measureEdges({0, 0, 0, 0, 0, 0}), -1);
 }
 
+// The quick look before the start character is measured passes every six
+// runs (1 to 10 pixels each) that either measure reads as the start
+// character, and turns most others away.
+TEST(Code93Start, QuickLookPassesEveryAsterisk) {
+  int asterisks = 0;
+  int passed = 0;
+  int all = 0;
+  std::array<int, 6> c{};
+  for (c[0] = 1; c[0] <= 10; ++c[0])
+    for (c[1] = 1; c[1] <= 10; ++c[1])
+      for (c[2] = 1; c[2] <= 10; ++c[2])
+        for (c[3] = 1; c[3] <= 10; ++c[3])
+          for (c[4] = 1; c[4] <= 10; ++c[4])
+            for (c[5] = 1; c[5] <= 10; ++c[5]) {
+              const bool asterisk =
+                  TCode93Reader::measureModules(c) == TCode93Reader::CODE93_ASTERISK ||
+                  TCode93Reader::measureEdges(c) == TCode93Reader::CODE93_ASTERISK;
+              const bool mayBe = TCode93Reader::mayBeAsterisk(c);
+              ++all;
+              asterisks += asterisk ? 1 : 0;
+              passed += mayBe ? 1 : 0;
+              if (asterisk && !mayBe)
+                ADD_FAILURE() << c[0] << " " << c[1] << " " << c[2] << " " << c[3] << " " << c[4]
+                              << " " << c[5];
+            }
+  EXPECT_GT(asterisks, 0);
+  EXPECT_LT(passed, all / 4);
+}
+
 } // namespace
 } // namespace ruvqr::onedtest

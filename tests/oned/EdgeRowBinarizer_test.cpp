@@ -86,6 +86,16 @@ std::vector<std::uint8_t> Noise(int width, double sigma, unsigned seed) {
   return levels;
 }
 
+// Levels that swing by 20 from pixel to pixel, around a bar as deep as the
+// swings are wide: the row's typical step, not its spread, decides, and
+// nothing in it is a bar.
+std::vector<std::uint8_t> Zigzag() {
+  std::vector<std::uint8_t> levels;
+  for (int i = 0; i < 60; ++i)
+    levels.push_back(i >= 30 && i < 33 ? 0 : i % 2 == 0 ? 100 : 120);
+  return levels;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Profiles, EdgeRowBinarizer,
     ::testing::Values(TEdgeCase{"Sharp", Profile({{5, 240}, {3, 20}, {2, 240}, {4, 20}, {5, 240}}),
@@ -115,7 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
                       TEdgeCase{"FlatRow", Profile({{40, 200}}), 1, false, "w40"},
                       TEdgeCase{"FaintRipple", Profile({{5, 200}, {5, 190}, {5, 200}, {5, 185}}), 1,
                                 false, "w20"},
-                      TEdgeCase{"NoiseOnly", Noise(200, 4.0, 7), 1, false, "w200"}),
+                      TEdgeCase{"NoiseOnly", Noise(200, 4.0, 7), 1, false, "w200"},
+                      TEdgeCase{"ZigzagSteps", Zigzag(), 1, false, "w60"},
+                      // Rows are measured in blocks of 32 levels: the only bar
+                      // lies in the short block at the row's end.
+                      TEdgeCase{"BarAtTheEndAfterFullBlocks",
+                                Profile({{70, 240}, {3, 20}, {3, 240}}), 1, true, "w70 B3 w3"}),
     [](const auto &info) { return info.param.name; });
 
 // Run lengths of a row, white first.

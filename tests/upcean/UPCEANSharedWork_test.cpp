@@ -14,7 +14,6 @@
 #include "OneD/UPCAReader.h"
 #include "OneD/UPCEReader.h"
 #include "RGBLuminanceSource.h"
-#include "RowNotes.h"
 #include "SymbolRenderer.h"
 
 #include <gtest/gtest.h>
@@ -156,41 +155,6 @@ TEST(UpcEanSharedPasses, AnEmptyPassHidesNeitherTheRetriesNorOtherHints) {
   const auto again = upcA.decodePass(frame.image, &turning, TReadPass::Retries);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->text(), "5901234123457");
-}
-
-// Notes are found by the bits of the row and the work they belong to, not
-// by where the row came from: the same bits give the same notes, other bits
-// (the row reversed, one bit more) or another work give none.
-TEST(RowNotes, FoundByTheBitsAndTheWork) {
-  IBitArray row(70);
-  row.setRange(3, 9);
-  row.setRange(40, 41);
-  TRowNotes notes;
-  EXPECT_EQ(notes.find(1, row), nullptr);
-  const std::vector<int> &kept = notes.keep(1, row, {3, 9, 6});
-  EXPECT_EQ(kept, (std::vector<int>{3, 9, 6}));
-
-  IBitArray same(70);
-  same.setRange(3, 9);
-  same.setRange(40, 41);
-  const std::vector<int> *found = notes.find(1, same);
-  ASSERT_NE(found, nullptr);
-  EXPECT_EQ(*found, (std::vector<int>{3, 9, 6}));
-  EXPECT_EQ(notes.find(2, same), nullptr);
-
-  IBitArray reversed = row;
-  reversed.Reverse();
-  EXPECT_EQ(notes.find(1, reversed), nullptr);
-  IBitArray longer(71);
-  longer.setRange(3, 9);
-  longer.setRange(40, 41);
-  EXPECT_EQ(notes.find(1, longer), nullptr);
-
-  // Another row's notes beside the first: each keeps its own.
-  notes.keep(1, reversed, {});
-  ASSERT_NE(notes.find(1, reversed), nullptr);
-  EXPECT_TRUE(notes.find(1, reversed)->empty());
-  EXPECT_EQ(*notes.find(1, row), (std::vector<int>{3, 9, 6}));
 }
 
 } // namespace
