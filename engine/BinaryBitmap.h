@@ -54,6 +54,7 @@ public:
   void SetKnownOutlines(std::vector<TResultPointArray> outlines) {
     FKnownOutlines = std::move(outlines);
   }
+  void AddKnownOutline(TResultPointArray outline) { FKnownOutlines.push_back(std::move(outline)); }
   const std::vector<TResultPointArray> &KnownOutlines() const { return FKnownOutlines; }
 
   bool RotateSupported() const { return FBinarizer->LuminanceSource()->RotateSupported(); }

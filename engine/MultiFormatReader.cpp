@@ -99,12 +99,8 @@ TReadResults TMultiFormatReader::decodeMultiple(TBinaryBitmap &image, TReadPass 
       }
     });
     // What one reader found, the next ones need not look at again.
-    if (all.size() > before) {
-      std::vector<TResultPointArray> known = image.KnownOutlines();
-      for (std::size_t i = before; i < all.size(); ++i)
-        known.push_back(all[i]->resultPoints());
-      image.SetKnownOutlines(std::move(known));
-    }
+    for (std::size_t i = before; i < all.size(); ++i)
+      image.AddKnownOutline(all[i]->resultPoints());
   }
   error.RaiseIfNothingFound(all.empty());
   return all;
@@ -121,9 +117,8 @@ void TMultiFormatReader::FreeReaders() {
   FReaders.reset();
 }
 
-std::unique_ptr<TReadResult> TMultiFormatReader::decodePass(TBinaryBitmap &image,
-                                                            const TDecodeHints *hints,
-                                                            TReadPass pass) {
+std::unique_ptr<TReadResult>
+TMultiFormatReader::decodePass(TBinaryBitmap &image, const TDecodeHints *hints, TReadPass pass) {
   FHints = hints;
   return decodeInternal(image, pass);
 }

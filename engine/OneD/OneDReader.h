@@ -226,6 +226,19 @@ private:
   std::unique_ptr<TReadResult> decodeRetries(TBinaryBitmap &image, const TDecodeHints *hints);
 };
 
+// Moves a window of runs on by a bar and a space: drops the first two
+// counters, shifts the rest down and clears the last two. Answers the
+// width dropped.
+inline int slideByTwoRuns(std::span<int> counters) {
+  const int dropped = counters[0] + counters[1];
+  const std::size_t length = counters.size();
+  for (std::size_t k = 0; k + 2 < length; ++k)
+    counters[k] = counters[k + 2];
+  counters[length - 2] = 0;
+  counters[length - 1] = 0;
+  return dropped;
+}
+
 template <class TMatches>
 std::optional<std::array<int, 2>> TOneDReader::findGuard(const IBitArray &row, int start,
                                                          std::span<int> counters,
@@ -253,11 +266,7 @@ std::optional<std::array<int, 2>> TOneDReader::findGuard(const IBitArray &row, i
     }
     if (matches(std::span<const int>(counters), patternStart, position))
       return std::array<int, 2>{patternStart, position};
-    patternStart += counters[0] + counters[1];
-    for (std::size_t k = 0; k + 2 < length; ++k)
-      counters[k] = counters[k + 2];
-    counters[length - 2] = 0;
-    counters[length - 1] = 0;
+    patternStart += slideByTwoRuns(counters);
     filled = length - 2;
   }
 }
@@ -290,11 +299,7 @@ std::optional<std::array<int, 2>> TOneDReader::findGuard(const TRowRuns &runs, i
     }
     if (matches(std::span<const int>(counters), patternStart, position))
       return std::array<int, 2>{patternStart, position};
-    patternStart += counters[0] + counters[1];
-    for (std::size_t k = 0; k + 2 < length; ++k)
-      counters[k] = counters[k + 2];
-    counters[length - 2] = 0;
-    counters[length - 1] = 0;
+    patternStart += slideByTwoRuns(counters);
     filled = length - 2;
   }
 }

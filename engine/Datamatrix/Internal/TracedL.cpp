@@ -116,6 +116,13 @@ std::vector<TTracedL> tracedLs(const TView &image, const std::array<TPointD, 4> 
   std::vector<TTracedL> found;
   const TPointD middle{(rectangle[0].x + rectangle[2].x) / 2.0,
                        (rectangle[0].y + rectangle[2].y) / 2.0};
+  // Cosine and sine of each turn off the right angle, nearest first.
+  std::vector<TPointD> turns;
+  for (int skew = skewStep; skew <= maxSkew; skew += skewStep)
+    for (const int sign : {1, -1}) {
+      const double angle = sign * skew * M_PI / 180.0;
+      turns.push_back({std::cos(angle), std::sin(angle)});
+    }
   for (std::size_t side = 0; side < 4; ++side) {
     const TPointD &a = rectangle[side];
     const TPointD &b = rectangle[(side + 1) % 4];
@@ -129,12 +136,10 @@ std::vector<TTracedL> tracedLs(const TView &image, const std::array<TPointD, 4> 
       normal = scaled(normal, -1.0);
     // The other arm's directions off the right angle, nearest first.
     std::vector<TPointD> skewed;
-    for (int skew = skewStep; skew <= maxSkew; skew += skewStep)
-      for (const int sign : {1, -1}) {
-        const double angle = sign * skew * M_PI / 180.0;
-        skewed.push_back({normal.x * std::cos(angle) - normal.y * std::sin(angle),
-                          normal.x * std::sin(angle) + normal.y * std::cos(angle)});
-      }
+    skewed.reserve(turns.size());
+    for (const TPointD &turn : turns)
+      skewed.push_back(
+          {normal.x * turn.x - normal.y * turn.y, normal.x * turn.y + normal.y * turn.x});
     for (const auto &[start, end] : darkStretches(image, a, u, length, normal, minArm)) {
       const double stretch = end - start;
       // An arm is one module thick: a fifth of the way in, a symbol has
