@@ -2,13 +2,13 @@
 
 #include "Common/GridSampler.h"
 #include "Common/PerspectiveTransform.h"
+#include "Datamatrix/Internal/DarkAreas.h"
 #include "Datamatrix/Internal/DarkView.h"
 #include "Datamatrix/Internal/TracedL.h"
 #include "Datamatrix/Internal/Version.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
@@ -28,189 +28,6 @@ constexpr double minBorderMatch = 0.6;
 // Outlines of symbols with modules below this many pixels are refined
 // against the symbol's frame before sampling.
 constexpr double maxRefinedModule = 4.0;
-
-// A horizontal run of dark pixels x0 .. x1 (inclusive) in row y.
-struct TRun {
-  int y;
-  int x0;
-  int x1;
-};
-
-int findRoot(std::vector<int> &parent, int i) {
-  while (parent[static_cast<std::size_t>(i)] != i) {
-    const int grand = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(i)])];
-    parent[static_cast<std::size_t>(i)] = grand;
-    i = grand;
-  }
-  return i;
-}
-
-// The dark runs of every row, top to bottom and left to right in each row,
-// from rows of `rowSize` words each (bit x of a row is pixel x; a set bit is
-// dark unless `invert`). Changes between dark and light are found a word at
-// a time.
-void darkRuns(const std::uint32_t *bits, int width, int height, int rowSize, bool invert,
-              std::vector<TRun> &runs) {
-  runs.clear();
-  if (width <= 0 || rowSize <= 0)
-    return;
-  const std::uint32_t flip = invert ? 0xFFFFFFFFU : 0U;
-  // Bits of the last word beyond the image's width count as light.
-  const int tail = width - (rowSize - 1) * 32;
-  const std::uint32_t lastMask = tail >= 32 ? 0xFFFFFFFFU : (1U << tail) - 1U;
-  for (int y = 0; y < height; ++y) {
-    const std::uint32_t *row =
-        bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowSize);
-    int runStart = -1;
-    for (int w = 0; w < rowSize; ++w) {
-      std::uint32_t word = row[w] ^ flip;
-      if (w == rowSize - 1)
-        word &= lastMask;
-      // The bits that differ from the state at the word's start: the next
-      // change is the lowest of them at or after the current position.
-      std::uint32_t changes = runStart < 0 ? word : ~word;
-      while (changes != 0U) {
-        const int bit = std::countr_zero(changes);
-        if (runStart < 0) {
-          runStart = w * 32 + bit;
-          changes = ~word & (0xFFFFFFFFU << bit);
-        } else {
-          runs.push_back({y, runStart, w * 32 + bit - 1});
-          runStart = -1;
-          changes = word & (0xFFFFFFFFU << bit);
-        }
-      }
-    }
-    if (runStart >= 0)
-      runs.push_back({y, runStart, width - 1});
-  }
-}
-
-void darkRuns(const TView &view, std::vector<TRun> &runs) {
-  const TBitMatrix &image = *view.image;
-  darkRuns(image.Bits().data(), image.width(), image.height(), image.rowSize(), view.invert, runs);
-}
-
-// The view's dark pixels grown by one pixel in each of the eight directions
-// (a 3 x 3 dilation), as rows of words with set bits dark: the modules of a
-// small symbol that noise and blur break into separate specks join again.
-std::vector<std::uint32_t> grownDark(const TView &view) {
-  const TBitMatrix &image = *view.image;
-  const int width = image.width();
-  const int height = image.height();
-  const auto rowSize = static_cast<std::size_t>(image.rowSize());
-  const std::uint32_t flip = view.invert ? 0xFFFFFFFFU : 0U;
-  const int tail = width - (image.rowSize() - 1) * 32;
-  const std::uint32_t lastMask = tail >= 32 ? 0xFFFFFFFFU : (1U << tail) - 1U;
-  const std::vector<std::uint32_t> &bits = image.Bits();
-  // Each row grown sideways first, then every row joined with its neighbours.
-  std::vector<std::uint32_t> wide(bits.size());
-  for (int y = 0; y < height; ++y) {
-    const std::size_t base = static_cast<std::size_t>(y) * rowSize;
-    for (std::size_t w = 0; w < rowSize; ++w) {
-      const auto word = [&](std::size_t k) {
-        std::uint32_t v = bits[base + k] ^ flip;
-        return k + 1 == rowSize ? v & lastMask : v;
-      };
-      const std::uint32_t here = word(w);
-      const std::uint32_t left = w > 0 ? word(w - 1) >> 31 : 0U;
-      const std::uint32_t right = w + 1 < rowSize ? word(w + 1) << 31 : 0U;
-      std::uint32_t grown = here | (here << 1) | left | (here >> 1) | right;
-      if (w + 1 == rowSize)
-        grown &= lastMask;
-      wide[base + w] = grown;
-    }
-  }
-  std::vector<std::uint32_t> grown(bits.size());
-  for (int y = 0; y < height; ++y) {
-    const std::size_t base = static_cast<std::size_t>(y) * rowSize;
-    for (std::size_t w = 0; w < rowSize; ++w) {
-      std::uint32_t v = wide[base + w];
-      if (y > 0)
-        v |= wide[base - rowSize + w];
-      if (y + 1 < height)
-        v |= wide[base + rowSize + w];
-      grown[base + w] = v;
-    }
-  }
-  return grown;
-}
-
-// Pixel count and bounding box of one connected dark area.
-struct TAreaBox {
-  int pixels = 0;
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
-
-// The connected dark areas (runs of consecutive rows touching each other,
-// diagonally too, belong to one area), numbered in the order their first
-// runs come: `areaOf` gets each run's area, `boxes` each area's box.
-void darkAreas(const std::vector<TRun> &runs, std::vector<int> &areaOf,
-               std::vector<TAreaBox> &boxes) {
-  const int count = static_cast<int>(runs.size());
-  std::vector<int> &rootOf = areaOf; // first the union-find parents
-  rootOf.resize(runs.size());
-  int previousStart = 0;
-  int previousEnd = 0; // runs of the previous row: [previousStart, previousEnd)
-  int i = 0;
-  while (i < count) {
-    const int y = runs[static_cast<std::size_t>(i)].y;
-    int rowEnd = i;
-    while (rowEnd < count && runs[static_cast<std::size_t>(rowEnd)].y == y)
-      ++rowEnd;
-    const bool previousIsAdjacent =
-        previousEnd > previousStart && runs[static_cast<std::size_t>(previousStart)].y == y - 1;
-    int j = previousStart;
-    for (int k = i; k < rowEnd; ++k) {
-      // A run joins the area of the first run above that touches it; a
-      // second area touching it is merged into that one.
-      int root = k;
-      if (previousIsAdjacent) {
-        const TRun &run = runs[static_cast<std::size_t>(k)];
-        while (j < previousEnd && runs[static_cast<std::size_t>(j)].x1 < run.x0 - 1)
-          ++j;
-        for (int m = j; m < previousEnd && runs[static_cast<std::size_t>(m)].x0 <= run.x1 + 1;
-             ++m) {
-          const int other = findRoot(rootOf, m);
-          if (root == k) {
-            root = other;
-          } else if (other != root) {
-            rootOf[static_cast<std::size_t>(std::max(other, root))] = std::min(other, root);
-            root = std::min(other, root);
-          }
-        }
-      }
-      rootOf[static_cast<std::size_t>(k)] = root;
-    }
-    previousStart = i;
-    previousEnd = rowEnd;
-    i = rowEnd;
-  }
-
-  // The smaller index wins every union, so every parent comes before its
-  // child and an area's root is its first run: in one pass in run order,
-  // each parent's entry already holds its area when the child is met.
-  boxes.clear();
-  for (int k = 0; k < count; ++k) {
-    const int parent = rootOf[static_cast<std::size_t>(k)];
-    const TRun &run = runs[static_cast<std::size_t>(k)];
-    if (parent == k) {
-      rootOf[static_cast<std::size_t>(k)] = static_cast<int>(boxes.size());
-      boxes.push_back({run.x1 - run.x0 + 1, run.x0, run.y, run.x1, run.y});
-      continue;
-    }
-    const int area = rootOf[static_cast<std::size_t>(parent)];
-    rootOf[static_cast<std::size_t>(k)] = area;
-    TAreaBox &box = boxes[static_cast<std::size_t>(area)];
-    box.pixels += run.x1 - run.x0 + 1;
-    box.left = std::min(box.left, run.x0);
-    box.right = std::max(box.right, run.x1);
-    box.bottom = run.y;
-  }
-}
 
 // One dark area looked at in detail: its box, and per row the outermost
 // dark pixels (enough for the convex hull).
@@ -682,13 +499,6 @@ std::array<TPointD, 4> refinedOutline(const TView &image, std::array<TPointD, 4>
 
 } // namespace
 
-// The dark runs of the picture and the areas they make.
-struct TComponentDetector::TLabelledAreas {
-  std::vector<TRun> runs;
-  std::vector<int> areaOf;
-  std::vector<TAreaBox> boxes;
-};
-
 TComponentDetector::TComponentDetector(const TBitMatrix &image, bool lightOnDark, bool growDark)
     : Fimage(&image), FlightOnDark(lightOnDark), FgrowDark(growDark) {}
 
@@ -701,17 +511,8 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
   const TView image{Fimage, FlightOnDark};
   // The picture's dark areas are found once per detector: a second visit
   // (the traced Ls after other searches) uses them again.
-  if (!Fareas) {
-    Fareas = std::make_unique<TLabelledAreas>();
-    if (FgrowDark) {
-      const std::vector<std::uint32_t> grown = grownDark(image);
-      darkRuns(grown.data(), Fimage->width(), Fimage->height(), Fimage->rowSize(), false,
-               Fareas->runs);
-    } else {
-      darkRuns(image, Fareas->runs);
-    }
-    darkAreas(Fareas->runs, Fareas->areaOf, Fareas->boxes);
-  }
+  if (!Fareas)
+    Fareas = std::make_unique<TLabelledAreas>(labelledAreas(image, FgrowDark));
   const std::vector<TRun> &runs = Fareas->runs;
   const std::vector<int> &areaOf = Fareas->areaOf;
   const std::vector<TAreaBox> &boxes = Fareas->boxes;

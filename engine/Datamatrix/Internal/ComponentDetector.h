@@ -22,6 +22,8 @@
 
 namespace ruvqr::Datamatrix::Internal {
 
+struct TLabelledAreas;
+
 // What the caller of TComponentDetector::visit made of a candidate grid.
 enum class TCandidateAnswer {
   NextGrid, // not read: offer the next grid (this area's next one first)
@@ -74,8 +76,6 @@ public:
   }
 
 private:
-  struct TLabelledAreas;
-
   const TBitMatrix *Fimage;
   bool FlightOnDark;
   bool FgrowDark;
