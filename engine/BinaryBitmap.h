@@ -57,6 +57,12 @@ public:
   void AddKnownOutline(TResultPointArray outline) { FKnownOutlines.push_back(std::move(outline)); }
   const std::vector<TResultPointArray> &KnownOutlines() const { return FKnownOutlines; }
 
+  // Outlines of candidate symbols a reader found here and could not read
+  // (a Data Matrix grid that did not decode): a look with other thresholds
+  // may read them.
+  void AddUnreadOutline(TResultPointArray outline) { FUnreadOutlines.push_back(std::move(outline)); }
+  const std::vector<TResultPointArray> &UnreadOutlines() const { return FUnreadOutlines; }
+
   bool RotateSupported() const { return FBinarizer->LuminanceSource()->RotateSupported(); }
   // A new binary bitmap over a binarizer of the same class on the source
   // turned 90 degrees counter-clockwise. Raises ENotImplemented when the
@@ -79,6 +85,7 @@ private:
   };
   std::vector<TFruitlessPass> FFruitless;
   std::vector<TResultPointArray> FKnownOutlines;
+  std::vector<TResultPointArray> FUnreadOutlines;
 };
 
 } // namespace ruvqr

@@ -102,16 +102,26 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(TBitmap &pBitmap
       reduced = std::make_shared<TDownscaledLuminanceSource>(*reduced, 2);
       collectSource(reduced, factor, TPassBinarizer::Hybrid, found, error);
     }
-    collectSource(source, 1, TPassBinarizer::LocalAverage, found, error);
+    std::vector<TResultPointArray> unread;
+    collectSource(source, 1, TPassBinarizer::LocalAverage, found, error, &unread);
     // A Data Matrix symbol barely darker than its ground is read or lost
     // depending on where the local-average binarizer's blocks fall on it.
     // Where Data Matrix symbols were read there are often more (a rack of
-    // sample pins): that pass is made once more with the blocks moved half a
-    // block across, and once with them moved half a block down.
+    // sample pins): when that pass left a candidate grid unread outside the
+    // symbols read, it is made once more with the blocks moved half a block
+    // across, and once with them moved half a block down.
     const bool dataMatrixRead = std::any_of(found.begin(), found.end(), [](const auto &result) {
       return result->BarcodeFormat() == TBarcodeFormat::DATA_MATRIX;
     });
-    if (dataMatrixRead && source->CropSupported()) {
+    const bool candidateLeft =
+        std::any_of(unread.begin(), unread.end(), [&found](const TResultPointArray &outline) {
+          const TOutlineBox box = OutlineBox(outline);
+          return !box.Empty() &&
+                 std::none_of(found.begin(), found.end(), [&box](const auto &result) {
+                   return OutlineContains(result->resultPoints(), box.CentreX(), box.CentreY());
+                 });
+        });
+    if (dataMatrixRead && candidateLeft && source->CropSupported()) {
       constexpr int half = TLocalAverageBinarizer::BLOCK_SIZE / 2;
       collectShiftedDataMatrix(source, half, 0, found, error);
       collectShiftedDataMatrix(source, 0, half, found, error);
@@ -198,14 +208,19 @@ std::shared_ptr<IResultPoint> ScalePoint(const std::shared_ptr<IResultPoint> &po
 }
 
 // A result read at 1/`factor` of the bitmap's size, moved to its coordinates.
-void ScaleResultPoints(TReadResult &result, int factor) {
+TResultPointArray ScaledOutline(const TResultPointArray &outline, int factor) {
   if (factor == 1)
-    return;
+    return outline;
   TResultPointArray points;
-  points.reserve(result.resultPoints().size());
-  for (const auto &point : result.resultPoints())
+  points.reserve(outline.size());
+  for (const auto &point : outline)
     points.push_back(point ? ScalePoint(point, factor) : point);
-  result.setResultPoints(std::move(points));
+  return points;
+}
+
+void ScaleResultPoints(TReadResult &result, int factor) {
+  if (factor != 1)
+    result.setResultPoints(ScaledOutline(result.resultPoints(), factor));
 }
 
 // The outlines of the symbols found so far, moved into the coordinates of
@@ -258,7 +273,7 @@ TMultiFormatReader *TScanManager::passReader(int factor, TPassBinarizer binarize
 
 void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
                                  TPassBinarizer binarizer, TReadResults &found,
-                                 TDeferredError &error) {
+                                 TDeferredError &error, std::vector<TResultPointArray> *unread) {
   const TScaledCallback scaledCallback(*this, factor);
 
   TDecodeHints matrixHints;
@@ -284,6 +299,11 @@ void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source
             results.push_back(std::move(result));
         });
   }
+  if (unread != nullptr)
+    for (const TBinaryBitmap *view : {&image, inverted.get()})
+      if (view != nullptr)
+        for (const TResultPointArray &outline : view->UnreadOutlines())
+          unread->push_back(ScaledOutline(outline, factor));
   for (auto &result : results) {
     ScaleResultPoints(*result, factor);
     const bool known = std::any_of(found.begin(), found.end(),

@@ -110,9 +110,12 @@ private:
   bool retriesEnabled() const;
   // ScanAll's pass over a source (and its inverted view when inversion is
   // on): what it finds that `found` does not hold yet is added; a decoding
-  // error goes to `error` and the pass goes on.
+  // error goes to `error` and the pass goes on. The outlines of candidates
+  // the readers could not read go to `unread` (when given), in the bitmap's
+  // coordinates.
   void collectSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
-                     TPassBinarizer binarizer, TReadResults &found, TDeferredError &error);
+                     TPassBinarizer binarizer, TReadResults &found, TDeferredError &error,
+                     std::vector<TResultPointArray> *unread = nullptr);
   // ScanAll's local-average Data Matrix pass over the bitmap with the blocks
   // moved: the source without its first `dx` columns and `dy` rows, the
   // points found moved back by as much. Reported to no point callback.

@@ -219,8 +219,10 @@ TReadResults TDataMatrixReader::decodeMultiple(TBinaryBitmap &image, const TDeco
             if (known(candidate->points()))
               return Internal::TCandidateAnswer::AreaRead;
             const auto decoderResult = decodeGrid(candidate->bits());
-            if (!decoderResult)
+            if (!decoderResult) {
+              image.AddUnreadOutline(candidate->points());
               return Internal::TCandidateAnswer::NextGrid;
+            }
             results.push_back(makeResult(*decoderResult, candidate->points()));
             return Internal::TCandidateAnswer::AreaRead;
           },

@@ -9,11 +9,14 @@
 #include "Datamatrix/Internal/ComponentDetector.h"
 #include "HybridBinarizer.h"
 #include "RGBLuminanceSource.h"
+#include "ImageEffects.h"
+#include "SymbolOutline.h"
 #include "SymbolRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -127,6 +130,42 @@ TEST(DmKnownOutlines, AreasOfSymbolsReadBeforeArePassedOver) {
   const auto rest = reader.decodeMultiple(second.image, &hints);
   ASSERT_EQ(rest.size(), 1U);
   EXPECT_EQ(rest[0]->text(), "RACK-A2");
+}
+
+// A grid that does not decode is noted on the picture, where it lies; a
+// symbol that decodes leaves no note outside itself.
+TEST(DmUnreadOutlines, GridsThatDoNotDecodeAreNotedWhereTheyLie) {
+  TRenderOptions options;
+  options.frameWidth = 240;
+  options.frameHeight = 240;
+  options.moduleSize = 4.0;
+  options.centre = TPointF{120.0, 120.0};
+  TBitmap intact =
+      RenderSymbol(TSymbology::DataMatrix, "UNREAD-OUTLINE-0123456789", options).image;
+  const TDecodeHints hints;
+  Datamatrix::TDataMatrixReader reader;
+
+  TFrame whole(intact);
+  const auto read = reader.decodeMultiple(whole.image, &hints);
+  ASSERT_EQ(read.size(), 1U);
+  for (const TResultPointArray &outline : whole.image.UnreadOutlines()) {
+    const TOutlineBox box = OutlineBox(outline);
+    EXPECT_TRUE(OutlineContains(read[0]->resultPoints(), box.CentreX(), box.CentreY()));
+  }
+
+  // The same symbol with a square of its data wiped out (its L and clock
+  // tracks kept): found, not read, and noted around the symbol's centre.
+  TBitmap wiped = intact;
+  for (int y = 100; y < 140; ++y)
+    for (int x = 100; x < 140; ++x)
+      wiped.SetPixel(x, y, Grey(255));
+  TFrame damaged(wiped);
+  EXPECT_TRUE(reader.decodeMultiple(damaged.image, &hints).empty());
+  const auto &unread = damaged.image.UnreadOutlines();
+  EXPECT_TRUE(std::any_of(unread.begin(), unread.end(), [](const TResultPointArray &outline) {
+    const TOutlineBox box = OutlineBox(outline);
+    return std::abs(box.CentreX() - 120.0f) < 8.0f && std::abs(box.CentreY() - 120.0f) < 8.0f;
+  }));
 }
 
 } // namespace
