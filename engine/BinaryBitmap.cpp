@@ -33,15 +33,21 @@ TLinearRow &TBinaryBitmap::CachedLine(std::uint64_t key) {
   return FLines[key];
 }
 
-bool TBinaryBitmap::FoundNothingBefore(int work, int pass, const void *hints) const {
-  return std::any_of(FFruitless.begin(), FFruitless.end(), [&](const TFruitlessPass &made) {
+bool TBinaryBitmap::MadeBefore(int work, int pass, const void *hints) const {
+  return std::any_of(FMade.begin(), FMade.end(), [&](const TMadePass &made) {
     return made.work == work && made.pass == pass && made.hints == hints;
   });
 }
 
-void TBinaryBitmap::NoteFoundNothing(int work, int pass, const void *hints) {
-  if (!FoundNothingBefore(work, pass, hints))
-    FFruitless.push_back(TFruitlessPass{work, pass, hints});
+bool TBinaryBitmap::FoundNothingBefore(int work, int pass, const void *hints) const {
+  return std::any_of(FMade.begin(), FMade.end(), [&](const TMadePass &made) {
+    return made.work == work && made.pass == pass && made.hints == hints && !made.found;
+  });
+}
+
+void TBinaryBitmap::NoteMade(int work, int pass, const void *hints, bool found) {
+  if (!MadeBefore(work, pass, hints))
+    FMade.push_back(TMadePass{work, pass, hints, found});
 }
 
 std::unique_ptr<TBinaryBitmap> TBinaryBitmap::rotateCounterClockwise() const {

@@ -40,13 +40,14 @@ public:
   // kept the same way under a key of the reader's choosing.
   TLinearRow &CachedLine(std::uint64_t key);
 
-  // Passes of the linear readers that found nothing on this bitmap: where
-  // two readers do the same work (the UPC-A reader reads EAN-13 symbols),
-  // the second one skips a pass the first already made with the same hints
-  // (the same hints object, left unchanged between the two). `work` names
-  // the work, `pass` the pass.
+  // Passes of the linear readers made on this bitmap: where two readers do
+  // the same work (the UPC-A reader reads EAN-13 symbols), the second one
+  // skips a pass the first already made with the same hints (the same hints
+  // object, left unchanged between the two). `work` names the work, `pass`
+  // the pass, `found` whether the pass found anything.
+  bool MadeBefore(int work, int pass, const void *hints) const;
   bool FoundNothingBefore(int work, int pass, const void *hints) const;
-  void NoteFoundNothing(int work, int pass, const void *hints);
+  void NoteMade(int work, int pass, const void *hints, bool found);
 
   // Outlines, in this bitmap's coordinates, of symbols an earlier look at
   // the same picture read already (a retry at another scale or with another
@@ -78,12 +79,13 @@ private:
   const TBitMatrix *FMatrix = nullptr;
   std::array<std::vector<TLinearRow>, ROW_KINDS> FRows;
   std::unordered_map<std::uint64_t, TLinearRow> FLines;
-  struct TFruitlessPass {
+  struct TMadePass {
     int work;
     int pass;
     const void *hints;
+    bool found;
   };
-  std::vector<TFruitlessPass> FFruitless;
+  std::vector<TMadePass> FMade;
   std::vector<TResultPointArray> FKnownOutlines;
   std::vector<TResultPointArray> FUnreadOutlines;
 };

@@ -5,20 +5,22 @@
 
 namespace ruvqr::OneD {
 
-namespace {
-// The work this reader's passes leave their marks on the bitmap under.
-constexpr int EAN13_DIGITS_WORK = 13;
-} // namespace
-
 std::unique_ptr<TReadResult> TEAN13Reader::decodePass(TBinaryBitmap &image,
                                                       const TDecodeHints *hints, TReadPass pass) {
   const int passNumber = static_cast<int>(pass);
-  if (image.FoundNothingBefore(EAN13_DIGITS_WORK, passNumber, hints))
+  if (image.FoundNothingBefore(DIGITS_WORK, passNumber, hints))
     return nullptr;
   auto result = TUPCEANReader::decodePass(image, hints, pass);
   if (!result)
-    image.NoteFoundNothing(EAN13_DIGITS_WORK, passNumber, hints);
+    image.NoteMade(DIGITS_WORK, passNumber, hints, false);
   return result;
+}
+
+TReadResults TEAN13Reader::decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                              TReadPass pass) {
+  if (image.MadeBefore(ALL_SYMBOLS_WORK, static_cast<int>(pass), hints))
+    return {};
+  return TUPCEANReader::decodeMultiplePass(image, hints, pass);
 }
 
 bool TEAN13Reader::leftParitiesPossible(int parities) const {

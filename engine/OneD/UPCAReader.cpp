@@ -20,6 +20,13 @@ std::unique_ptr<TReadResult> TUPCAReader::decodePass(TBinaryBitmap &image,
   return toUpcA(ean13Reader.decodePass(image, hints, pass));
 }
 
+TReadResults TUPCAReader::decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                             TReadPass pass) {
+  TReadResults results = TUPCEANReader::decodeMultiplePass(image, hints, pass);
+  image.NoteMade(TEAN13Reader::ALL_SYMBOLS_WORK, static_cast<int>(pass), hints, !results.empty());
+  return results;
+}
+
 std::unique_ptr<TReadResult> TUPCAReader::decodeRow(int rowNumber, const IBitArray &row,
                                                     const TRowRuns &runs,
                                                     const TDecodeHints *hints) {

@@ -13,6 +13,10 @@ public:
 
   std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                           TReadPass pass) override;
+  // Every EAN-13 symbol of the pass (as UPC-A where the first digit is 0),
+  // noted on the bitmap so that an EAN-13 reader does not make the pass again.
+  TReadResults decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
+                                  TReadPass pass) override;
   using TUPCEANReader::decodeRow;
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, const TRowRuns &runs,
                                          const TDecodeHints *hints) override;
