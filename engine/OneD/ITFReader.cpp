@@ -19,8 +19,7 @@ constexpr int N = 1; // narrow
 constexpr int W = 3; // wide
 
 constexpr std::array<int, 4> ITF_START{N, N, N, N};
-// The end pattern as seen on the reversed row.
-constexpr std::array<int, 3> ITF_END_MIRRORED{N, N, W};
+constexpr std::array<int, 3> ITF_END{W, N, N};
 
 constexpr std::array<std::array<int, 5>, 10> ITF_DIGITS{{
     {N, N, W, W, N}, // 0
@@ -35,32 +34,29 @@ constexpr std::array<std::array<int, 5>, 10> ITF_DIGITS{{
     {N, W, N, W, N}, // 9
 }};
 
-// The first window of runs, first run black, that matches `pattern`: its
-// start and the end of its last run.
-std::optional<std::array<int, 2>> scanItfGuard(const TRowRuns &runs, int rowOffset,
-                                               std::span<const int> pattern) {
-  std::array<int, 4> storage{};
-  return TOneDReader::findGuard(runs, rowOffset, std::span<int>(storage.data(), pattern.size()),
-                                [pattern](std::span<const int> runs, int, int) {
-                                  return TOneDReader::patternVariance(runs, pattern,
-                                                                      MAX_INDIVIDUAL_VARIANCE) <
-                                         MAX_AVG_VARIANCE;
-                                });
-}
-
-// White before `startPattern` for the quiet zone, or up to the row's left edge
-// when it is closer than that. Printed symbols have ten narrow widths; nine
-// are asked for, since blur and the binarizer's threshold eat into the edge of
-// a quiet zone printed at exactly its minimum.
+// White beside a guard for the quiet zone, or up to the row's edge when it is
+// closer than that. Printed symbols have ten narrow widths; nine are asked
+// for, since blur and the binarizer's threshold eat into the edge of a quiet
+// zone printed at exactly its minimum.
 constexpr int kQuietZoneNarrowWidths = 9;
 
-bool quietZoneValid(const TRowRuns &runs, int startPattern, int narrowWidth) {
-  const int quietCount = std::min(narrowWidth * kQuietZoneNarrowWidths, startPattern);
+// Before dark run `firstBar`.
+bool quietZoneBefore(const TRowRuns &runs, int firstBar, int narrowWidth) {
+  const int guardStart = runs.Start(firstBar);
+  const int quietCount = std::min(narrowWidth * kQuietZoneNarrowWidths, guardStart);
   if (quietCount <= 0)
     return quietCount == 0;
-  // The white run that ends right before the pattern.
-  const int before = runs.RunAt(startPattern - 1);
-  return !TRowRuns::IsDark(before) && startPattern - runs.Start(before) >= quietCount;
+  return guardStart - runs.Start(firstBar - 1) >= quietCount;
+}
+
+// After dark run `lastBar`; with `toRowEnd` the row's end may close it early.
+bool quietZoneAfter(const TRowRuns &runs, int lastBar, int narrowWidth, bool toRowEnd) {
+  const int guardEnd = runs.End(lastBar);
+  const int fullWidth = narrowWidth * kQuietZoneNarrowWidths;
+  const int quietCount = toRowEnd ? std::min(fullWidth, runs.Size() - guardEnd) : fullWidth;
+  if (quietCount <= 0)
+    return quietCount == 0;
+  return lastBar + 1 < runs.Count() && runs.End(lastBar + 1) - guardEnd >= quietCount;
 }
 
 // The digit whose pattern best matches five widths, or -1.
@@ -78,39 +74,33 @@ int matchItfDigit(std::span<const int> counters) {
   return bestMatch;
 }
 
+// Whether a text of `length` digits is accepted: one of ALLOWED_LENGTHS
+// (default STANDARD_LENGTHS) or longer than all of them and than
+// LONGEST_STANDARD_LENGTH.
+bool lengthAllowed(int length, const TDecodeHints *hints) {
+  const std::vector<std::int32_t> *listed = HintInts(hints, TDecodeHintType::ALLOWED_LENGTHS);
+  const std::span<const int> allowedLengths =
+      listed ? std::span<const int>(*listed) : std::span<const int>(TITFReader::STANDARD_LENGTHS);
+  if (length > TITFReader::LONGEST_STANDARD_LENGTH)
+    return true;
+  int maxAllowedLength = listed ? 0 : TITFReader::LONGEST_STANDARD_LENGTH;
+  for (const int allowedLength : allowedLengths) {
+    if (length == allowedLength)
+      return true;
+    maxAllowedLength = std::max(maxAllowedLength, allowedLength);
+  }
+  return length > maxAllowedLength;
+}
+
 } // namespace
 
-std::optional<TITFReader::TRange> TITFReader::findStartRange(const TRowRuns &runs,
-                                                             int &narrowWidth) const {
-  const int first = runs.NextSet(0);
-  if (first >= runs.Size())
-    return std::nullopt;
-  const auto range = scanItfGuard(runs, first, ITF_START);
-  if (!range)
-    return std::nullopt;
-  narrowWidth = ((*range)[1] - (*range)[0]) >> 2;
-  if (!quietZoneValid(runs, (*range)[0], narrowWidth))
-    return std::nullopt;
-  return range;
-}
-
-std::optional<TITFReader::TRange> TITFReader::findEndRange(const TRowRuns &runs,
-                                                           int narrowWidth) const {
-  const TRowRuns backwards = runs.Reversed();
-  const int first = backwards.NextSet(0);
-  if (first >= backwards.Size())
-    return std::nullopt;
-  const auto range = scanItfGuard(backwards, first, ITF_END_MIRRORED);
-  if (!range || !quietZoneValid(backwards, (*range)[0], narrowWidth))
-    return std::nullopt;
-  return TRange{backwards.Size() - (*range)[1], backwards.Size() - (*range)[0]};
-}
-
-bool TITFReader::decodePairs(const TRowRuns &runs, int payloadStart, int payloadEnd,
-                             std::string &text, TElementWidths &widths) {
+bool TITFReader::decodePairs(const TRowRuns &runs, int firstRun, int narrowWidth,
+                             bool quietToRowEnd, std::string &text, TElementWidths &widths,
+                             TRange &endRange) {
   std::array<int, 10> counterDigitPair{};
   std::array<int, 5> counterBlack{};
   std::array<int, 5> counterWhite{};
+  std::array<int, 3> counterEnd{};
   std::array<int, 2> sums{};   // narrow, wide
   std::array<int, 2> counts{}; // narrow, wide
   const auto addWidths = [&](int digit, std::span<const int> counters) {
@@ -120,8 +110,17 @@ bool TITFReader::decodePairs(const TRowRuns &runs, int payloadStart, int payload
       ++counts[kind];
     }
   };
-  while (payloadStart < payloadEnd) {
-    if (!recordPattern(runs, payloadStart, counterDigitPair))
+  int run = firstRun;
+  for (;;) {
+    // The end pattern, then white to the quiet zone's width or the row's end.
+    if (recordRuns(runs, run, counterEnd) &&
+        TOneDReader::patternVariance(counterEnd, ITF_END, MAX_INDIVIDUAL_VARIANCE) <
+            MAX_AVG_VARIANCE &&
+        quietZoneAfter(runs, run + 2, narrowWidth, quietToRowEnd)) {
+      endRange = {runs.Start(run), runs.End(run + 2)};
+      break;
+    }
+    if (!recordRuns(runs, run, counterDigitPair) || run + 10 >= runs.Count())
       return false;
     for (std::size_t k = 0; k < 5; ++k) {
       counterBlack[k] = counterDigitPair[2 * k];
@@ -130,15 +129,14 @@ bool TITFReader::decodePairs(const TRowRuns &runs, int payloadStart, int payload
     const int first = matchItfDigit(counterBlack);
     if (first < 0)
       return false;
-    text.push_back(static_cast<char>('0' + first));
     const int second = matchItfDigit(counterWhite);
     if (second < 0)
       return false;
+    text.push_back(static_cast<char>('0' + first));
     text.push_back(static_cast<char>('0' + second));
     addWidths(first, counterBlack);
     addWidths(second, counterWhite);
-    for (const int counter : counterDigitPair)
-      payloadStart += counter;
+    run += 10;
   }
   if (counts[0] == 0 || counts[1] == 0)
     return false;
@@ -147,25 +145,16 @@ bool TITFReader::decodePairs(const TRowRuns &runs, int payloadStart, int payload
   return true;
 }
 
-std::unique_ptr<TReadResult> TITFReader::decodeRow(int rowNumber, const IBitArray &,
-                                                   const TRowRuns &runs,
-                                                   const TDecodeHints *hints) {
-  // The start pattern and the ten runs of a digit pair at least.
-  if (runsFromFirstBar(runs) < 4 + 10)
-    return nullptr;
-  int narrowWidth = 0;
-  const auto startRange = findStartRange(runs, narrowWidth);
-  if (!startRange)
-    return nullptr;
-  const auto endRange = findEndRange(runs, narrowWidth);
-  if (!endRange)
-    return nullptr;
-
-  std::string text;
-  text.reserve(20);
+bool TITFReader::readFromStart(const TRowRuns &runs, int firstBar, bool quietToRowEnd,
+                               const TDecodeHints *hints, TSymbolRead &read) {
+  read.start = {runs.Start(firstBar), runs.End(firstBar + 3)};
+  const int narrowWidth = (read.start[1] - read.start[0]) >> 2;
+  if (!quietZoneBefore(runs, firstBar, narrowWidth))
+    return false;
+  read.text.clear();
   TElementWidths widths;
-  if (!decodePairs(runs, (*startRange)[1], (*endRange)[0], text, widths))
-    return nullptr;
+  if (!decodePairs(runs, firstBar + 4, narrowWidth, quietToRowEnd, read.text, widths, read.end))
+    return false;
   // The start and end patterns must be drawn with the digits' element widths:
   // where a row enters a tilted symbol through its top or bottom edge, a few
   // bars of the data look like a start pattern after white, and the digits
@@ -173,43 +162,53 @@ std::unique_ptr<TReadResult> TITFReader::decodeRow(int rowNumber, const IBitArra
   const auto fits = [](int width, float expected) {
     return std::abs(static_cast<float>(width) - expected) <= 0.4f * expected + 1.0f;
   };
-  if (!fits((*startRange)[1] - (*startRange)[0], 4.0f * widths.narrow) ||
-      !fits((*endRange)[1] - (*endRange)[0], 2.0f * widths.narrow + widths.wide))
-    return nullptr;
+  return fits(read.start[1] - read.start[0], 4.0f * widths.narrow) &&
+         fits(read.end[1] - read.end[0], 2.0f * widths.narrow + widths.wide) &&
+         lengthAllowed(static_cast<int>(read.text.size()), hints);
+}
 
-  const std::vector<std::int32_t> *listed = HintInts(hints, TDecodeHintType::ALLOWED_LENGTHS);
-  std::span<const int> allowedLengths = STANDARD_LENGTHS;
-  int maxAllowedLength = LONGEST_STANDARD_LENGTH;
-  if (listed) {
-    allowedLengths = *listed;
-    maxAllowedLength = 0;
+std::unique_ptr<TReadResult> TITFReader::decodeRow(int rowNumber, const IBitArray &,
+                                                   const TRowRuns &runs,
+                                                   const TDecodeHints *hints) {
+  // The start pattern, the ten runs of a digit pair and the end pattern at
+  // least.
+  if (runsFromFirstBar(runs) < 4 + 10 + 3)
+    return nullptr;
+  // Every start pattern with its quiet zone is tried in turn, from the left:
+  // printed text or other marks beside the symbol hold look-alikes of both
+  // guards, and the digits are read from each up to the first end pattern
+  // with its quiet zone. The row's end may close that quiet zone early (a
+  // symbol cut off by the frame) only after the row's first start pattern;
+  // past other marks the whole quiet zone is asked for. A line that crosses
+  // a symbol at a slant leaves it through the ends of its bars: the last bar,
+  // space and bar before the white can pass for the end pattern, and the
+  // white can reach the frame's edge sooner than the quiet zone would end.
+  const int lastStartBar = runs.Count() - 4 - 10 - 3;
+  std::array<int, 4> counterStart{};
+  TSymbolRead read;
+  bool firstStart = true;
+  bool found = false;
+  for (int bar = runs.NextDarkRun(0); bar <= lastStartBar && !found; bar += 2) {
+    recordRuns(runs, bar, counterStart);
+    if (TOneDReader::patternVariance(counterStart, ITF_START, MAX_INDIVIDUAL_VARIANCE) >=
+        MAX_AVG_VARIANCE)
+      continue;
+    found = readFromStart(runs, bar, firstStart, hints, read);
+    firstStart = false;
   }
-  const int length = static_cast<int>(text.size());
-  bool lengthOK = length > LONGEST_STANDARD_LENGTH;
-  if (!lengthOK) {
-    for (const int allowedLength : allowedLengths) {
-      if (length == allowedLength) {
-        lengthOK = true;
-        break;
-      }
-      maxAllowedLength = std::max(maxAllowedLength, allowedLength);
-    }
-    if (!lengthOK && length > maxAllowedLength)
-      lengthOK = true;
-  }
-  if (!lengthOK)
+  if (!found)
     return nullptr;
 
   const float y = static_cast<float>(rowNumber);
   TResultPointArray points{
-      TResultPointHelpers::CreateResultPoint(static_cast<float>((*startRange)[1]), y),
-      TResultPointHelpers::CreateResultPoint(static_cast<float>((*endRange)[0]), y)};
+      TResultPointHelpers::CreateResultPoint(static_cast<float>(read.start[1]), y),
+      TResultPointHelpers::CreateResultPoint(static_cast<float>(read.end[0]), y)};
   if (const TResultPointCallback callback = HintCallback(hints)) {
     callback(points[0]);
     callback(points[1]);
   }
   // No check digit is validated: every digit read is data.
-  return Identified(std::make_unique<TReadResult>(std::move(text), TBytes{}, std::move(points),
+  return Identified(std::make_unique<TReadResult>(std::move(read.text), TBytes{}, std::move(points),
                                                   TBarcodeFormat::ITF),
                     TSymbologyIdentifier::itf(false, false));
 }

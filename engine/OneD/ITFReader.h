@@ -4,12 +4,13 @@
 // narrow elements and an end pattern (wide bar, narrow space, narrow bar).
 // Both guards need a quiet zone of ten narrow widths (or the row's edge), and
 // only certain text lengths are accepted: 6, 8, 10, 12, 14 and anything
-// longer than 14 by default, or those listed under ALLOWED_LENGTHS.
+// longer than 14 by default, or those listed under ALLOWED_LENGTHS. A row
+// may hold other marks beside the symbol: every start pattern along it is
+// tried.
 
 #include "OneD/OneDReader.h"
 
 #include <array>
-#include <optional>
 #include <string>
 
 namespace ruvqr::OneD {
@@ -21,8 +22,7 @@ public:
 
   using TOneDReader::decodeRow;
   // The ITF symbol on `row`, or nullptr. Reads ALLOWED_LENGTHS and
-  // NEED_RESULT_POINT_CALLBACK. The end pattern is sought on the runs read
-  // backwards.
+  // NEED_RESULT_POINT_CALLBACK.
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, const TRowRuns &runs,
                                          const TDecodeHints *hints) override;
 
@@ -34,15 +34,28 @@ protected:
 
 private:
   using TRange = std::array<int, 2>;
-  std::optional<TRange> findStartRange(const TRowRuns &runs, int &narrowWidth) const;
-  std::optional<TRange> findEndRange(const TRowRuns &runs, int narrowWidth) const;
   // Mean widths of the narrow and of the wide elements of the digits read.
   struct TElementWidths {
     float narrow = 0.0f;
     float wide = 0.0f;
   };
-  static bool decodePairs(const TRowRuns &runs, int payloadStart, int payloadEnd, std::string &text,
-                          TElementWidths &widths);
+  // The digit pairs from dark run `firstRun` on, up to the first end pattern
+  // followed by its quiet zone (`narrowWidth` from the start pattern; with
+  // `quietToRowEnd` the row's end may close it early), whose place goes to
+  // `endRange`. False when a pair matches no digits or the row ends first.
+  static bool decodePairs(const TRowRuns &runs, int firstRun, int narrowWidth, bool quietToRowEnd,
+                          std::string &text, TElementWidths &widths, TRange &endRange);
+  // A symbol read from a start pattern: where its guards lie and its digits.
+  struct TSymbolRead {
+    TRange start{};
+    TRange end{};
+    std::string text;
+  };
+  // The symbol whose start pattern begins at dark run `firstBar`: the quiet
+  // zone before it, the digit pairs up to the end pattern, guards drawn with
+  // the digits' element widths and a text length the hints allow.
+  static bool readFromStart(const TRowRuns &runs, int firstBar, bool quietToRowEnd,
+                            const TDecodeHints *hints, TSymbolRead &read);
 };
 
 } // namespace ruvqr::OneD

@@ -22,7 +22,8 @@ namespace {
 struct TFrameCase {
   std::string name;
   TFramePlan plan;
-  std::string fault; // what the readers once reported
+  std::string fault;    // what the readers once reported
+  bool turning = false; // scanned as the command line does, not as the window
 };
 
 void PrintTo(const TFrameCase &c, std::ostream *os) {
@@ -45,9 +46,18 @@ std::string AddOnText(const TReadResult &result) {
   return {};
 }
 
-std::unique_ptr<TReadResult> ScanAsTheWindowDoes(const TBuiltFrame &frame) {
+// The command line's hints: turned rows and slanted lines are read too.
+std::unique_ptr<TDecodeHints> CommandLineHints() {
+  auto hints = std::make_unique<TDecodeHints>();
+  (*hints)[TDecodeHintType::TRY_HARDER] = std::monostate{};
+  return hints;
+}
+
+// The frame scanned as the window does, or with `turning` as the command line
+// does.
+std::unique_ptr<TReadResult> ScanFrame(const TBuiltFrame &frame, bool turning) {
   TBitmap bitmap = BitmapFromGrey(DecodeGrey(frame.fileBytes));
-  TScanManager manager(TBarcodeFormat::NONE, WindowHints());
+  TScanManager manager(TBarcodeFormat::NONE, turning ? CommandLineHints() : WindowHints());
   return manager.Scan(bitmap);
 }
 
@@ -56,7 +66,7 @@ class OneDReaderFrameTest : public testing::TestWithParam<TFrameCase> {};
 TEST_P(OneDReaderFrameTest, ReadsThePrintedTextOrNothing) {
   const TFrameCase &c = GetParam();
   const TBuiltFrame frame = BuildFrame(c.plan);
-  const std::unique_ptr<TReadResult> result = ScanAsTheWindowDoes(frame);
+  const std::unique_ptr<TReadResult> result = ScanFrame(frame, c.turning);
   if (!result)
     return;
   // As the corpus writes it: the main symbol's digits, then the add-on's.
@@ -88,6 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         TFrameCase{"Code39AsUpcE", {"CODE_39", "camera", 27, 640, 480}, "UPC_E 05772719"},
         // The tail of a longer ITF symbol.
         TFrameCase{"ItfPart", {"ITF", "camera", 5, 1920, 1080}, "ITF 36204186"},
+        // The head of an ITF symbol cut off by the frame, beside printed
+        // text: a slanted line leaves it through the ends of its bars, into
+        // white that reaches the frame's edge.
+        TFrameCase{
+            "ItfHeadAtSlant", {kNoSymbolGroup, kNoSymbolLevel, 57, 640, 480}, "ITF 141317", true},
         TFrameCase{"Ean8SpuriousAddOn", {"EAN_8", "camera", 8, 1920, 1080}, "EAN_8 3997427382"},
         TFrameCase{"Ean8WrongDigits", {"EAN_8", "camera", 24, 640, 480}, "EAN_8 71881614"},
         TFrameCase{"UpcEWrongDigits", {"UPC_E", "camera", 18, 640, 480}, "UPC_E 16913387"},
@@ -117,7 +132,7 @@ TEST_P(CleanOneDFrameTest, IsRead) {
   const TFrameCase &c = GetParam();
   const TBuiltFrame frame = BuildFrame(c.plan);
   ASSERT_FALSE(frame.entry.expected.empty());
-  const std::unique_ptr<TReadResult> result = ScanAsTheWindowDoes(frame);
+  const std::unique_ptr<TReadResult> result = ScanFrame(frame, c.turning);
   ASSERT_NE(result, nullptr) << frame.entry.file << " (once: " << c.fault << ")";
   EXPECT_EQ(result->text(), frame.entry.expected[0]) << frame.entry.file;
 }
@@ -129,7 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
         // desk beyond it: blur left a little less than ten narrow widths of
         // white before the start pattern.
         TFrameCase{"ItfMarginBlurred640", {"ITF", "clean", 10, 640, 480}, "nothing"},
-        TFrameCase{"ItfMarginBlurred1920", {"ITF", "clean", 2, 1920, 1080}, "nothing"}),
+        TFrameCase{"ItfMarginBlurred1920", {"ITF", "clean", 2, 1920, 1080}, "nothing"},
+        // Narrow ITF (bars 1.2 to 1.4 pixels) on a label among printed text:
+        // the text beside the label holds start and end pattern look-alikes
+        // on every row through the symbol.
+        TFrameCase{"ItfNarrowAmongText1", {"ITF", "narrow", 8, 1920, 1080}, "nothing"},
+        TFrameCase{"ItfNarrowAmongText2", {"ITF", "narrow", 14, 1920, 1080}, "nothing"},
+        TFrameCase{"ItfNarrowAmongText3", {"ITF", "narrow", 29, 1920, 1080}, "nothing"},
+        TFrameCase{
+            "ItfNarrowAmongText3Turning", {"ITF", "narrow", 29, 1920, 1080}, "nothing", true}),
     [](const testing::TestParamInfo<TFrameCase> &info) { return info.param.name; });
 
 } // namespace
