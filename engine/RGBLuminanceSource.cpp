@@ -1,6 +1,7 @@
 #include "RGBLuminanceSource.h"
 
 #include "Exceptions.h"
+#include "VectorClones.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +21,14 @@ constexpr std::uint32_t kBitmapRed = 3482;
 constexpr std::uint32_t kBitmapGreen = 11721;
 constexpr std::uint32_t kBitmapBlue = 1181;
 constexpr int kBitmapShift = 14;
+
+// One row of 24-bit pixels (blue, green, red) to grey levels.
+RUVQR_VECTOR_CLONES
+void greyRow(const std::uint8_t *in, std::uint8_t *out, int width) {
+  for (int x = 0; x < width; ++x, in += 3)
+    out[x] = static_cast<std::uint8_t>(
+        (kBitmapRed * in[2] + kBitmapGreen * in[1] + kBitmapBlue * in[0]) >> kBitmapShift);
+}
 
 std::uint8_t weighted(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
   return static_cast<std::uint8_t>((kRedWeight * red + kGreenWeight * green + kBlueWeight * blue) >>
@@ -163,12 +172,8 @@ std::shared_ptr<TRGBLuminanceSource> TRGBLuminanceSource::CreateFromBitmap(TBitm
   auto source = std::make_shared<TRGBLuminanceSource>(width, height);
   sourceBitmap.SetPixelFormat(TPixelFormat::pf24bit);
   std::uint8_t *out = source->luminances.data();
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t *in = sourceBitmap.ScanLine(y);
-    for (int x = 0; x < width; ++x, in += 3)
-      *out++ = static_cast<std::uint8_t>(
-          (kBitmapRed * in[2] + kBitmapGreen * in[1] + kBitmapBlue * in[0]) >> kBitmapShift);
-  }
+  for (int y = 0; y < height; ++y, out += width)
+    greyRow(sourceBitmap.ScanLine(y), out, width);
   return source;
 }
 
