@@ -33,15 +33,6 @@ public:
   virtual std::shared_ptr<TBinarizer>
   createBinarizer(std::shared_ptr<TLuminanceSource> source) const = 0;
 
-  // One pixel row of at least BLOCK_WIDTH pixels thresholded block by block:
-  // block b covers the BLOCK_WIDTH pixels from min(BLOCK_WIDTH * b,
-  // width - BLOCK_WIDTH) on (so a last block moved inwards overlaps its
-  // neighbour and decides where they overlap), and a pixel is black when its
-  // grey level is at or below thresholds[b]. Every bit of `row` (which holds
-  // at least `width` bits) is rewritten.
-  static constexpr int BLOCK_WIDTH = 8;
-  static void thresholdRow(const std::uint8_t *pixels, int width, const int *thresholds,
-                           TBitArrayImplementation &row);
 
 protected:
   // The source's grey levels when both sides have at least

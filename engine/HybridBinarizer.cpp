@@ -1,8 +1,9 @@
 #include "HybridBinarizer.h"
 
+#include "RowThresholder.h"
+#include "VectorClones.h"
+
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <vector>
 
 namespace ruvqr {
@@ -10,57 +11,27 @@ namespace ruvqr {
 namespace {
 
 constexpr int kBlockSize = THybridBinarizer::BLOCK_SIZE;
-static_assert(kBlockSize == TBinarizer::BLOCK_WIDTH);
+static_assert(kBlockSize == TRowThresholder::BLOCK_WIDTH);
 constexpr int kMinDynamicRange = THybridBinarizer::MIN_DYNAMIC_RANGE;
 
-// Sum, darkest and lightest grey level of the 8 x 8 block at `pixel`.
-struct TBlockStats {
-  int sum;
-  int min;
-  int max;
-};
-
-TBlockStats blockStats(const std::uint8_t *pixel, int width) {
-  if constexpr (std::endian::native == std::endian::little && kBlockSize == 8) {
-    // A row of the block is one 64-bit word: sums in four 16-bit lanes, and
-    // per column the darkest and lightest level so far, byte by byte.
-    constexpr std::uint64_t lowBytes = 0x00FF00FF00FF00FFULL;
-    constexpr std::uint64_t high = 0x8080808080808080ULL;
-    // 0xFF in each byte where a's byte is at or above b's, else 0.
-    const auto atLeast = [](std::uint64_t a, std::uint64_t b) {
-      const std::uint64_t lowBits = (a | high) - (b & ~high);
-      const std::uint64_t ge = ((a & ~b) | (~(a ^ b) & lowBits)) & high;
-      return (ge >> 7) * 0xFFU;
-    };
-    std::uint64_t row = 0;
-    std::memcpy(&row, pixel, sizeof row);
-    std::uint64_t lanes = (row & lowBytes) + ((row >> 8) & lowBytes);
-    std::uint64_t darkest = row;
-    std::uint64_t lightest = row;
-    for (int yy = 1; yy < kBlockSize; ++yy) {
-      pixel += width;
-      std::memcpy(&row, pixel, sizeof row);
-      lanes += (row & lowBytes) + ((row >> 8) & lowBytes);
-      const std::uint64_t above = atLeast(row, lightest);
-      lightest = (row & above) | (lightest & ~above);
-      const std::uint64_t below = atLeast(darkest, row);
-      darkest = (row & below) | (darkest & ~below);
+// Per pixel column, over the eight rows from `pixels` on: the darkest and
+// the lightest level and the sum. Plain loops over whole rows, which the
+// compiler turns into vector instructions.
+RUVQR_VECTOR_CLONES
+void columnStats(const std::uint8_t *pixels, int width, std::uint8_t *darkest,
+                 std::uint8_t *lightest, std::uint16_t *sums) {
+  for (int x = 0; x < width; ++x) {
+    darkest[x] = pixels[x];
+    lightest[x] = pixels[x];
+    sums[x] = pixels[x];
+  }
+  for (int yy = 1; yy < kBlockSize; ++yy) {
+    const std::uint8_t *row = pixels + static_cast<std::size_t>(yy) * width;
+    for (int x = 0; x < width; ++x) {
+      darkest[x] = std::min(darkest[x], row[x]);
+      lightest[x] = std::max(lightest[x], row[x]);
+      sums[x] = static_cast<std::uint16_t>(sums[x] + row[x]);
     }
-    TBlockStats stats{static_cast<int>((lanes * 0x0001000100010001ULL) >> 48), 0xFF, 0};
-    for (int i = 0; i < 8; ++i) {
-      stats.min = std::min(stats.min, static_cast<int>((darkest >> (8 * i)) & 0xFFU));
-      stats.max = std::max(stats.max, static_cast<int>((lightest >> (8 * i)) & 0xFFU));
-    }
-    return stats;
-  } else {
-    TBlockStats stats{0, 0xFF, 0};
-    for (int yy = 0; yy < kBlockSize; ++yy, pixel += width)
-      for (int xx = 0; xx < kBlockSize; ++xx) {
-        stats.sum += pixel[xx];
-        stats.min = std::min(stats.min, static_cast<int>(pixel[xx]));
-        stats.max = std::max(stats.max, static_cast<int>(pixel[xx]));
-      }
-    return stats;
   }
 }
 
@@ -71,13 +42,24 @@ std::vector<int> calculateBlackPoints(const std::uint8_t *luminances, int subWid
   std::vector<int> blackPoints(static_cast<std::size_t>(subWidth) * subHeight);
   const int maxYOffset = height - kBlockSize;
   const int maxXOffset = width - kBlockSize;
+  std::vector<std::uint8_t> darkest(static_cast<std::size_t>(width));
+  std::vector<std::uint8_t> lightest(static_cast<std::size_t>(width));
+  std::vector<std::uint16_t> sums(static_cast<std::size_t>(width));
   for (int y = 0; y < subHeight; ++y) {
     const int yoffset = std::min(y * kBlockSize, maxYOffset);
+    columnStats(luminances + static_cast<std::size_t>(yoffset) * width, width, darkest.data(),
+                lightest.data(), sums.data());
     int *rowPoints = blackPoints.data() + static_cast<std::size_t>(y) * subWidth;
     for (int x = 0; x < subWidth; ++x) {
-      const int xoffset = std::min(x * kBlockSize, maxXOffset);
-      const auto [sum, min, max] =
-          blockStats(luminances + static_cast<std::size_t>(yoffset) * width + xoffset, width);
+      const auto xoffset = static_cast<std::size_t>(std::min(x * kBlockSize, maxXOffset));
+      int sum = 0;
+      int min = 0xFF;
+      int max = 0;
+      for (std::size_t k = xoffset; k < xoffset + kBlockSize; ++k) {
+        sum += sums[k];
+        min = std::min(min, static_cast<int>(darkest[k]));
+        max = std::max(max, static_cast<int>(lightest[k]));
+      }
       int average = sum >> (THybridBinarizer::BLOCK_SIZE_POWER * 2);
       if (max - min <= kMinDynamicRange) {
         // A uniform block: take it as light, unless its neighbours (already
@@ -106,6 +88,7 @@ void calculateThresholdForBlock(const std::uint8_t *luminances, int subWidth, in
                                 TBitMatrix &matrix) {
   const int maxYOffset = height - kBlockSize;
   std::vector<int> thresholds(static_cast<std::size_t>(subWidth));
+  TRowThresholder thresholder(width);
   TBitArrayImplementation row(width);
   for (int y = 0; y < subHeight; ++y) {
     const int yoffset = std::min(y * kBlockSize, maxYOffset);
@@ -120,9 +103,9 @@ void calculateThresholdForBlock(const std::uint8_t *luminances, int subWidth, in
       }
       thresholds[static_cast<std::size_t>(x)] = sum / 25;
     }
+    thresholder.setThresholds(thresholds.data());
     for (int yy = yoffset; yy < yoffset + kBlockSize; ++yy) {
-      TBinarizer::thresholdRow(luminances + static_cast<std::size_t>(yy) * width, width,
-                               thresholds.data(), row);
+      thresholder.apply(luminances + static_cast<std::size_t>(yy) * width, row);
       matrix.setRow(yy, row);
     }
   }

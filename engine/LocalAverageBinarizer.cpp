@@ -1,11 +1,13 @@
 #include "LocalAverageBinarizer.h"
 
+#include "RowThresholder.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace ruvqr {
 
-static_assert(TLocalAverageBinarizer::BLOCK_SIZE == TBinarizer::BLOCK_WIDTH);
+static_assert(TLocalAverageBinarizer::BLOCK_SIZE == TRowThresholder::BLOCK_WIDTH);
 
 TLocalAverageBinarizer::TLocalAverageBinarizer(std::shared_ptr<TLuminanceSource> source, int radius,
                                                int margin)
@@ -53,6 +55,7 @@ const TBitMatrix *TLocalAverageBinarizer::BlackMatrix() {
   // binarizer; rows are written whole.
   auto newMatrix = std::make_unique<TBitMatrix>(width, height);
   std::vector<int> thresholds(static_cast<std::size_t>(subWidth));
+  TRowThresholder thresholder(width);
   TBitArrayImplementation row(width);
   for (int by = 0; by < subHeight; ++by) {
     const int top = blockTop(by);
@@ -66,9 +69,9 @@ const TBitMatrix *TLocalAverageBinarizer::BlackMatrix() {
       const int count = static_cast<int>((y1 - y0) * (x1 - x0));
       thresholds[static_cast<std::size_t>(bx)] = sum / count - FMargin - 1;
     }
+    thresholder.setThresholds(thresholds.data());
     for (int y = top; y < top + BLOCK_SIZE; ++y) {
-      thresholdRow(luminances.data() + static_cast<std::size_t>(y) * width, width,
-                   thresholds.data(), row);
+      thresholder.apply(luminances.data() + static_cast<std::size_t>(y) * width, row);
       newMatrix->setRow(y, row);
     }
   }

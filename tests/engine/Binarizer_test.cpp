@@ -6,6 +6,7 @@
 #include "HybridBinarizer.h"
 #include "LocalAverageBinarizer.h"
 #include "RGBLuminanceSource.h"
+#include "RowThresholder.h"
 
 #include <gtest/gtest.h>
 
@@ -155,23 +156,30 @@ TEST(BlockBinarizers, ReproduceBlackAndWhiteImagesOfAnySize) {
   }
 }
 
-TEST(BlockBinarizers, ThresholdRowComparesEveryLevelWithEveryThreshold) {
+TEST(BlockBinarizers, RowThresholderComparesEveryLevelWithEveryThreshold) {
   // Every grey level, in blocks of mixed levels, against thresholds from
-  // below 0 to above 255; width 261 adds a last block moved inwards.
-  const int width = 261;
-  TBytes pixels(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x)
-    pixels[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((x * 37) % 256);
-  TBitArrayImplementation row(width);
-  for (int threshold = -2; threshold <= 257; ++threshold) {
-    // One threshold for all blocks but the last, which gets its own.
-    std::vector<int> thresholds((width + 7) / 8, threshold);
-    thresholds.back() = 255 - threshold;
-    TBinarizer::thresholdRow(pixels.data(), width, thresholds.data(), row);
-    for (int x = 0; x < width; ++x) {
-      const int level = pixels[static_cast<std::size_t>(x)];
-      const int applied = x >= width - 8 ? thresholds.back() : threshold;
-      ASSERT_EQ(row.GetBit(x), level <= applied) << "x " << x << " threshold " << threshold;
+  // below 0 to above 255; widths with a last block moved inwards, with a
+  // last group of fewer than eight pixels, and of whole words.
+  for (const int width : {261, 8, 13, 64, 100}) {
+    TBytes pixels(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((x * 37) % 256);
+    TRowThresholder thresholder(width);
+    TBitArrayImplementation row(width);
+    for (int threshold = -2; threshold <= 257; ++threshold) {
+      // One threshold for all blocks but the last, which gets its own.
+      std::vector<int> thresholds((width + 7) / 8, threshold);
+      thresholds.back() = 255 - threshold;
+      // Bits left over from another row are rewritten.
+      row.setRange(0, width);
+      thresholder.setThresholds(thresholds.data());
+      thresholder.apply(pixels.data(), row);
+      for (int x = 0; x < width; ++x) {
+        const int level = pixels[static_cast<std::size_t>(x)];
+        const int applied = x >= width - 8 ? thresholds.back() : threshold;
+        ASSERT_EQ(row.GetBit(x), level <= applied)
+            << "width " << width << " x " << x << " threshold " << threshold;
+      }
     }
   }
 }
