@@ -1,6 +1,23 @@
 #include "GlobalHistogramBinarizer.h"
 
+#include "PackedFlags.h"
+#include "VectorClones.h"
+
 namespace ruvqr {
+
+namespace {
+
+// black[x] = 1 when pixel x, sharpened with its two neighbours, is darker
+// than the black point; the two end pixels are never black.
+RUVQR_VECTOR_CLONES
+void sharpenedBlack(const std::uint8_t *levels, int width, int blackPoint, std::uint8_t *black) {
+  black[0] = 0;
+  black[width - 1] = 0;
+  for (int x = 1; x < width - 1; ++x)
+    black[x] = ((levels[x] * 4 - levels[x - 1] - levels[x + 1]) >> 1) < blackPoint ? 1 : 0;
+}
+
+} // namespace
 
 TGlobalHistogramBinarizer::TGlobalHistogramBinarizer(std::shared_ptr<TLuminanceSource> source)
     : TBinarizer(std::move(source)) {}
@@ -28,15 +45,9 @@ std::shared_ptr<IBitArray> TGlobalHistogramBinarizer::GetBlackRow(int y,
   // A pixel is black when it is darker than the black point after a light
   // sharpening with its two neighbours; the end pixels stay white.
   if (width >= 3) {
-    int left = localLuminances[0];
-    int center = localLuminances[1];
-    for (int x = 1; x < width - 1; ++x) {
-      const int right = localLuminances[x + 1];
-      if (((center * 4 - left - right) >> 1) < blackPoint)
-        row->SetBit(x, true);
-      left = center;
-      center = right;
-    }
+    FBlack.resize(static_cast<std::size_t>(width));
+    sharpenedBlack(localLuminances, width, blackPoint, FBlack.data());
+    packFlags(FBlack.data(), width, row->Bits());
   }
   return row;
 }

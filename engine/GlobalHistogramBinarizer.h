@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace ruvqr {
 
@@ -30,6 +31,8 @@ public:
 
 private:
   TBytes FLuminances;
+  // Per pixel of the row, 1 when black.
+  std::vector<std::uint8_t> FBlack;
   TBuckets FBuckets{};
 };
 

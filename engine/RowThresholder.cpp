@@ -1,10 +1,9 @@
 #include "RowThresholder.h"
 
+#include "PackedFlags.h"
 #include "VectorClones.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 namespace ruvqr {
 
@@ -39,20 +38,7 @@ void TRowThresholder::setThresholds(const int *thresholds) {
 
 void TRowThresholder::apply(const std::uint8_t *pixels, Common::TBitArrayImplementation &row) {
   compareRow(pixels, FLimits.data(), FWidth, FBlack.data());
-  std::vector<std::uint32_t> &words = row.Bits();
-  std::fill(words.begin(), words.end(), 0U);
-  // Eight 0-or-1 bytes to eight bits: the multiplier moves byte i's bit to
-  // bit 56 + i, and no two of the partial products meet.
-  constexpr std::uint64_t gather = 0x0102040810204080ULL;
-  const int groups = std::endian::native == std::endian::little ? FWidth / 8 : 0;
-  for (int g = 0; g < groups; ++g) {
-    std::uint64_t eight = 0;
-    std::memcpy(&eight, FBlack.data() + static_cast<std::size_t>(g) * 8, sizeof eight);
-    words[static_cast<std::size_t>(g) >> 2] |= static_cast<std::uint32_t>((eight * gather) >> 56)
-                                               << ((g & 3) * 8);
-  }
-  for (int x = groups * 8; x < FWidth; ++x)
-    words[static_cast<std::size_t>(x) >> 5] |= static_cast<std::uint32_t>(FBlack[x]) << (x & 31);
+  packFlags(FBlack.data(), FWidth, row.Bits());
 }
 
 } // namespace ruvqr

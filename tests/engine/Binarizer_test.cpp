@@ -31,17 +31,26 @@ std::string rowPicture(const IBitArray &row, int width) {
 }
 
 TEST(GlobalHistogramBinarizer, SplitsARowBetweenItsTwoPeaks) {
-  // Runs of dark (20) and light (230) pixels.
-  const std::string pattern = "....XXXX..XX......XXXXXX..X...";
-  TBytes levels;
-  for (const char c : pattern)
-    levels.push_back(c == 'X' ? 20 : 230);
-  const int width = static_cast<int>(pattern.size());
-  TGlobalHistogramBinarizer binarizer(gray(width, 1, levels));
-  const auto row = binarizer.GetBlackRow(0, nullptr);
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(row->Size(), width);
-  EXPECT_EQ(rowPicture(*row, width), pattern);
+  // Runs of dark (20) and light (230) pixels; the longer rows have runs
+  // across the 8-pixel groups and 32-bit words the row is packed in.
+  const std::string patterns[] = {
+      "....XXXX..XX......XXXXXX..X...",
+      "..X.X.XXX.......XXXXXXXXXXXXXXXXXXXXXXXX.X.X.X.X...XX..XX..XXX...XXXXXXXX.........X..XXXXX"
+      "XXXXX......XXX.X.",
+      ".XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX......................"
+      "..........XX.",
+  };
+  for (const std::string &pattern : patterns) {
+    TBytes levels;
+    for (const char c : pattern)
+      levels.push_back(c == 'X' ? 20 : 230);
+    const int width = static_cast<int>(pattern.size());
+    TGlobalHistogramBinarizer binarizer(gray(width, 1, levels));
+    const auto row = binarizer.GetBlackRow(0, nullptr);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Size(), width);
+    EXPECT_EQ(rowPicture(*row, width), pattern);
+  }
 }
 
 TEST(GlobalHistogramBinarizer, EndPixelsStayWhite) {
