@@ -1,6 +1,7 @@
 #include "DownscaledLuminanceSource.h"
 
 #include "Exceptions.h"
+#include "VectorClones.h"
 
 #include <algorithm>
 #include <vector>
@@ -19,6 +20,15 @@ int checkedFactor(int factor) {
 // fixed order.
 int scaledSize(int size, int factor) {
   return (size + checkedFactor(factor) - 1) / factor;
+}
+
+// out[i] = the rounded mean of the 2 x 2 block of `upper` and `lower` at
+// column 2 i, for `count` blocks.
+RUVQR_VECTOR_CLONES
+void halveRows(const std::uint8_t *upper, const std::uint8_t *lower, int count, std::uint8_t *out) {
+  for (int i = 0; i < count; ++i)
+    out[i] = static_cast<std::uint8_t>(
+        (upper[2 * i] + upper[2 * i + 1] + lower[2 * i] + lower[2 * i + 1] + 2U) >> 2);
 }
 
 } // namespace
@@ -43,9 +53,8 @@ TDownscaledLuminanceSource::TDownscaledLuminanceSource(const TLuminanceSource &s
       // The usual halving: whole 2 x 2 blocks straight from the two rows.
       const std::uint8_t *upper = original.data() + static_cast<std::size_t>(top) * width;
       const std::uint8_t *lower = upper + width;
-      for (; bx < width / 2; ++bx)
-        out[bx] = static_cast<std::uint8_t>(
-            (upper[2 * bx] + upper[2 * bx + 1] + lower[2 * bx] + lower[2 * bx + 1] + 2U) >> 2);
+      bx = width / 2;
+      halveRows(upper, lower, bx, out);
       if (bx == scaledWidth)
         continue;
     }

@@ -1,13 +1,31 @@
 #include "LocalAverageBinarizer.h"
 
 #include "RowThresholder.h"
+#include "VectorClones.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace ruvqr {
 
 static_assert(TLocalAverageBinarizer::BLOCK_SIZE == TRowThresholder::BLOCK_WIDTH);
+
+namespace {
+
+// Per pixel column, the sum of the BLOCK_SIZE levels from `pixels` down.
+RUVQR_VECTOR_CLONES
+void sumColumns(const std::uint8_t *pixels, int width, std::uint16_t *sums) {
+  for (int x = 0; x < width; ++x)
+    sums[x] = pixels[x];
+  for (int y = 1; y < TLocalAverageBinarizer::BLOCK_SIZE; ++y) {
+    const std::uint8_t *row = pixels + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x)
+      sums[x] = static_cast<std::uint16_t>(sums[x] + row[x]);
+  }
+}
+
+} // namespace
 
 TLocalAverageBinarizer::TLocalAverageBinarizer(std::shared_ptr<TLuminanceSource> source, int radius,
                                                int margin)
@@ -32,17 +50,17 @@ const TBitMatrix *TLocalAverageBinarizer::BlackMatrix() {
   // sum of the means of blocks [0, by] x [0, bx].
   const auto stride = static_cast<std::size_t>(subWidth) + 1;
   std::vector<int> table(stride * (static_cast<std::size_t>(subHeight) + 1), 0);
+  std::vector<std::uint16_t> columnSums(static_cast<std::size_t>(width));
   for (int by = 0; by < subHeight; ++by) {
     const int top = blockTop(by);
+    sumColumns(luminances.data() + static_cast<std::size_t>(top) * width, width,
+               columnSums.data());
     int rowSum = 0;
     for (int bx = 0; bx < subWidth; ++bx) {
-      const int left = blockLeft(bx);
+      const auto left = static_cast<std::size_t>(blockLeft(bx));
       int sum = 0;
-      for (int y = top; y < top + BLOCK_SIZE; ++y) {
-        const std::uint8_t *pixel = luminances.data() + static_cast<std::size_t>(y) * width + left;
-        for (int x = 0; x < BLOCK_SIZE; ++x)
-          sum += pixel[x];
-      }
+      for (std::size_t x = left; x < left + BLOCK_SIZE; ++x)
+        sum += columnSums[x];
       rowSum += sum / (BLOCK_SIZE * BLOCK_SIZE);
       table[(static_cast<std::size_t>(by) + 1) * stride + static_cast<std::size_t>(bx) + 1] =
           table[static_cast<std::size_t>(by) * stride + static_cast<std::size_t>(bx) + 1] + rowSum;
