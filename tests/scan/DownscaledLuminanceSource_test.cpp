@@ -27,6 +27,25 @@ TEST(DownscaledLuminanceSource, EachPixelIsTheRoundedMeanOfItsBlock) {
   // (255+254)/2 = 254.5 rounds up, (1+2)/2 = 1.5 rounds up, 50 alone.
   EXPECT_EQ(reduced.Matrix(), (TBytes{15, 150, 8, 255, 2, 50}));
   EXPECT_EQ(reduced.Factor(), 2);
+
+  // Rows wide enough for whole vectors of blocks, every level pair.
+  const int width = 141;
+  const int height = 4;
+  TBytes levels(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    levels[i] = static_cast<std::uint8_t>((i * 89 + i / 7) % 256);
+  const TDownscaledLuminanceSource wide(*grey(width, height, levels), 2);
+  ASSERT_EQ(wide.Width(), 71);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 70; ++x) {
+      const auto at = [&](int xx, int yy) {
+        return static_cast<unsigned>(levels[static_cast<std::size_t>(yy) * width + xx]);
+      };
+      const unsigned mean =
+          (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) +
+           2) / 4;
+      ASSERT_EQ(wide.Matrix()[static_cast<std::size_t>(y) * 71 + x], mean) << x << "," << y;
+    }
 }
 
 TEST(DownscaledLuminanceSource, FactorOneCopiesAndBelowOneIsRefused) {
