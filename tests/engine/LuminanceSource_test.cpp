@@ -31,16 +31,23 @@ struct BitmapCase {
 class FromBitmap : public ::testing::TestWithParam<BitmapCase> {};
 
 TEST_P(FromBitmap, WeightsTheChannels) {
-  for (const auto format : {TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
-    TBitmap bitmap(3, 2, format);
-    bitmap.SetPixel(2, 1, GetParam().rgb);
-    const auto source = TRGBLuminanceSource::CreateFromBitmap(bitmap, 3, 2);
-    EXPECT_EQ(source->Matrix()[5], GetParam().grey);
-    EXPECT_EQ(source->Matrix()[0], 0);
-    // The caller's bitmap is now 24 bits per pixel, pixels unchanged.
-    EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf24bit);
-    EXPECT_EQ(bitmap.GetPixel(2, 1), GetParam().rgb);
-  }
+  // Rows of 3 pixels and rows wide enough for whole vectors of pixels.
+  for (const int width : {3, 101})
+    for (const auto format : {TPixelFormat::pf24bit, TPixelFormat::pf32bit}) {
+      TBitmap bitmap(width, 2, format);
+      for (int x = 2; x < width; x += 3)
+        bitmap.SetPixel(x, 1, GetParam().rgb);
+      const auto source = TRGBLuminanceSource::CreateFromBitmap(bitmap, width, 2);
+      for (int x = 0; x < width; ++x) {
+        EXPECT_EQ(source->Matrix()[static_cast<std::size_t>(width + x)],
+                  x % 3 == 2 ? GetParam().grey : 0)
+            << "width " << width << " x " << x;
+        EXPECT_EQ(source->Matrix()[static_cast<std::size_t>(x)], 0);
+      }
+      // The caller's bitmap is now 24 bits per pixel, pixels unchanged.
+      EXPECT_EQ(bitmap.PixelFormat(), TPixelFormat::pf24bit);
+      EXPECT_EQ(bitmap.GetPixel(2, 1), GetParam().rgb);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, FromBitmap,
