@@ -3,8 +3,10 @@
 #include "Common/Detector/MathUtils.h"
 #include "DeferredError.h"
 #include "EnlargedLuminanceSource.h"
+#include "Exceptions.h"
 #include "HybridBinarizer.h"
 #include "QrCode/Internal/Detector.h"
+#include "QrCode/Internal/ModuleLevelSampler.h"
 #include "QrCode/Internal/QRCodeDecoderMetaData.h"
 #include "ResultIdentification.h"
 #include "SymbolOutline.h"
@@ -134,6 +136,81 @@ std::unique_ptr<TDecoderResult> TQRCodeReader::decodeEnlarged(TBinaryBitmap &ima
   return decoderResult;
 }
 
+std::unique_ptr<TDecoderResult>
+TQRCodeReader::decodeLevels(TBinaryBitmap &image, Internal::TDetector &detector,
+                            const TDecodeHints *hints, TResultPointArray &points, int &dimension) {
+  const Internal::TFinderPatternArray &triple = detector.firstTriple();
+  const std::shared_ptr<TLuminanceSource> &source = image.Binarizer()->LuminanceSource();
+  if (triple.size() != 3 || !source) {
+    return nullptr;
+  }
+  const Internal::TFinderPatternInfo info(triple);
+  // A decoding error in a grid read this way ends the attempt, not the read.
+  const auto attempt = [&](TBitMatrix &bits) -> std::unique_ptr<TDecoderResult> {
+    try {
+      return FDecoder.decode(bits, hints);
+    } catch (const Exception &) {
+      return nullptr;
+    }
+  };
+  // The module levels of the grid the detector last sampled and of the
+  // plain affine grid through the three finder centres (the perspective
+  // the detector adds from edges traced in a blurred picture can be off by
+  // more than the affine grid is): plainly, then with the neighbours'
+  // bleeding taken back. A grid whose timing patterns do not show is not
+  // measured further.
+  const auto fromLevels = [&](std::int32_t size) -> std::unique_ptr<TDecoderResult> {
+    const Common::TPerspectiveTransform *sampled = detector.lastTransform();
+    if (sampled == nullptr) {
+      return nullptr;
+    }
+    const auto affine = Internal::TDetector::buildTransform(*info.topLeft(), *info.topRight(),
+                                                            *info.bottomLeft(), nullptr, size);
+    const Common::TPerspectiveTransform *grids[] = {sampled, affine.get()};
+    for (const Common::TPerspectiveTransform *grid : grids) {
+      Internal::TModuleLevelSampler levels(*source, size, *grid);
+      if (!levels.showsTimingPatterns()) {
+        continue;
+      }
+      for (const float neighbourWeight : levelNeighbourWeights) {
+        if (const auto bits = levels.bits(neighbourWeight)) {
+          if (auto result = attempt(*bits)) {
+            return result;
+          }
+        }
+      }
+    }
+    return nullptr;
+  };
+  const std::int32_t estimate = detector.estimatedDimension(info);
+  std::vector<std::int32_t> sizes = {estimate};
+  for (const std::int32_t near : Internal::TDetector::dimensionsNear(estimate)) {
+    sizes.push_back(near);
+  }
+  for (const std::int32_t size : sizes) {
+    const auto located = detector.detectWithDimension(info, size);
+    if (!located) {
+      continue;
+    }
+    // The estimate's binarized grid was read before; other sizes are
+    // read from the binarized image first.
+    std::unique_ptr<TDecoderResult> result;
+    if (size != estimate) {
+      auto bits = located->bits();
+      result = attempt(bits);
+    }
+    if (!result) {
+      result = fromLevels(size);
+    }
+    if (result) {
+      points = located->points();
+      dimension = size;
+      return result;
+    }
+  }
+  return nullptr;
+}
+
 std::unique_ptr<TBitMatrix> TQRCodeReader::pureBits(const TBitMatrix &image) {
   const std::vector<int> leftTopBlack = image.getTopLeftOnBit();
   const std::vector<int> rightBottomBlack = image.getBottomRightOnBit();
@@ -227,6 +304,10 @@ std::unique_ptr<TReadResult> TQRCodeReader::decode(TBinaryBitmap &image,
       if (other)
         points = other->points();
     }
+    if (!decoderResult && HasHint(hints, TDecodeHintType::TRY_HARDER)) {
+      int dimension = 0;
+      decoderResult = decodeLevels(image, detector, hints, points, dimension);
+    }
   }
   if (!decoderResult)
     return nullptr;
@@ -259,31 +340,40 @@ TReadResults TQRCodeReader::decodeMultiple(TBinaryBitmap &image, const TDecodeHi
   Internal::TDetector detector(*blackMatrix);
   Internal::TFinderPatternArray used;
   TDeferredError error;
-  if (const auto detectorResult = detector.detect(hints)) {
-    const Internal::TFinderPatternArray &triple = detector.firstTriple();
-    const bool readBefore =
-        !triple.empty() && std::all_of(triple.begin(), triple.end(), [&](const auto &pattern) {
-          return pattern && known(pattern->x(), pattern->y());
-        });
-    if (readBefore)
-      used = triple;
-    else
-      error.Run([&] {
+  const auto detectorResult = detector.detect(hints);
+  const Internal::TFinderPatternArray &triple = detector.firstTriple();
+  const bool readBefore =
+      !triple.empty() && std::all_of(triple.begin(), triple.end(), [&](const auto &pattern) {
+        return pattern && known(pattern->x(), pattern->y());
+      });
+  const bool tryHarder = HasHint(hints, TDecodeHintType::TRY_HARDER);
+  if (readBefore) {
+    used = triple;
+  } else if (detectorResult || (tryHarder && triple.size() == 3)) {
+    // The first triple, also when the grid its estimated dimension gives
+    // could not be sampled (trying harder reads other dimensions).
+    error.Run([&] {
+      if (detectorResult) {
         if (const auto decoderResult = FDecoder.decode(detectorResult->bits(), hints)) {
           add(*decoderResult, *detectorResult);
-          used = detector.firstTriple();
+          used = triple;
           return;
         }
-        TResultPointArray points;
-        int dimension = 0;
-        if (const auto decoderResult =
-                decodeEnlarged(image, *detectorResult, hints, points, dimension)) {
-          auto result = makeResult(*decoderResult, std::move(points));
-          result->setResultPoints(symbolCorners(result->resultPoints(), dimension));
-          results.push_back(std::move(result));
-          used = detector.firstTriple();
-        }
-      });
+      }
+      TResultPointArray points;
+      int dimension = 0;
+      std::unique_ptr<TDecoderResult> decoderResult;
+      if (detectorResult)
+        decoderResult = decodeEnlarged(image, *detectorResult, hints, points, dimension);
+      if (!decoderResult && tryHarder)
+        decoderResult = decodeLevels(image, detector, hints, points, dimension);
+      if (decoderResult) {
+        auto result = makeResult(*decoderResult, std::move(points));
+        result->setResultPoints(symbolCorners(result->resultPoints(), dimension));
+        results.push_back(std::move(result));
+        used = triple;
+      }
+    });
   }
   detector.detectEach(
       hints, std::move(used), maxTriplesEach,

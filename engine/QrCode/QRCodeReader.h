@@ -6,6 +6,7 @@
 #include "Common/DetectorResult.h"
 #include "MultipleReader.h"
 #include "QrCode/Internal/Decoder.h"
+#include "QrCode/Internal/Detector.h"
 #include "Reader.h"
 
 #include <memory>
@@ -47,6 +48,18 @@ private:
                                                  const TDetectorResult &located,
                                                  const TDecodeHints *hints,
                                                  TResultPointArray &points, int &dimension);
+
+  // Trying harder on the first triple of finder patterns when its grid did
+  // not decode: the grid of the estimated dimension read from the module
+  // grey levels (TModuleLevelSampler), then the dimensions next to the
+  // estimate (dimensionsNear) from the binarized image and from the grey
+  // levels. `points` and `dimension` then describe the symbol read. A
+  // decoding error in one of these grids counts as not decoded.
+  std::unique_ptr<TDecoderResult> decodeLevels(TBinaryBitmap &image, Internal::TDetector &detector,
+                                               const TDecodeHints *hints, TResultPointArray &points,
+                                               int &dimension);
+  // Neighbour weights the module levels are thresholded with, in turn.
+  static constexpr float levelNeighbourWeights[] = {0.0f, 1.0f};
 
   // The read result of a decoded symbol located by `points`.
   static std::unique_ptr<TReadResult> makeResult(const TDecoderResult &decoderResult,

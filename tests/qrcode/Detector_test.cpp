@@ -7,6 +7,7 @@
 
 #include "BitMatrixConversion.h"
 #include "CameraFrame.h"
+#include "Common/PerspectiveTransform.h"
 #include "ImageEffects.h"
 #include "QrCode/Internal/AlignmentPatternFinder.h"
 #include "QrCode/Internal/Detector.h"
@@ -333,6 +334,63 @@ TEST(DetectorDimension, CentreDistancesRoundToTheNearestLegalDimension) {
               c.dimension)
         << c.acrossTop << " x " << c.down;
   }
+}
+
+TEST(DetectorDimension, NearDimensionsAreTheLegalNeighbours) {
+  struct TCase {
+    std::int32_t estimate;
+    std::vector<std::int32_t> near;
+  };
+  const TCase cases[] = {
+      {39, {37, 41}}, // between versions 5 and 6
+      {27, {25, 29}}, // between versions 2 and 3
+      {33, {29, 37}}, // version 4: versions 3 and 5
+      {21, {25}},     // version 1 has none below
+      {177, {173}},   // version 40 has none above
+      {175, {173, 177}},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(TDetector::dimensionsNear(c.estimate), c.near) << c.estimate;
+  }
+}
+
+// A detector whose module size comes out 6 % too large, as blur can make
+// it: the finder centres of a version 6 symbol (41 modules) are then 32
+// modules apart instead of 34, a dimension of 39 that no version has.
+class TOverestimatingDetector : public TDetector {
+public:
+  using TDetector::TDetector;
+  float estimateModuleSize(const IResultPoint &topLeft, const IResultPoint &topRight,
+                           const IResultPoint &bottomLeft) override {
+    return TDetector::estimateModuleSize(topLeft, topRight, bottomLeft) * 1.06f;
+  }
+};
+
+TEST(DetectorDimension, AnotherDimensionSamplesTheDrawnGrid) {
+  const TModuleGrid grid = QrGrid(6);
+  TRenderOptions options = FramedOptions(grid, 3.0);
+  options.rotation = 10.0;
+  const TRenderedSymbol rendered = RenderGrid(grid, options);
+  const TBitMatrix bits = qrlocate::Threshold(rendered.image);
+  TOverestimatingDetector detector(bits);
+  EXPECT_EQ(detector.detect(), nullptr);
+  EXPECT_EQ(detector.lastTransform(), nullptr);
+  ASSERT_EQ(detector.firstTriple().size(), 3u);
+  const TFinderPatternInfo info(detector.firstTriple());
+  EXPECT_EQ(detector.estimatedDimension(info), 39);
+
+  const auto result = detector.detectWithDimension(info, 41);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Mismatches(result->bits(), grid, false), 0);
+  // The grid sampled is the one lastTransform() maps: the top-left finder
+  // centre lands where it was drawn.
+  ASSERT_NE(detector.lastTransform(), nullptr);
+  float x = 3.5f;
+  float y = 3.5f;
+  detector.lastTransform()->transformPoint(x, y);
+  const TPointF drawn = rendered.placement.ModuleToImage(3.5, 3.5);
+  EXPECT_NEAR(x, drawn.x, 1.0);
+  EXPECT_NEAR(y, drawn.y, 1.0);
 }
 
 // ------------------------------------------------------ alignment search

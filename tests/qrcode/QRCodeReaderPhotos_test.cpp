@@ -64,6 +64,7 @@ struct TPhotoCase {
   std::string text;
   // Renders the picture the scan gets.
   std::function<TBitmap(const TModuleGrid &)> picture;
+  TQrEcc ecc = TQrEcc::Auto;
 };
 
 void PrintTo(const TPhotoCase &c, std::ostream *os) {
@@ -73,6 +74,7 @@ void PrintTo(const TPhotoCase &c, std::ostream *os) {
 TModuleGrid Encode(const TPhotoCase &c) {
   TEncodeOptions encode;
   encode.qrVersion = c.version;
+  encode.qrEcc = c.ecc;
   return EncodeSymbol(TSymbology::QrCode, c.text, encode);
 }
 
@@ -121,6 +123,22 @@ TBitmap DenseInFrame(const TModuleGrid &grid, double moduleSize, double blur, do
   return RenderGrid(grid, o).image;
 }
 
+// The window's crop of a small symbol out of focus: modules of 2 to 2.6
+// px, blurred by `blur` (pixels), grey ink on grey paper, some noise. The
+// binarizer's blocks turn single modules into noise even where the grid is
+// found; the modules' grey levels still tell them apart.
+TBitmap SmallOutOfFocus(const TModuleGrid &grid, double moduleSize, double rotation, double blur,
+                        std::uint32_t seed) {
+  TRenderOptions o = CameraFrameOptions(288, 288, seed);
+  o.moduleSize = moduleSize;
+  o.rotation = rotation;
+  o.blurSigma = blur;
+  o.noiseSigma = 4.0;
+  o.dark = Grey(60);
+  o.light = Grey(200);
+  return RenderGrid(grid, o).image;
+}
+
 const std::string kUrl = "https://example.com/desk?id=42";
 
 class QrPhoto : public ::testing::TestWithParam<TPhotoCase> {};
@@ -154,7 +172,25 @@ INSTANTIATE_TEST_SUITE_P(
         TPhotoCase{"Version36At3pxTurned", 36, randomLetters(1300, 36, true),
                    [](const TModuleGrid &g) { return DenseInFrame(g, 3.0, 0.7, 4.0); }},
         TPhotoCase{"Version25At2_5px", 25, randomLetters(700, 25, true),
-                   [](const TModuleGrid &g) { return DenseInFrame(g, 2.5, 0.5, 0.0); }}),
+                   [](const TModuleGrid &g) { return DenseInFrame(g, 2.5, 0.5, 0.0); }},
+        TPhotoCase{"Version2At2pxOutOfFocus", 2, "HARD-2",
+                   [](const TModuleGrid &g) { return SmallOutOfFocus(g, 2.0, 0.0, 1.0, 102); },
+                   TQrEcc::M},
+        TPhotoCase{"Version2At2_3pxTurnedOutOfFocus", 2, "HARD-32",
+                   [](const TModuleGrid &g) { return SmallOutOfFocus(g, 2.3, 33.0, 1.0, 132); },
+                   TQrEcc::M},
+        TPhotoCase{"Version4At2_3pxOutOfFocus", 4, "HARD-98",
+                   [](const TModuleGrid &g) { return SmallOutOfFocus(g, 2.3, 8.0, 1.0, 198); },
+                   TQrEcc::M},
+        TPhotoCase{"Version4At2_6pxOutOfFocus", 4, "HARD-113",
+                   [](const TModuleGrid &g) { return SmallOutOfFocus(g, 2.6, 0.0, 1.2, 213); },
+                   TQrEcc::L},
+        TPhotoCase{"Version6At2pxOutOfFocus", 6, "HARD-146",
+                   [](const TModuleGrid &g) { return SmallOutOfFocus(g, 2.0, 0.0, 1.0, 246); },
+                   TQrEcc::M},
+        TPhotoCase{"Version6At2_3pxTurnedOutOfFocus", 6, "HARD-176",
+                   [](const TModuleGrid &g) { return SmallOutOfFocus(g, 2.3, 33.0, 1.0, 276); },
+                   TQrEcc::M}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Clean, unrotated version 40 symbols of 2000 random lower-case letters and

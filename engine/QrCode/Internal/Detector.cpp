@@ -67,6 +67,8 @@ std::optional<TChordModuleSizes> chordModuleSizes(const Common::TPerspectiveTran
 
 TDetector::TDetector(const TBitMatrix &image) : FImage(&image) {}
 
+TDetector::~TDetector() = default;
+
 std::unique_ptr<TDetectorResult> TDetector::detect() {
   return detect(nullptr);
 }
@@ -160,6 +162,51 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatte
   }
   std::int32_t dimension = dimensionFromFinders(topLeft, topRight, bottomLeft, moduleSize);
   dimension = confirmDimension(topLeft, topRight, bottomLeft, dimension);
+  return sampleFromFinders(info, moduleSize, dimension);
+}
+
+std::int32_t TDetector::estimatedDimension(const TFinderPatternInfo &info) {
+  const IFinderPattern &topLeft = *info.topLeft();
+  const IFinderPattern &topRight = *info.topRight();
+  const IFinderPattern &bottomLeft = *info.bottomLeft();
+  const float moduleSize = estimateModuleSize(topLeft, topRight, bottomLeft);
+  if (!(moduleSize >= 1.0f)) {
+    return 0;
+  }
+  return confirmDimension(topLeft, topRight, bottomLeft,
+                          dimensionFromFinders(topLeft, topRight, bottomLeft, moduleSize));
+}
+
+std::unique_ptr<TDetectorResult> TDetector::detectWithDimension(const TFinderPatternInfo &info,
+                                                                std::int32_t dimension) {
+  const float moduleSize =
+      estimateModuleSize(*info.topLeft(), *info.topRight(), *info.bottomLeft());
+  if (!(moduleSize >= 1.0f)) {
+    return nullptr;
+  }
+  return sampleFromFinders(info, moduleSize, dimension);
+}
+
+std::vector<std::int32_t> TDetector::dimensionsNear(std::int32_t estimate) {
+  // An estimate of 3 mod 4 lies between two legal dimensions; otherwise the
+  // legal ones a version below and above.
+  const std::int32_t step = (estimate & 3) == 3 ? 2 : 4;
+  std::vector<std::int32_t> near;
+  for (const std::int32_t candidate : {estimate - step, estimate + step}) {
+    if (candidate >= 21 && candidate <= 177 && (candidate & 3) == 1) {
+      near.push_back(candidate);
+    }
+  }
+  return near;
+}
+
+std::unique_ptr<TDetectorResult> TDetector::sampleFromFinders(const TFinderPatternInfo &info,
+                                                              float moduleSize,
+                                                              std::int32_t dimension) {
+  const IFinderPattern &topLeft = *info.topLeft();
+  const IFinderPattern &topRight = *info.topRight();
+  const IFinderPattern &bottomLeft = *info.bottomLeft();
+  FLastTransform.reset();
   const TVersion *provisionalVersion = TVersion::getProvisionalVersionForDimension(dimension);
   if (provisionalVersion == nullptr) {
     return nullptr;
@@ -251,9 +298,9 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatte
   }
 
   std::unique_ptr<TBitMatrix> bits;
+  std::unique_ptr<Common::TPerspectiveTransform> transform;
   if (alignment) {
-    const auto transform =
-        buildTransform(topLeft, topRight, bottomLeft, alignment.get(), dimension);
+    transform = buildTransform(topLeft, topRight, bottomLeft, alignment.get(), dimension);
     bits = Common::sampleGrid(*FImage, dimension, dimension, *transform);
     if (!bits) {
       // Something else was taken for the alignment pattern and pulled the
@@ -262,14 +309,14 @@ std::unique_ptr<TDetectorResult> TDetector::detectFromFinders(const TFinderPatte
     }
   }
   if (!alignment) {
-    const auto transform = anchored
-                               ? std::move(anchored)
-                               : buildTransform(topLeft, topRight, bottomLeft, nullptr, dimension);
+    transform = anchored ? std::move(anchored)
+                         : buildTransform(topLeft, topRight, bottomLeft, nullptr, dimension);
     bits = Common::sampleGrid(*FImage, dimension, dimension, *transform);
   }
   if (!bits) {
     return nullptr;
   }
+  FLastTransform = std::move(transform);
   TResultPointArray points = {info.bottomLeft(), info.topLeft(), info.topRight()};
   if (alignment) {
     points.push_back(alignment);

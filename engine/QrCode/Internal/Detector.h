@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ruvqr::Common {
 class TPerspectiveTransform;
@@ -28,7 +29,7 @@ class TDetector {
 public:
   // The image is borrowed and must outlive the detector.
   explicit TDetector(const TBitMatrix &image);
-  virtual ~TDetector() = default;
+  virtual ~TDetector();
   TDetector(const TDetector &) = delete;
   TDetector &operator=(const TDetector &) = delete;
 
@@ -76,6 +77,22 @@ public:
                                    const IResultPoint &bottomLeft);
   // Samples the symbol that the three finder patterns locate, or nullptr.
   virtual std::unique_ptr<TDetectorResult> detectFromFinders(const TFinderPatternInfo &info);
+  // The dimension detectFromFinders() samples for these patterns (0 when
+  // their module size cannot be measured).
+  std::int32_t estimatedDimension(const TFinderPatternInfo &info);
+  // The same symbol sampled as a grid of `dimension` modules instead of the
+  // estimated one, or nullptr.
+  std::unique_ptr<TDetectorResult> detectWithDimension(const TFinderPatternInfo &info,
+                                                       std::int32_t dimension);
+  // The legal dimensions next to an estimate, nearest first: the two either
+  // side of an estimate that lies between two (3 mod 4), else those a
+  // version below and above.
+  static std::vector<std::int32_t> dimensionsNear(std::int32_t estimate);
+  // The map from module coordinates to the image of the grid last sampled
+  // (by detect, detectFromFinders or detectWithDimension), nullptr when the
+  // last sampling gave nothing. Module (x, y) has its centre at
+  // (x + 0.5, y + 0.5).
+  const Common::TPerspectiveTransform *lastTransform() const { return FLastTransform.get(); }
 
   // Modules across the symbol: the centre distances in modules (nearest,
   // halves to even), averaged, plus 7, moved to 1 mod 4 when it is even.
@@ -113,7 +130,10 @@ protected:
                                                        float columnModuleSize);
 
 private:
+  std::unique_ptr<TDetectorResult> sampleFromFinders(const TFinderPatternInfo &info,
+                                                     float moduleSize, std::int32_t dimension);
   TFinderPatternArray FFirstTriple;
+  std::unique_ptr<Common::TPerspectiveTransform> FLastTransform;
   // The dimension the version-information blocks state, when they are
   // readable and near the estimate; otherwise the estimate unchanged.
   std::int32_t confirmDimension(const IResultPoint &topLeft, const IResultPoint &topRight,
