@@ -4,6 +4,7 @@
 #include "Common/PerspectiveTransform.h"
 #include "Datamatrix/Internal/DarkAreas.h"
 #include "Datamatrix/Internal/DarkView.h"
+#include "Datamatrix/Internal/FittedOutline.h"
 #include "Datamatrix/Internal/TracedL.h"
 #include "Datamatrix/Internal/Version.h"
 
@@ -304,6 +305,17 @@ double solidShare(const TView &image, const TPointD &a, const TPointD &b, const 
   return static_cast<double>(dark) / total;
 }
 
+// Where an L's outline comes from: the area's outline, two of whose sides
+// are dark all along; the same L with the two other sides (the clock
+// tracks') fitted to the image (FittedOutline.h); or arms traced one by one
+// (TracedL.h).
+enum class TLSource { WholeSides, Fitted, Traced };
+
+// The clock tracks seen through a fitted outline must match this well:
+// its corners were found in the image, so a symbol's tracks match well,
+// and this second look at an L should not find sizes in chance matches.
+constexpr double minFittedBorderMatch = 0.7;
+
 // Ls traced per area without a side dark all along, at most.
 constexpr std::size_t maxTracedPerArea = 2;
 // The clock tracks seen from a traced L must match this well: the L was
@@ -565,11 +577,13 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
     }
 
   // Grids are offered while fewer than `limit` were: maxCount for the Ls
-  // found on whole sides, maxTraced more for the traced ones.
+  // found on whole sides, as many again for the same Ls fitted,
+  // maxTraced more for the traced ones.
   std::size_t limit = maxCount;
   bool exhausted = false;
   // Sizes, grids and refined outlines for the L at `lOutline[lCorner]`.
-  const auto offerL = [&](const std::array<TPointD, 4> &lOutline, int lCorner, bool traced) {
+  const auto offerL = [&](const std::array<TPointD, 4> &lOutline, int lCorner, TLSource source) {
+    const bool traced = source == TLSource::Traced;
     // Name the corners: bottom-left joins the L; going on from it,
     // bottom-right then top-right then top-left must turn as an unmirrored
     // symbol does.
@@ -586,8 +600,12 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
     const std::array<TPointD, 2> topRightOptions{opposite,
                                                  TPointD{topLeft.x + bottomRight.x - bottomLeft.x,
                                                          topLeft.y + bottomRight.y - bottomLeft.y}};
-    // A traced L's outline is a parallelogram already: one option.
-    const std::size_t optionCount = traced ? 1 : 2;
+    // A traced L's outline is a parallelogram already, a fitted one has its
+    // own corner: one option.
+    const std::size_t optionCount = source == TLSource::WholeSides ? 2 : 1;
+    const double minMatch = source == TLSource::WholeSides ? minBorderMatch
+                            : traced                       ? minTracedBorderMatch
+                                                           : minFittedBorderMatch;
 
     const double widthPixels =
         std::hypot(bottomRight.x - bottomLeft.x, bottomRight.y - bottomLeft.y);
@@ -618,7 +636,7 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
       for (std::size_t option = 0; option < optionCount; ++option) {
         const double score =
             borderMatch(image, *transformFor(version, topRightOptions[option]), columns, rows);
-        if (score >= (traced ? minTracedBorderMatch : minBorderMatch))
+        if (score >= minMatch)
           sizes.push_back({&version, score, option});
       }
     }
@@ -730,6 +748,10 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
   // Rectangles along the hull of each area whose whole-side L (if any) gave
   // no symbol, for tracing an L afterwards.
   std::vector<std::vector<std::array<TPointD, 4>>> unread(order.size());
+  // The whole-side L of each area that gave no symbol (its outline and
+  // corner), for fitting its sides afterwards.
+  std::vector<std::pair<std::array<TPointD, 4>, int>> unreadL;
+  std::vector<std::size_t> unreadLArea;
   for (std::size_t n = 0; n < order.size(); ++n) {
     // Past the count, only the rectangles are wanted, for the tracing.
     const bool offering = !exhausted && offered < maxCount;
@@ -827,9 +849,13 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
 
     TCandidateAnswer answer = TCandidateAnswer::NextGrid;
     if (bestCorner >= 0)
-      answer = offerL(corner, bestCorner, false);
+      answer = offerL(corner, bestCorner, TLSource::WholeSides);
     if (answer == TCandidateAnswer::Stop && !exhausted)
       return offered;
+    if (answer == TCandidateAnswer::NextGrid && bestCorner >= 0) {
+      unreadL.emplace_back(corner, bestCorner);
+      unreadLArea.push_back(n);
+    }
     if (answer == TCandidateAnswer::NextGrid && !FgrowDark && maxTraced > 0)
       for (std::size_t o = 0; o < outlines.size(); o += 2) {
         const std::array<TPointD, 4> &rectangle = outlines[o].first;
@@ -838,6 +864,27 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
             }))
           unread[n].push_back(rectangle);
       }
+  }
+
+  // Ls found on whole sides whose grids gave no symbol: the same L with its
+  // clock tracks' sides fitted to the image, which finds the far corner
+  // where the outline misses it (clock-track modules apart from the area,
+  // perspective). After every area's own look, so that it takes no grid
+  // from them, with a budget of its own.
+  limit = offered + maxCount;
+  exhausted = false;
+  for (std::size_t i = 0; i < unreadL.size() && !exhausted; ++i) {
+    const std::array<TPointD, 4> &lOutline = unreadL[i].first;
+    const auto c = static_cast<std::size_t>(unreadL[i].second);
+    const auto fitted =
+        fittedOutline(image, lOutline[c], lOutline[(c + 3) % 4], lOutline[(c + 1) % 4]);
+    if (!fitted)
+      continue;
+    const TCandidateAnswer answer = offerL(*fitted, 0, TLSource::Fitted);
+    if (answer == TCandidateAnswer::Stop && !exhausted)
+      return offered;
+    if (answer == TCandidateAnswer::AreaRead)
+      unread[unreadLArea[i]].clear();
   }
 
   // Areas with no side dark all along, or none that gave a symbol, may be
@@ -867,7 +914,7 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
                       [&](const TTracedL &t) { return sameL(t.outline, l.outline); }))
         continue;
       tried.push_back(l);
-      answer = offerL(l.outline, 0, true);
+      answer = offerL(l.outline, 0, TLSource::Traced);
     }
     if (answer == TCandidateAnswer::Stop)
       break;
