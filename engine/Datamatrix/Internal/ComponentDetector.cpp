@@ -540,6 +540,12 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
     const int h = a.bottom - a.top + 1;
     if (w < minExtent || h < minExtent || a.pixels < minPixels)
       continue;
+    // Grown pixels join small symbols broken apart; an area of them that
+    // reaches all four edges of the picture is the ground around everything
+    // else (the light pixels of a light picture), whose frame edges would
+    // pass for an L.
+    if (FgrowDark && w == Fimage->width() && h == Fimage->height())
+      continue;
     // Dark modules cover roughly half of a symbol.
     const double fill = static_cast<double>(a.pixels) / (static_cast<double>(w) * h);
     if (fill < 0.15)
