@@ -11,6 +11,16 @@ struct TPointD {
   double y;
 };
 
+inline TPointD plus(const TPointD &a, const TPointD &b) {
+  return {a.x + b.x, a.y + b.y};
+}
+inline TPointD scaled(const TPointD &p, double f) {
+  return {p.x * f, p.y * f};
+}
+inline double dot(const TPointD &a, const TPointD &b) {
+  return a.x * b.x + a.y * b.y;
+}
+
 // The cross product of a - o and b - o: its sign tells which way the path
 // o, a, b turns.
 inline double cross(const TPointD &o, const TPointD &a, const TPointD &b) {

@@ -73,16 +73,6 @@ bool refit(const std::vector<TEdgePoint> &points, double tolerance, double &offs
   return true;
 }
 
-TPointD plus(const TPointD &a, const TPointD &b) {
-  return {a.x + b.x, a.y + b.y};
-}
-TPointD scaled(const TPointD &p, double f) {
-  return {p.x * f, p.y * f};
-}
-double dot(const TPointD &a, const TPointD &b) {
-  return a.x * b.x + a.y * b.y;
-}
-
 // The unit normal of the unit vector `along` that points away from
 // `inside` (a direction into the symbol).
 TPointD outwardNormal(const TPointD &along, const TPointD &inside) {

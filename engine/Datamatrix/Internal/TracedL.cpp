@@ -30,13 +30,6 @@ constexpr double maxInnerDarkShare = 0.85;
 // How many pixels inwards from a stretch's end the corner may lie.
 constexpr int maxCornerShift = 4;
 
-TPointD scaled(const TPointD &p, double f) {
-  return {p.x * f, p.y * f};
-}
-TPointD plus(const TPointD &a, const TPointD &b) {
-  return {a.x + b.x, a.y + b.y};
-}
-
 // Share of dark pixels on the `length` pixels from `from` along the unit
 // `direction`, moved by `offset`.
 double darkShare(const TView &image, const TPointD &from, const TPointD &direction, double length,
