@@ -8,8 +8,10 @@ namespace ruvqr::Datamatrix::Internal {
 
 namespace {
 
-// Room for the runs of a typical picture, so that the list rarely grows.
-constexpr std::size_t expectedRunsPerRow = 16;
+// Room for the runs of a busy picture (printed text, texture), so that the
+// list rarely grows: growing copies it, and a list that large comes fresh
+// from the system each time.
+constexpr std::size_t expectedRunsPerRow = 32;
 
 // The root of i's set, halving the path on the way.
 int findRoot(int *parent, int i) {
@@ -114,50 +116,48 @@ void darkAreas(const std::vector<TRun> &runs, std::vector<int> &areaOf,
   if (count == 0)
     return;
   const TRun *const run = runs.data();
-  // First the union-find parents: a run joins the area of the first run
-  // above that touches it; a second area touching it is merged into that
-  // one, the smaller index winning.
+  // First the union-find parents, a row at a time: a run joins the area of
+  // the first run above that touches it; a second area touching it is
+  // merged into that one, the smaller index winning.
   int *const parent = areaOf.data();
-  int rowY = run[0].y;
-  int rowStart = 0;
-  int previousStart = 0;
-  int previousEnd = 0; // runs of the row above: [previousStart, previousEnd)
-  int j = 0;
-  for (int k = 0; k < count; ++k) {
-    const TRun &here = run[k];
-    if (here.y != rowY) {
-      if (here.y == rowY + 1) {
-        previousStart = rowStart;
-        previousEnd = k;
-      } else {
-        previousStart = previousEnd = k; // no row right above
+  int aboveStart = 0;
+  int aboveEnd = 0; // runs of the row right above: [aboveStart, aboveEnd)
+  int k = 0;
+  while (k < count) {
+    const int y = run[k].y;
+    const int rowStart = k;
+    // Runs above that end left of a run end left of the runs after it too.
+    int j = aboveStart;
+    for (; k < count && run[k].y == y; ++k) {
+      const int left = run[k].x0 - 1;
+      const int right = run[k].x1 + 1;
+      while (j < aboveEnd && run[j].x1 < left)
+        ++j;
+      int root = k;
+      if (j < aboveEnd && run[j].x0 <= right) {
+        root = findRoot(parent, j);
+        for (int m = j + 1; m < aboveEnd && run[m].x0 <= right; ++m) {
+          const int other = findRoot(parent, m);
+          if (other < root) {
+            parent[root] = other;
+            root = other;
+          } else if (other > root) {
+            parent[other] = root;
+          }
+        }
       }
-      j = previousStart;
-      rowStart = k;
-      rowY = here.y;
+      parent[k] = root;
     }
-    // Runs above that end left of this one end left of the next ones too.
-    while (j < previousEnd && run[j].x1 < here.x0 - 1)
-      ++j;
-    int root = k;
-    for (int m = j; m < previousEnd && run[m].x0 <= here.x1 + 1; ++m) {
-      const int other = findRoot(parent, m);
-      if (root == k) {
-        root = other;
-      } else if (other != root) {
-        const int low = std::min(other, root);
-        parent[std::max(other, root)] = low;
-        root = low;
-      }
-    }
-    parent[k] = root;
+    // The next row has this one right above it, or no row at all.
+    aboveStart = k < count && run[k].y == y + 1 ? rowStart : k;
+    aboveEnd = k;
   }
 
   // Every parent comes before its child and an area's root is its first
   // run: in one pass in run order, each parent's entry already holds its
   // area when the child is met.
   boxes.reserve(static_cast<std::size_t>(count) / 8 + 1);
-  for (int k = 0; k < count; ++k) {
+  for (k = 0; k < count; ++k) {
     const TRun &here = run[k];
     const int p = parent[k];
     if (p == k) {
