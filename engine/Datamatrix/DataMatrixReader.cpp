@@ -113,7 +113,7 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
     // the same search for light symbols on a dark ground (laser marks on
     // dark metal).
     const Internal::TComponentDetector darkSymbols(*blackMatrix, false, false);
-    const Internal::TComponentDetector lightSymbols(*blackMatrix, true, false);
+    const Internal::TComponentDetector lightSymbols(*blackMatrix, true, false, &darkSymbols);
     if (!decoderResult)
       decoderResult = decodeComponents(darkSymbols, points);
     if (!decoderResult)
@@ -193,9 +193,14 @@ TReadResults TDataMatrixReader::decodeMultiple(TBinaryBitmap &image, const TDeco
   // by the same scans that look at grown dark pixels.
   const bool trace = HasHint(hints, TDecodeHintType::TRY_HARDER) &&
                      !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
-  for (const bool growDark : {false, true})
+  for (const bool growDark : {false, true}) {
+    // The dark view's detector is kept while the light view's looks: the
+    // light runs are the gaps between the dark ones.
+    std::unique_ptr<Internal::TComponentDetector> darkView;
     for (const bool lightOnDark : {false, true}) {
-      Internal::TComponentDetector componentDetector(*blackMatrix, lightOnDark, growDark);
+      auto detector = std::make_unique<Internal::TComponentDetector>(*blackMatrix, lightOnDark,
+                                                                     growDark, darkView.get());
+      Internal::TComponentDetector &componentDetector = *detector;
       // An area centred in a symbol read already (here, or by an earlier
       // look at the picture) is that symbol again, or a part of it: it is
       // not looked at.
@@ -227,7 +232,10 @@ TReadResults TDataMatrixReader::decodeMultiple(TBinaryBitmap &image, const TDeco
             return Internal::TCandidateAnswer::AreaRead;
           },
           trace && !growDark ? maxTracedCandidatesEach : 0);
+      if (!lightOnDark)
+        darkView = std::move(detector);
     }
+  }
   return results;
 }
 

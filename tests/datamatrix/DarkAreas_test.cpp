@@ -172,6 +172,29 @@ TEST_P(DmDarkAreas, MatchAFloodFillInEveryView) {
       SCOPED_TRACE("invert " + std::to_string(invert) + ", grow " + std::to_string(grow));
       ExpectSameAsFloodFill(TView{&image, invert}, grow);
     }
+  // Either view from the gaps between the other view's runs: the same runs
+  // and areas as from the pixels.
+  for (const bool invert : {false, true}) {
+    SCOPED_TRACE("from the gaps, invert " + std::to_string(invert));
+    const TLabelledAreas opposite = labelledAreas(TView{&image, !invert}, false);
+    const TLabelledAreas direct = labelledAreas(TView{&image, invert}, false);
+    const TLabelledAreas fromGaps = labelledAreas(TView{&image, invert}, false, &opposite.runs);
+    ASSERT_EQ(fromGaps.runs.size(), direct.runs.size());
+    for (std::size_t k = 0; k < direct.runs.size(); ++k) {
+      const TRun &a = fromGaps.runs[k];
+      const TRun &b = direct.runs[k];
+      ASSERT_TRUE(a.y == b.y && a.x0 == b.x0 && a.x1 == b.x1) << "run " << k;
+    }
+    EXPECT_EQ(fromGaps.areaOf, direct.areaOf);
+    ASSERT_EQ(fromGaps.boxes.size(), direct.boxes.size());
+    for (std::size_t a = 0; a < direct.boxes.size(); ++a) {
+      const TAreaBox &x = fromGaps.boxes[a];
+      const TAreaBox &y = direct.boxes[a];
+      EXPECT_TRUE(x.pixels == y.pixels && x.left == y.left && x.top == y.top &&
+                  x.right == y.right && x.bottom == y.bottom)
+          << "area " << a;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

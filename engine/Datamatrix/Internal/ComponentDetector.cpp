@@ -511,8 +511,9 @@ std::array<TPointD, 4> refinedOutline(const TView &image, std::array<TPointD, 4>
 
 } // namespace
 
-TComponentDetector::TComponentDetector(const TBitMatrix &image, bool lightOnDark, bool growDark)
-    : Fimage(&image), FlightOnDark(lightOnDark), FgrowDark(growDark) {}
+TComponentDetector::TComponentDetector(const TBitMatrix &image, bool lightOnDark, bool growDark,
+                                       const TComponentDetector *opposite)
+    : Fimage(&image), FlightOnDark(lightOnDark), FgrowDark(growDark), Fopposite(opposite) {}
 
 TComponentDetector::~TComponentDetector() = default;
 
@@ -523,8 +524,15 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
   const TView image{Fimage, FlightOnDark};
   // The picture's dark areas are found once per detector: a second visit
   // (the traced Ls after other searches) uses them again.
-  if (!Fareas)
-    Fareas = std::make_unique<TLabelledAreas>(labelledAreas(image, FgrowDark));
+  if (!Fareas) {
+    // The other polarity's runs of the same plain picture, when found
+    // already: this view's runs are their gaps.
+    const bool oppositeKnown = Fopposite != nullptr && Fopposite->Fareas &&
+                               Fopposite->Fimage == Fimage && !Fopposite->FgrowDark &&
+                               !FgrowDark && Fopposite->FlightOnDark != FlightOnDark;
+    Fareas = std::make_unique<TLabelledAreas>(
+        labelledAreas(image, FgrowDark, oppositeKnown ? &Fopposite->Fareas->runs : nullptr));
+  }
   const std::vector<TRun> &runs = Fareas->runs;
   const std::vector<int> &areaOf = Fareas->areaOf;
   const std::vector<TAreaBox> &boxes = Fareas->boxes;

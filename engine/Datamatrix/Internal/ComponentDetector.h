@@ -42,8 +42,11 @@ public:
   // each way (small symbols whose modules noise and blur have broken apart
   // still form one area); the outlines are moved back by that pixel, and
   // the L, the clock tracks and the modules are read from the image itself.
+  // `opposite` (borrowed, may be null) is a detector of the other polarity
+  // on the same image: when it has found its areas first, a plain search
+  // takes its runs from the gaps between the opposite one's.
   explicit TComponentDetector(const TBitMatrix &image, bool lightOnDark = false,
-                              bool growDark = false);
+                              bool growDark = false, const TComponentDetector *opposite = nullptr);
   ~TComponentDetector();
   TComponentDetector(const TComponentDetector &) = delete;
   TComponentDetector &operator=(const TComponentDetector &) = delete;
@@ -79,6 +82,7 @@ private:
   const TBitMatrix *Fimage;
   bool FlightOnDark;
   bool FgrowDark;
+  const TComponentDetector *Fopposite;
   // The picture's dark areas, found at the first visit and kept for later
   // ones.
   mutable std::unique_ptr<TLabelledAreas> Fareas;

@@ -175,12 +175,33 @@ void darkAreas(const std::vector<TRun> &runs, std::vector<int> &areaOf,
   }
 }
 
-TLabelledAreas labelledAreas(const TView &view, bool grow) {
+void gapRuns(const std::vector<TRun> &runs, int width, int height, std::vector<TRun> &gaps) {
+  gaps.clear();
+  if (width <= 0 || height <= 0)
+    return;
+  gaps.reserve(runs.size() + static_cast<std::size_t>(height));
+  const TRun *run = runs.data();
+  const TRun *const end = run + runs.size();
+  for (int y = 0; y < height; ++y) {
+    int x = 0; // the first pixel not yet covered in row y
+    for (; run != end && run->y == y; ++run) {
+      if (run->x0 > x)
+        gaps.push_back({y, x, run->x0 - 1});
+      x = run->x1 + 1;
+    }
+    if (x < width)
+      gaps.push_back({y, x, width - 1});
+  }
+}
+
+TLabelledAreas labelledAreas(const TView &view, bool grow, const std::vector<TRun> *oppositeRuns) {
   TLabelledAreas areas;
   const TBitMatrix &image = *view.image;
   if (grow) {
     const std::vector<std::uint32_t> grown = grownDark(view);
     darkRuns(grown.data(), image.width(), image.height(), image.rowSize(), false, areas.runs);
+  } else if (oppositeRuns != nullptr) {
+    gapRuns(*oppositeRuns, image.width(), image.height(), areas.runs);
   } else {
     darkRuns(image.Bits().data(), image.width(), image.height(), image.rowSize(), view.invert,
              areas.runs);

@@ -3,8 +3,8 @@
 // dark runs of each row, and the areas that runs of consecutive rows make
 // where they touch (diagonally too). The connected-area search labels every
 // picture it looks at up to four times (dark and light, plain and grown), so
-// this is written for speed: a word of 32 pixels at a time for the runs, one
-// sweep over the runs for the areas.
+// this is written for speed: a word of 32 pixels at a time for the runs (or
+// the gaps of the other view's runs), one sweep over the runs for the areas.
 
 #include "Datamatrix/Internal/DarkView.h"
 
@@ -52,7 +52,17 @@ std::vector<std::uint32_t> grownDark(const TView &view);
 void darkAreas(const std::vector<TRun> &runs, std::vector<int> &areaOf,
                std::vector<TAreaBox> &boxes);
 
-// The view's dark areas, or those of its grown dark pixels.
-TLabelledAreas labelledAreas(const TView &view, bool grow);
+// The runs of the pixels that `runs` (as darkRuns gives them for a picture
+// `width` x `height`) leave out, in the same order: a picture's light runs
+// from its dark ones, at a fraction of the cost of a second look at its
+// pixels.
+void gapRuns(const std::vector<TRun> &runs, int width, int height, std::vector<TRun> &gaps);
+
+// The view's dark areas, or those of its grown dark pixels. `oppositeRuns`,
+// when given, are the runs of the other view of the same picture (light
+// where this view sees dark): a plain view then takes its runs from their
+// gaps.
+TLabelledAreas labelledAreas(const TView &view, bool grow,
+                             const std::vector<TRun> *oppositeRuns = nullptr);
 
 } // namespace ruvqr::Datamatrix::Internal
