@@ -29,6 +29,10 @@ public:
   // The whole image, black = set, or nullptr when this binarizer cannot make
   // one for the source. Owned by the binarizer; computed once.
   virtual const TBitMatrix *BlackMatrix() = 0;
+  // Whether areas of little contrast come out white whatever their grey
+  // level: a light symbol on a dark ground then runs into its ground, and
+  // only dark symbols stand apart from theirs.
+  virtual bool WhitensFlatAreas() const { return false; }
   // A new binarizer of the same class over another source.
   virtual std::shared_ptr<TBinarizer>
   createBinarizer(std::shared_ptr<TLuminanceSource> source) const = 0;

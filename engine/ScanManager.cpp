@@ -3,6 +3,7 @@
 #include "DownscaledLuminanceSource.h"
 #include "HybridBinarizer.h"
 #include "LocalAverageBinarizer.h"
+#include "LocalExtremesBinarizer.h"
 #include "RGBLuminanceSource.h"
 #include "StructuredAppendJoin.h"
 #include "SymbolOutline.h"
@@ -82,7 +83,11 @@ std::unique_ptr<TReadResult> TScanManager::Scan(TBitmap &pBitmapForScan) {
   }
   // Pale or unevenly lit symbols: the full-size image once more with
   // thresholds that follow the local mean.
-  return decodeSource(source, 1, TPassBinarizer::LocalAverage);
+  if (auto result = decodeSource(source, 1, TPassBinarizer::LocalAverage))
+    return result;
+  // Small, soft symbols whose thin light lines the block thresholds lose:
+  // thresholds in the middle of the local extremes.
+  return decodeSource(source, 1, TPassBinarizer::LocalExtremes);
 }
 
 std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(TBitmap &pBitmapForScan) {
@@ -126,6 +131,7 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(TBitmap &pBitmap
       collectShiftedDataMatrix(source, half, 0, found, error);
       collectShiftedDataMatrix(source, 0, half, found, error);
     }
+    collectSource(source, 1, TPassBinarizer::LocalExtremes, found, error);
   }
   error.RaiseIfNothingFound(found.empty());
   // Reads of a part of a longer symbol beside them go (decided for all
@@ -353,9 +359,15 @@ void TScanManager::collectShiftedDataMatrix(const std::shared_ptr<TLuminanceSour
 
 std::shared_ptr<TBinarizer> TScanManager::makeBinarizer(std::shared_ptr<TLuminanceSource> source,
                                                         TPassBinarizer binarizer) {
-  if (binarizer == TPassBinarizer::Hybrid)
+  switch (binarizer) {
+  case TPassBinarizer::Hybrid:
     return std::make_shared<THybridBinarizer>(std::move(source));
-  return std::make_shared<TLocalAverageBinarizer>(std::move(source));
+  case TPassBinarizer::LocalAverage:
+    return std::make_shared<TLocalAverageBinarizer>(std::move(source));
+  case TPassBinarizer::LocalExtremes:
+    break;
+  }
+  return std::make_shared<TLocalExtremesBinarizer>(std::move(source));
 }
 
 bool TScanManager::retriesEnabled() const {

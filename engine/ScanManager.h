@@ -100,7 +100,7 @@ public:
   const TMultiFormatReader &multiFormatReader() const { return *FMultiFormatReader; }
 
 private:
-  enum class TPassBinarizer { Hybrid, LocalAverage };
+  enum class TPassBinarizer { Hybrid, LocalAverage, LocalExtremes };
   // One pass over a source (and its inverted view when inversion is on);
   // `factor` scales the points found back to the bitmap's coordinates.
   std::unique_ptr<TReadResult> decodeSource(const std::shared_ptr<TLuminanceSource> &source,

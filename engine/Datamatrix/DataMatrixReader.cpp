@@ -116,7 +116,10 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
     const Internal::TComponentDetector lightSymbols(*blackMatrix, true, false, &darkSymbols);
     if (!decoderResult)
       decoderResult = decodeComponents(darkSymbols, points);
-    if (!decoderResult)
+    // Light symbols stand apart from their ground only where the binarizer
+    // keeps a flat dark ground dark.
+    const bool lightSymbolsShow = !image.Binarizer()->WhitensFlatAreas();
+    if (!decoderResult && lightSymbolsShow)
       decoderResult = decodeComponents(lightSymbols, points);
     if (!decoderResult && HasHint(hints, TDecodeHintType::TRY_HARDER) &&
         !HasHint(hints, TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION)) {
@@ -134,7 +137,7 @@ std::unique_ptr<TReadResult> TDataMatrixReader::decode(TBinaryBitmap &image,
       // ones.
       if (!decoderResult)
         decoderResult = decodeComponents(darkSymbols, points, true);
-      if (!decoderResult)
+      if (!decoderResult && lightSymbolsShow)
         decoderResult = decodeComponents(lightSymbols, points, true);
     }
   }
@@ -198,6 +201,8 @@ TReadResults TDataMatrixReader::decodeMultiple(TBinaryBitmap &image, const TDeco
     // light runs are the gaps between the dark ones.
     std::unique_ptr<Internal::TComponentDetector> darkView;
     for (const bool lightOnDark : {false, true}) {
+      if (lightOnDark && image.Binarizer()->WhitensFlatAreas())
+        continue; // light symbols run into their ground there
       auto detector = std::make_unique<Internal::TComponentDetector>(*blackMatrix, lightOnDark,
                                                                      growDark, darkView.get());
       Internal::TComponentDetector &componentDetector = *detector;

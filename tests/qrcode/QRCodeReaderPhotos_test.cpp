@@ -1,7 +1,7 @@
 // QR symbols as cameras show them on a desk: held close (modules larger than
 // the binarizer's neighbourhood), in hard shadow, over-exposed, dense high
-// versions, several symbols in one picture; and frames that must give no
-// text. Every case is scanned through TScanManager with the hints the
+// versions, small and out of focus (alone or among print), several symbols
+// in one picture; and frames that must give no text. Every case is scanned through TScanManager with the hints the
 // window uses.
 
 #include "CameraFrame.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -139,6 +140,56 @@ TBitmap SmallOutOfFocus(const TModuleGrid &grid, double moduleSize, double rotat
   return RenderGrid(grid, o).image;
 }
 
+// Whether (x, y) lies inside the quadrilateral `q` (corners in order).
+bool InsideQuad(const std::array<TPointF, 4> &q, double x, double y) {
+  bool allLeft = true;
+  bool allRight = true;
+  for (std::size_t i = 0; i < 4; ++i) {
+    const TPointF &a = q[i];
+    const TPointF &b = q[(i + 1) % 4];
+    const double cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+    allLeft = allLeft && cross >= 0.0;
+    allRight = allRight && cross <= 0.0;
+  }
+  return allLeft || allRight;
+}
+
+// The window's crop of a small symbol printed among text on a label, with
+// a quiet zone of one module, out of focus: lines of letter strokes all
+// around it. The dense dark modules and the print pull the block
+// binarizers' thresholds above the light rings of the finder patterns,
+// which the blur has dimmed.
+TBitmap SmallAmongPrint(const TModuleGrid &grid, double moduleSize, double rotation, double blur,
+                        std::uint32_t seed) {
+  TRenderOptions o = CameraFrameOptions(288, 288, seed);
+  o.moduleSize = moduleSize;
+  o.rotation = rotation;
+  o.quietZone = 1;
+  o.background = Grey(192);
+  o.light = Grey(192);
+  o.dark = Grey(36);
+  o.blurSigma = 0.0; // after the print
+  o.noiseSigma = 0.0;
+  TRenderedSymbol rendered = RenderGrid(grid, o);
+  TBitmap &image = rendered.image;
+  const std::array<TPointF, 4> &keepOut = rendered.placement.quietZoneCorners;
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> strokeWidth(1, 2);
+  std::uniform_int_distribution<int> gap(2, 4);
+  for (int line = 2; line + 7 < image.Height(); line += 10)
+    for (int x = 1; x + 2 < image.Width(); x += strokeWidth(rng) + gap(rng)) {
+      const int width = strokeWidth(rng);
+      const int top = line + (rng() % 3 == 0 ? 2 : 0);
+      for (int y = top; y < line + 7; ++y)
+        for (int dx = 0; dx < width; ++dx)
+          if (!InsideQuad(keepOut, x + dx + 0.5, y + 0.5))
+            image.SetPixel(x + dx, y, Grey(36));
+    }
+  BlurBitmap(image, blur);
+  AddNoise(image, 3.0, seed);
+  return image;
+}
+
 const std::string kUrl = "https://example.com/desk?id=42";
 
 class QrPhoto : public ::testing::TestWithParam<TPhotoCase> {};
@@ -190,7 +241,15 @@ INSTANTIATE_TEST_SUITE_P(
                    TQrEcc::M},
         TPhotoCase{"Version6At2_3pxTurnedOutOfFocus", 6, "HARD-176",
                    [](const TModuleGrid &g) { return SmallOutOfFocus(g, 2.3, 33.0, 1.0, 276); },
-                   TQrEcc::M}),
+                   TQrEcc::M},
+        TPhotoCase{"Version3At2_4pxAmongPrint", 3, "LOT 035512 EXP 2067-10 SN 5QC",
+                   [](const TModuleGrid &g) { return SmallAmongPrint(g, 2.4, -8.0, 1.2, 301); }},
+        TPhotoCase{"Version4At2_4pxTurnedAmongPrint", 4, kUrl,
+                   [](const TModuleGrid &g) { return SmallAmongPrint(g, 2.4, 30.0, 1.2, 302); }},
+        TPhotoCase{"Version2At2_2pxAmongPrint", 2, "LOT 0815 EXP 2031",
+                   [](const TModuleGrid &g) { return SmallAmongPrint(g, 2.2, 5.0, 1.1, 303); }},
+        TPhotoCase{"Version5At2_6pxAmongPrint", 5, kUrl + "&batch=0815",
+                   [](const TModuleGrid &g) { return SmallAmongPrint(g, 2.6, -15.0, 1.2, 304); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Clean, unrotated version 40 symbols of 2000 random lower-case letters and

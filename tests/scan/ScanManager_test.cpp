@@ -6,6 +6,7 @@
 #include "CameraFrame.h"
 #include "HybridBinarizer.h"
 #include "LocalAverageBinarizer.h"
+#include "LocalExtremesBinarizer.h"
 #include "ScanManager.h"
 #include "SymbolRenderer.h"
 
@@ -23,7 +24,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using namespace ruvqr::testsupport;
 
-// Records every image it is given ("hybrid 300x200", "average 300x200")
+// Records every image it is given ("hybrid 300x200", "average 300x200",
+// "extremes 300x200")
 // and reports a result, with a point at the image's centre, once the image
 // is at most `findAtWidth` pixels wide (never when 0).
 class TRecordingReader : public IReader {
@@ -34,8 +36,10 @@ public:
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, const TDecodeHints *hints) override {
     const bool average =
         std::dynamic_pointer_cast<TLocalAverageBinarizer>(image.Binarizer()) != nullptr;
-    FLog->push_back(std::string(average ? "average " : "hybrid ") + std::to_string(image.Width()) +
-                    "x" + std::to_string(image.Height()));
+    const bool extremes =
+        std::dynamic_pointer_cast<TLocalExtremesBinarizer>(image.Binarizer()) != nullptr;
+    FLog->push_back(std::string(average ? "average " : extremes ? "extremes " : "hybrid ") +
+                    std::to_string(image.Width()) + "x" + std::to_string(image.Height()));
     const auto centre = TResultPointHelpers::CreateResultPoint(
         static_cast<float>(image.Width()) / 2.0f, static_cast<float>(image.Height()) / 2.0f);
     if (const auto callback = HintCallback(hints))
@@ -98,14 +102,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {H::TRY_HARDER},
                   300,
                   200,
-                  {"hybrid 300x200", "hybrid 150x100", "average 300x200"}},
+                  {"hybrid 300x200", "hybrid 150x100", "average 300x200", "extremes 300x200"}},
         TPassCase{"OddSizesRoundUp",
                   {H::TRY_HARDER},
                   641,
                   259,
-                  {"hybrid 641x259", "hybrid 321x130", "hybrid 161x65", "average 641x259"}},
+                  {"hybrid 641x259", "hybrid 321x130", "hybrid 161x65", "average 641x259",
+                   "extremes 641x259"}},
         TPassCase{
-            "TooSmallToReduce", {H::TRY_HARDER}, 127, 300, {"hybrid 127x300", "average 127x300"}},
+            "TooSmallToReduce",
+            {H::TRY_HARDER},
+            127,
+            300,
+            {"hybrid 127x300", "average 127x300", "extremes 127x300"}},
         TPassCase{"PureBarcodeNeedsNoRetry",
                   {H::TRY_HARDER, H::PURE_BARCODE},
                   300,
@@ -116,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                   300,
                   200,
                   {"hybrid 300x200", "hybrid 300x200", "hybrid 150x100", "hybrid 150x100",
-                   "average 300x200", "average 300x200"}}),
+                   "average 300x200", "average 300x200", "extremes 300x200", "extremes 300x200"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Linear readers threshold rows on their own, so they read the first pass
@@ -147,7 +156,7 @@ TEST(ScanRetry, LinearReadersTakePartInTheFirstPassOnly) {
   TScanManager manager(TBarcodeFormat::NONE, hintsOf({H::TRY_HARDER}), factory);
   TBitmap bitmap(300, 200);
   EXPECT_EQ(manager.Scan(bitmap), nullptr);
-  EXPECT_THAT(log, ElementsAre("code128 300", "qr 300", "qr 150", "qr 300"));
+  EXPECT_THAT(log, ElementsAre("code128 300", "qr 300", "qr 150", "qr 300", "qr 300"));
 
   // Only linear formats named: nothing to retry.
   log.clear();
