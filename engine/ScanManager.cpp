@@ -289,9 +289,10 @@ void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source
     inverted = std::make_unique<TBinaryBitmap>(makeBinarizer(source->invert(), binarizer));
     inverted->SetKnownOutlines(image.KnownOutlines());
   }
-  // The plain passes of the image and its inverted view, then the retries.
+  // The plain passes of the image and its inverted view, then the retries,
+  // then the last looks.
   TReadResults results;
-  for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries}) {
+  for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries, TReadPass::LastLook}) {
     for (TBinaryBitmap *view : {&image, inverted.get()})
       if (view != nullptr)
         error.Run([&] {
@@ -380,8 +381,9 @@ TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int 
   std::unique_ptr<TBinaryBitmap> inverted;
   std::unique_ptr<TReadResult> result;
   // The plain passes of the image and its inverted view, then the retries
-  // of both: no reader's costly attempt before every reader's cheap one.
-  for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries}) {
+  // of both, then their last looks: no reader's costly attempt before every
+  // reader's cheaper one.
+  for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries, TReadPass::LastLook}) {
     result = reader.decodePass(image, pass);
     if (!result && FEnableInversion) {
       if (!inverted)

@@ -30,7 +30,9 @@ public:
   // The full-size pass gives every reader its plain pass before any reader
   // its retries (TReadPass): first the image, then its inverted view when
   // inversion is on, each through all readers' plain passes; only then the
-  // readers' retries (turned image, edge rows, slanted lines) on both.
+  // readers' retries (turned image, edge rows, slanted lines) on both, and
+  // last the readers' last looks (linear readers: rows averaged over bands
+  // where bars stand) on both.
   //
   // With TRY_HARDER (and without PURE_BARCODE), when the full-size pass
   // finds nothing:
