@@ -45,7 +45,18 @@ constexpr std::int32_t WEIGHT_ONE = 1 << WEIGHT_SHIFT;
 // at about its own width. Two strengths: bars of two to three pixels
 // blurred by one and a half, and bars under two pixels.
 constexpr std::array<int, 2> SHARPENING{12, 24};
-constexpr int KINDS = static_cast<int>(SHARPENING.size());
+constexpr int SHARPENINGS = static_cast<int>(SHARPENING.size());
+// A stretch's two slants (TBarStretch) are both followed when they differ
+// by this much; each band is then made both ways.
+constexpr float MIN_SLANT_DIFFERENCE = 0.01f;
+
+// The slants the bands of `stretch` follow: one or two.
+int slantCount(const TBarStretch &stretch) {
+  return std::fabs(stretch.slant - stretch.stepSlant) >= MIN_SLANT_DIFFERENCE ? 2 : 1;
+}
+float slantOf(const TBarStretch &stretch, int index) {
+  return index == 0 ? stretch.slant : stretch.stepSlant;
+}
 
 // Adds `n` levels of a row moved by a fraction of a pixel to `sums`: level
 // i is `left` parts of p[i] and `right` parts of p[i + 1].
@@ -84,8 +95,8 @@ struct TColumns {
 };
 
 TColumns bandColumns(const TBarStretch &stretch, int width) {
-  const int reach =
-      static_cast<int>(std::ceil(std::fabs(stretch.slant) * static_cast<float>(BAND_HALF)));
+  const float steepest = std::max(std::fabs(stretch.slant), std::fabs(stretch.stepSlant));
+  const int reach = static_cast<int>(std::ceil(steepest * static_cast<float>(BAND_HALF)));
   return {std::max(stretch.left - MARGIN, reach),
           std::min(stretch.right + MARGIN, width - 1 - reach)};
 }
@@ -116,15 +127,17 @@ std::unique_ptr<TReadResult> TAveragedRowScan::scan() {
   std::vector<std::uint8_t> levels;
   std::vector<std::uint8_t> sharpened;
 
-  // The key of band `y` (its middle row) of stretch `index`, sharpened the
-  // `kind`-th way, among the bitmap's cached lines.
+  // The key of band `y` (its middle row) of stretch `index`, made the
+  // `kind`-th way (slant kind / SHARPENINGS, sharpening kind %
+  // SHARPENINGS), among the bitmap's cached lines.
   const auto bandKey = [](std::size_t index, int y, int kind) {
     return (std::uint64_t{1} << 63) | (static_cast<std::uint64_t>(kind) << 56) |
            (static_cast<std::uint64_t>(index) << 32) | static_cast<std::uint32_t>(y);
   };
-  // Band `y` of stretch `index`, averaged, sharpened the `kind`-th way and
-  // binarized: made once per bitmap (every way at once) for every linear
-  // reader and kept there (an empty array when it gives nothing).
+  // Band `y` of stretch `index`, averaged along the `kind`-th way's slant,
+  // sharpened its way and binarized: made once per bitmap (every
+  // sharpening at once) for every linear reader and kept there (an empty
+  // array when it gives nothing).
   const auto cachedBand = [&](std::size_t index, int y, int kind) -> TLinearRow & {
     TLinearRow &wanted = FImage.CachedLine(bandKey(index, y, kind));
     if (wanted.Made())
@@ -136,7 +149,7 @@ std::unique_ptr<TReadResult> TAveragedRowScan::scan() {
     for (int j = -BAND_HALF; j <= BAND_HALF; ++j) {
       // Row y + j is moved sideways by the bars' slant so that its bars lie
       // under those of row y.
-      const float move = stretch.slant * static_cast<float>(j);
+      const float move = slantOf(stretch, kind / SHARPENINGS) * static_cast<float>(j);
       int whole = static_cast<int>(std::floor(move));
       auto right = static_cast<std::int32_t>(
           std::lround((move - static_cast<float>(whole)) * static_cast<float>(WEIGHT_ONE)));
@@ -152,10 +165,11 @@ std::unique_ptr<TReadResult> TAveragedRowScan::scan() {
     constexpr std::int32_t total = WEIGHT_ONE * BAND_ROWS;
     for (std::size_t i = 0; i < levels.size(); ++i)
       levels[i] = static_cast<std::uint8_t>((sums[i] + total / 2) / total);
-    for (int k = 0; k < KINDS; ++k) {
+    const int first = kind - kind % SHARPENINGS;
+    for (int k = 0; k < SHARPENINGS; ++k) {
       sharpen(levels, SHARPENING[static_cast<std::size_t>(k)], sharpened);
       auto bits = TBitArrayHelpers::CreateBitArray(n * SCALE);
-      FImage.CachedLine(bandKey(index, y, k))
+      FImage.CachedLine(bandKey(index, y, first + k))
           .Make(binarizer.binarize(sharpened.data(), n, SCALE, *bits)
                     ? std::move(bits)
                     : TBitArrayHelpers::CreateBitArray());
@@ -205,10 +219,11 @@ std::unique_ptr<TReadResult> TAveragedRowScan::scan() {
                 TOneDReader::END_EARLY_TOLERANCE);
   };
   // True when a band that shares no row with band `y` reads what `result`
-  // says, made either way.
+  // says, made any way.
   const auto confirmed = [&](std::size_t index, int y, const TReadResult &result) {
+    const int kinds = SHARPENINGS * slantCount(stretches[index]);
     for (const int distance : CONFIRMING_BANDS)
-      for (int kind = 0; kind < KINDS; ++kind) {
+      for (int kind = 0; kind < kinds; ++kind) {
         const auto again = readBand(index, y + distance, kind);
         if (again && agree(*again, result))
           return true;
@@ -223,10 +238,11 @@ std::unique_ptr<TReadResult> TAveragedRowScan::scan() {
     // Middle first, then alternately below and above.
     const int middle = (stretch.top + stretch.bottom) / 2;
     const int reach = (stretch.bottom - stretch.top) / 2;
+    const int kinds = SHARPENINGS * slantCount(stretch);
     for (int k = 0; BAND_STEP * ((k + 1) / 2) <= reach; ++k) {
       const int offset = BAND_STEP * ((k + 1) / 2);
       const int y = (k & 1) == 0 ? middle + offset : middle - offset;
-      for (int kind = 0; kind < KINDS; ++kind) {
+      for (int kind = 0; kind < kinds; ++kind) {
         auto result = readBand(index, y, kind);
         if (!result)
           continue;

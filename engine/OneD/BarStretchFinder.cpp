@@ -3,6 +3,7 @@
 #include "VectorClones.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -92,6 +93,65 @@ bool holdsBars(const TSteps &s) {
          100.0 * oriented >= static_cast<double>(MIN_COHERENCE_PERCENT) * total &&
          SLANT_LIMIT_DENOMINATOR * 2 * (s.xy < 0 ? -s.xy : s.xy) <=
              SLANT_LIMIT_NUMERATOR * (s.xx - s.yy);
+}
+
+// The slant that best lays row `middle + SLANT_ROWS` of `stretch` over row
+// `middle - SLANT_ROWS`, searched around `guess`. The steps' directions
+// come out too steep for bars under two pixels wide (a step across two
+// pixels misses part of such a bar's swing, a step down does not); two
+// rows far apart compared directly do not.
+constexpr int SLANT_ROWS = BLOCK / 2;
+// The pairs of rows compared lie this far from the stretch's middle, each
+// pair SLANT_ROWS above and below: several pairs, against noise.
+constexpr std::array<int, 5> SLANT_PAIRS{-4, -2, 0, 2, 4};
+constexpr float SLANT_SEARCH = 0.15f;
+constexpr int SLANT_TRIALS = 13; // SLANT_SEARCH / 0.025 on either side, and the guess
+
+float matchedSlant(const std::uint8_t *luminances, int width, const TBarStretch &stretch,
+                   float guess) {
+  const int middle = (stretch.top + stretch.bottom) / 2;
+  const auto stride = static_cast<std::ptrdiff_t>(width);
+  const float step = 2.0f * SLANT_SEARCH / static_cast<float>(SLANT_TRIALS - 1);
+  // Every trial moves by at most this much: the columns compared leave
+  // room for it on either side.
+  const int room =
+      static_cast<int>(std::ceil((std::fabs(guess) + SLANT_SEARCH) * 2.0f * SLANT_ROWS)) + 1;
+  const int start = std::max(stretch.left, room);
+  const int end = std::min(stretch.right, width - room - 1);
+  if (end - start < BLOCK)
+    return guess;
+  std::array<double, SLANT_TRIALS> mismatch{};
+  for (int t = 0; t < SLANT_TRIALS; ++t) {
+    const float slant = guess - SLANT_SEARCH + step * static_cast<float>(t);
+    const float move = slant * 2.0f * SLANT_ROWS;
+    const int whole = static_cast<int>(std::floor(move));
+    const float part = move - static_cast<float>(whole);
+    double sum = 0.0;
+    for (const int pair : SLANT_PAIRS) {
+      const std::uint8_t *const upper = luminances + (middle + pair - SLANT_ROWS) * stride;
+      const std::uint8_t *const lower = luminances + (middle + pair + SLANT_ROWS) * stride;
+      for (int x = start; x < end; ++x) {
+        const float moved = static_cast<float>(lower[x + whole]) * (1.0f - part) +
+                            static_cast<float>(lower[x + whole + 1]) * part;
+        const float difference = moved - static_cast<float>(upper[x]);
+        sum += static_cast<double>(difference * difference);
+      }
+    }
+    mismatch[static_cast<std::size_t>(t)] = sum;
+  }
+  const auto best = static_cast<int>(
+      std::min_element(mismatch.begin(), mismatch.end()) - mismatch.begin());
+  float slant = guess - SLANT_SEARCH + step * static_cast<float>(best);
+  // Between the trials: the parabola through the best and its neighbours.
+  if (best > 0 && best + 1 < SLANT_TRIALS) {
+    const double before = mismatch[static_cast<std::size_t>(best - 1)];
+    const double at = mismatch[static_cast<std::size_t>(best)];
+    const double after = mismatch[static_cast<std::size_t>(best + 1)];
+    const double curvature = before - 2.0 * at + after;
+    if (curvature > 0.0)
+      slant += step * static_cast<float>(0.5 * (before - after) / curvature);
+  }
+  return slant;
 }
 
 // A stretch while it grows: its blocks and the sum of their steps.
@@ -187,7 +247,8 @@ std::vector<TBarStretch> TBarStretchFinder::find(const std::uint8_t *luminances,
     stretch.bottom = (g.lastRow + 1) * BLOCK;
     stretch.left = 1 + g.left * BLOCK;
     stretch.right = 1 + g.right * BLOCK;
-    stretch.slant = static_cast<float>(-std::tan(phi));
+    stretch.stepSlant = static_cast<float>(-std::tan(phi));
+    stretch.slant = matchedSlant(luminances, width, stretch, stretch.stepSlant);
     found.push_back(stretch);
   }
   return found;
