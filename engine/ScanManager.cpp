@@ -82,7 +82,10 @@ std::unique_ptr<TReadResult> TScanManager::Scan(TBitmap &pBitmapForScan) {
   }
   // Pale or unevenly lit symbols: the full-size image once more with
   // thresholds that follow the local mean.
-  return decodeSource(source, 1, TPassBinarizer::LocalAverage);
+  if (auto result = decodeSource(source, 1, TPassBinarizer::LocalAverage))
+    return result;
+  // Nothing anywhere: the readers' last looks.
+  return decodeSource(source, 1, TPassBinarizer::Hybrid, LAST_LOOK);
 }
 
 std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(TBitmap &pBitmapForScan) {
@@ -126,6 +129,9 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(TBitmap &pBitmap
       collectShiftedDataMatrix(source, half, 0, found, error);
       collectShiftedDataMatrix(source, 0, half, found, error);
     }
+    // Nothing anywhere: the readers' last looks.
+    if (found.empty())
+      collectSource(source, 1, TPassBinarizer::Hybrid, found, error, nullptr, LAST_LOOK);
   }
   error.RaiseIfNothingFound(found.empty());
   // Reads of a part of a longer symbol beside them go (decided for all
@@ -273,7 +279,8 @@ TMultiFormatReader *TScanManager::passReader(int factor, TPassBinarizer binarize
 
 void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
                                  TPassBinarizer binarizer, TReadResults &found,
-                                 TDeferredError &error, std::vector<TResultPointArray> *unread) {
+                                 TDeferredError &error, std::vector<TResultPointArray> *unread,
+                                 std::span<const TReadPass> readPasses) {
   const TScaledCallback scaledCallback(*this, factor);
 
   TDecodeHints matrixHints;
@@ -289,10 +296,10 @@ void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source
     inverted = std::make_unique<TBinaryBitmap>(makeBinarizer(source->invert(), binarizer));
     inverted->SetKnownOutlines(image.KnownOutlines());
   }
-  // The plain passes of the image and its inverted view, then the retries,
-  // then the last looks.
+  // The plain passes of the image and its inverted view, then the retries
+  // (or the last looks alone).
   TReadResults results;
-  for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries, TReadPass::LastLook}) {
+  for (const TReadPass pass : readPasses) {
     for (TBinaryBitmap *view : {&image, inverted.get()})
       if (view != nullptr)
         error.Run([&] {
@@ -366,7 +373,7 @@ bool TScanManager::retriesEnabled() const {
 
 std::unique_ptr<TReadResult>
 TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
-                           TPassBinarizer binarizer) {
+                           TPassBinarizer binarizer, std::span<const TReadPass> readPasses) {
   const TScaledCallback scaledCallback(*this, factor);
 
   TDecodeHints matrixHints;
@@ -381,9 +388,9 @@ TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int 
   std::unique_ptr<TBinaryBitmap> inverted;
   std::unique_ptr<TReadResult> result;
   // The plain passes of the image and its inverted view, then the retries
-  // of both, then their last looks: no reader's costly attempt before every
-  // reader's cheaper one.
-  for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries, TReadPass::LastLook}) {
+  // of both (or the last looks alone): no reader's costly attempt before
+  // every reader's cheap one.
+  for (const TReadPass pass : readPasses) {
     result = reader.decodePass(image, pass);
     if (!result && FEnableInversion) {
       if (!inverted)
