@@ -71,17 +71,21 @@ void addMovedRow(const std::uint8_t *p, int n, std::int32_t left, std::int32_t r
 // the neighbourhood's mean is taken with weights 1, 4, 6, 4, 1 (the row's
 // first and last level standing in for those beyond its ends).
 void sharpen(const std::vector<std::uint8_t> &levels, int strength,
-             std::vector<std::uint8_t> &out) {
-  const int n = static_cast<int>(levels.size());
-  out.resize(levels.size());
-  const auto at = [&](int i) {
-    return static_cast<int>(levels[static_cast<std::size_t>(std::clamp(i, 0, n - 1))]);
-  };
-  for (int i = 0; i < n; ++i) {
-    const int level = at(i);
-    const int mean16 = at(i - 2) + 4 * at(i - 1) + 6 * level + 4 * at(i + 1) + at(i + 2);
+             std::vector<std::int32_t> &padded, std::vector<std::uint8_t> &out) {
+  const std::size_t n = levels.size();
+  padded.resize(n + 4);
+  padded[0] = padded[1] = levels.front();
+  std::copy(levels.begin(), levels.end(), padded.begin() + 2);
+  padded[n + 2] = padded[n + 3] = levels.back();
+  out.resize(n);
+  // p[i] is level i, p[-2] .. p[n + 1] exist.
+  const std::int32_t *const p = padded.data() + 2;
+  const auto count = static_cast<std::ptrdiff_t>(n);
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    const std::int32_t level = p[i];
+    const std::int32_t mean16 = p[i - 2] + 4 * p[i - 1] + 6 * level + 4 * p[i + 1] + p[i + 2];
     // In sixteenths of a level.
-    const int sharpened = 16 * level + strength * (16 * level - mean16) / 4;
+    const std::int32_t sharpened = 16 * level + strength * (16 * level - mean16) / 4;
     out[static_cast<std::size_t>(i)] =
         static_cast<std::uint8_t>(std::clamp((sharpened + 8) / 16, 0, 255));
   }
@@ -126,6 +130,7 @@ std::unique_ptr<TReadResult> TAveragedRowScan::scan() {
   std::vector<std::int32_t> sums;
   std::vector<std::uint8_t> levels;
   std::vector<std::uint8_t> sharpened;
+  std::vector<std::int32_t> padded;
 
   // The key of band `y` (its middle row) of stretch `index`, made the
   // `kind`-th way (slant kind / SHARPENINGS, sharpening kind %
@@ -167,7 +172,7 @@ std::unique_ptr<TReadResult> TAveragedRowScan::scan() {
       levels[i] = static_cast<std::uint8_t>((sums[i] + total / 2) / total);
     const int first = kind - kind % SHARPENINGS;
     for (int k = 0; k < SHARPENINGS; ++k) {
-      sharpen(levels, SHARPENING[static_cast<std::size_t>(k)], sharpened);
+      sharpen(levels, SHARPENING[static_cast<std::size_t>(k)], padded, sharpened);
       auto bits = TBitArrayHelpers::CreateBitArray(n * SCALE);
       FImage.CachedLine(bandKey(index, y, first + k))
           .Make(binarizer.binarize(sharpened.data(), n, SCALE, *bits)

@@ -1,56 +1,58 @@
 #include "OneD/EnvelopeRowBinarizer.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace ruvqr::OneD {
 
 namespace {
 
-constexpr int WINDOW = 2 * TEnvelopeRowBinarizer::REACH + 1;
-
-// out[x] = the best (by `better`) of levels[x - REACH .. x + REACH] for the
-// `width` levels, the row's first and last level standing in for those
-// beyond its ends. Runs of WINDOW levels are gone through forwards and
-// backwards once (each window then spans the end of one run and the start
-// of the next), so that the cost does not grow with the window.
-template <class TBetter>
-void windowBest(const std::uint8_t *levels, int width, TBetter better,
-                std::vector<std::uint8_t> &forward, std::vector<std::uint8_t> &backward,
-                std::vector<std::uint8_t> &out) {
-  constexpr int reach = TEnvelopeRowBinarizer::REACH;
-  const int padded = width + 2 * reach;
-  const auto level = [&](int i) { return levels[std::clamp(i - reach, 0, width - 1)]; };
-  forward.resize(static_cast<std::size_t>(padded));
-  backward.resize(static_cast<std::size_t>(padded));
-  for (int i = 0; i < padded; ++i) {
-    const std::uint8_t v = level(i);
-    forward[static_cast<std::size_t>(i)] =
-        i % WINDOW == 0 ? v : std::max(v, forward[static_cast<std::size_t>(i - 1)], better);
-  }
-  for (int i = padded - 1; i >= 0; --i) {
-    const std::uint8_t v = level(i);
-    backward[static_cast<std::size_t>(i)] =
-        i % WINDOW == WINDOW - 1 || i == padded - 1
-            ? v
-            : std::max(v, backward[static_cast<std::size_t>(i + 1)], better);
-  }
-  out.resize(static_cast<std::size_t>(width));
-  for (int x = 0; x < width; ++x)
-    out[static_cast<std::size_t>(x)] = std::max(backward[static_cast<std::size_t>(x)],
-                                                forward[static_cast<std::size_t>(x + 2 * reach)],
-                                                better);
-}
+constexpr int REACH = TEnvelopeRowBinarizer::REACH;
+constexpr int WINDOW = 2 * REACH + 1;
 
 } // namespace
+
+void TEnvelopeRowBinarizer::windowRange(const std::uint8_t *levels, int width) {
+  // The levels with the first and last repeated REACH times beyond the
+  // row's ends, gone through in runs of WINDOW levels forwards and
+  // backwards: the window around level x spans the end of one run and the
+  // start of the next (or exactly one run), so that its highest level is
+  // the higher of the backward maximum at its start and the forward
+  // maximum at its end, whatever the window's width.
+  const auto padded = static_cast<std::size_t>(width + 2 * REACH);
+  FPadded.resize(padded);
+  std::fill(FPadded.begin(), FPadded.begin() + REACH, levels[0]);
+  std::copy(levels, levels + width, FPadded.begin() + REACH);
+  std::fill(FPadded.begin() + REACH + width, FPadded.end(), levels[width - 1]);
+  FForwardHigh.resize(padded);
+  FForwardLow.resize(padded);
+  FBackwardHigh.resize(padded);
+  FBackwardLow.resize(padded);
+  for (std::size_t i = 0; i < padded; ++i) {
+    const std::uint8_t v = FPadded[i];
+    const bool runStart = i % WINDOW == 0;
+    FForwardHigh[i] = runStart ? v : std::max(v, FForwardHigh[i - 1]);
+    FForwardLow[i] = runStart ? v : std::min(v, FForwardLow[i - 1]);
+  }
+  for (std::size_t i = padded; i-- > 0;) {
+    const std::uint8_t v = FPadded[i];
+    const bool runEnd = i % WINDOW == WINDOW - 1 || i + 1 == padded;
+    FBackwardHigh[i] = runEnd ? v : std::max(v, FBackwardHigh[i + 1]);
+    FBackwardLow[i] = runEnd ? v : std::min(v, FBackwardLow[i + 1]);
+  }
+  FHigh.resize(static_cast<std::size_t>(width));
+  FLow.resize(static_cast<std::size_t>(width));
+  for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+    FHigh[x] = std::max(FBackwardHigh[x], FForwardHigh[x + 2 * REACH]);
+    FLow[x] = std::min(FBackwardLow[x], FForwardLow[x + 2 * REACH]);
+  }
+}
 
 bool TEnvelopeRowBinarizer::binarize(const std::uint8_t *luminances, int width, int scale,
                                      IBitArray &row) {
   row.clear();
   if (width < 2 || scale < 1 || row.Size() / scale < width)
     return false;
-  windowBest(luminances, width, std::less<>(), FForward, FBackward, FHigh);
-  windowBest(luminances, width, std::greater<>(), FForward, FBackward, FLow);
+  windowRange(luminances, width);
   FAbove.resize(static_cast<std::size_t>(width));
   bool anyDark = false;
   for (int x = 0; x < width; ++x) {

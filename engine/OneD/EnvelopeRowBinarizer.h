@@ -32,10 +32,17 @@ public:
   bool binarize(const std::uint8_t *luminances, int width, int scale, IBitArray &row);
 
 private:
+  // FHigh and FLow: the highest and lowest of the levels within REACH of
+  // each of `width` levels.
+  void windowRange(const std::uint8_t *levels, int width);
+
+  std::vector<std::uint8_t> FPadded;
+  std::vector<std::uint8_t> FForwardHigh;
+  std::vector<std::uint8_t> FForwardLow;
+  std::vector<std::uint8_t> FBackwardHigh;
+  std::vector<std::uint8_t> FBackwardLow;
   std::vector<std::uint8_t> FHigh;
   std::vector<std::uint8_t> FLow;
-  std::vector<std::uint8_t> FForward;
-  std::vector<std::uint8_t> FBackward;
   // Twice each level less twice its threshold; 0 for a level without
   // contrast around it, which counts as white.
   std::vector<int> FAbove;
