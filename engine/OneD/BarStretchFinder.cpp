@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace ruvqr::OneD {
 
@@ -99,16 +100,25 @@ bool holdsBars(const TSteps &s) {
 // `middle - SLANT_ROWS`, searched around `guess`. The steps' directions
 // come out too steep for bars under two pixels wide (a step across two
 // pixels misses part of such a bar's swing, a step down does not); two
-// rows far apart compared directly do not.
+// rows far apart compared directly do not. Nothing when even the best
+// slant leaves the rows about as different as the others do: bars match
+// at their slant and nowhere else, the edges of print, texture and 2-D
+// symbols that make steps of one direction in a few blocks do not.
 constexpr int SLANT_ROWS = BLOCK / 2;
 // The pairs of rows compared lie this far from the stretch's middle, each
 // pair SLANT_ROWS above and below: several pairs, against noise.
 constexpr std::array<int, 5> SLANT_PAIRS{-4, -2, 0, 2, 4};
 constexpr float SLANT_SEARCH = 0.15f;
 constexpr int SLANT_TRIALS = 13; // SLANT_SEARCH / 0.025 on either side, and the guess
+// The best slant's mismatch must stay below this share of the trials'
+// mean mismatch: bars alone come to 0.2 to 0.7, a symbol whose stretch
+// took in the clutter beside it and whose slant changes across it
+// (perspective) up to 0.89; on frames without a symbol some 35 in 100
+// stretches lie above.
+constexpr double MAX_MISMATCH_SHARE = 0.9;
 
-float matchedSlant(const std::uint8_t *luminances, int width, const TBarStretch &stretch,
-                   float guess) {
+std::optional<float> matchedSlant(const std::uint8_t *luminances, int width,
+                                  const TBarStretch &stretch, float guess) {
   const int middle = (stretch.top + stretch.bottom) / 2;
   const auto stride = static_cast<std::ptrdiff_t>(width);
   const float step = 2.0f * SLANT_SEARCH / static_cast<float>(SLANT_TRIALS - 1);
@@ -141,6 +151,11 @@ float matchedSlant(const std::uint8_t *luminances, int width, const TBarStretch 
   }
   const auto best = static_cast<int>(
       std::min_element(mismatch.begin(), mismatch.end()) - mismatch.begin());
+  double mean = 0.0;
+  for (const double m : mismatch)
+    mean += m / SLANT_TRIALS;
+  if (mismatch[static_cast<std::size_t>(best)] > MAX_MISMATCH_SHARE * mean)
+    return std::nullopt;
   float slant = guess - SLANT_SEARCH + step * static_cast<float>(best);
   // Between the trials: the parabola through the best and its neighbours.
   if (best > 0 && best + 1 < SLANT_TRIALS) {
@@ -248,7 +263,11 @@ std::vector<TBarStretch> TBarStretchFinder::find(const std::uint8_t *luminances,
     stretch.left = 1 + g.left * BLOCK;
     stretch.right = 1 + g.right * BLOCK;
     stretch.stepSlant = static_cast<float>(-std::tan(phi));
-    stretch.slant = matchedSlant(luminances, width, stretch, stretch.stepSlant);
+    const std::optional<float> slant =
+        matchedSlant(luminances, width, stretch, stretch.stepSlant);
+    if (!slant)
+      continue;
+    stretch.slant = *slant;
     found.push_back(stretch);
   }
   return found;
