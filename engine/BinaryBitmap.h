@@ -2,6 +2,7 @@
 // The image every reader receives: a binarizer with its whole-image matrix
 // cached on first request.
 
+#include "BarStretch.h"
 #include "Binarizer.h"
 #include "LinearRow.h"
 #include "ResultPoint.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,13 @@ public:
   // Other lines the linear readers sample from this bitmap (slanted ones),
   // kept the same way under a key of the reader's choosing.
   TLinearRow &CachedLine(std::uint64_t key);
+
+  // Where bars stand in this bitmap (OneD/BarStretchFinder.h), found once
+  // for the last looks of all linear readers; nothing until set.
+  const std::optional<std::vector<TBarStretch>> &BarStretches() const { return FBarStretches; }
+  void SetBarStretches(std::vector<TBarStretch> stretches) {
+    FBarStretches = std::move(stretches);
+  }
 
   // Passes of the linear readers made on this bitmap: where two readers do
   // the same work (the UPC-A reader reads EAN-13 symbols), the second one
@@ -79,6 +88,7 @@ private:
   const TBitMatrix *FMatrix = nullptr;
   std::array<std::vector<TLinearRow>, ROW_KINDS> FRows;
   std::unordered_map<std::uint64_t, TLinearRow> FLines;
+  std::optional<std::vector<TBarStretch>> FBarStretches;
   struct TMadePass {
     int work;
     int pass;

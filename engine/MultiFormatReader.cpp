@@ -75,8 +75,9 @@ std::unique_ptr<TReadResult> TMultiFormatReader::DecodeWithState(TBinaryBitmap &
 
 TReadResults TMultiFormatReader::decodeMultiple(TBinaryBitmap &image) {
   TReadResults all = decodeMultiple(image, TReadPass::Plain);
-  for (auto &result : decodeMultiple(image, TReadPass::Retries))
-    all.push_back(std::move(result));
+  for (const TReadPass pass : {TReadPass::Retries, TReadPass::LastLook})
+    for (auto &result : decodeMultiple(image, pass))
+      all.push_back(std::move(result));
   return all;
 }
 
@@ -128,11 +129,13 @@ std::unique_ptr<TReadResult> TMultiFormatReader::decodePass(TBinaryBitmap &image
 }
 
 std::unique_ptr<TReadResult> TMultiFormatReader::decodeInternal(TBinaryBitmap &image) {
-  // Every reader's plain pass before any reader's retries: a symbol that
-  // some reader finds cheaply does not wait for the others' costly attempts.
-  if (auto result = decodeInternal(image, TReadPass::Plain))
-    return result;
-  return decodeInternal(image, TReadPass::Retries);
+  // Every reader's plain pass before any reader's retries, and those before
+  // any reader's last look: a symbol that some reader finds cheaply does not
+  // wait for the others' costly attempts.
+  for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries, TReadPass::LastLook})
+    if (auto result = decodeInternal(image, pass))
+      return result;
+  return nullptr;
 }
 
 std::unique_ptr<TReadResult> TMultiFormatReader::decodeInternal(TBinaryBitmap &image,

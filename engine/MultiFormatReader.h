@@ -1,7 +1,7 @@
 #pragma once
 // Holds one reader per symbology and tries them in turn, first every
-// reader's plain pass, then every reader's retries; the reader that succeeds
-// moves to the front of the list.
+// reader's plain pass, then every reader's retries, then every reader's last
+// look; the reader that succeeds moves to the front of the list.
 
 #include "MultipleReader.h"
 #include "ReaderRegistry.h"
@@ -33,7 +33,8 @@ public:
   std::unique_ptr<TReadResult> decode(TBinaryBitmap &image, bool WithHints);
   // Only the attempts of `pass` of every reader of the list, with `hints`
   // stored as the current hints (as decode(image, hints) does). Every
-  // decode above runs the plain pass of all readers, then their retries.
+  // decode above runs the plain pass of all readers, then their retries,
+  // then their last looks.
   std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                           TReadPass pass) override;
   // The same with the current hints.
@@ -42,8 +43,9 @@ public:
   std::unique_ptr<TReadResult> DecodeWithState(TBinaryBitmap &image);
 
   // Every symbol that any reader of the list finds, with the current hints:
-  // what the plain passes find, then what the retries find, each pass's
-  // results reader by reader in the order of the list, which stays as it is.
+  // what the plain passes find, then what the retries and then the last
+  // looks find, each pass's results reader by reader in the order of the
+  // list, which stays as it is.
   // Readers without IMultipleReader give at most their one symbol.
   TReadResults decodeMultiple(TBinaryBitmap &image);
   // Only what the attempts of `pass` find, in the order of the list.

@@ -29,7 +29,7 @@ public:
   // when it found nothing (see TDeferredError).
   virtual TReadResults decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) = 0;
   // Only what the attempts of `pass` find (see TReadPass); decodeMultiple
-  // gives both passes' symbols. The default: all of it is the plain pass.
+  // gives every pass's symbols. The default: all of it is the plain pass.
   virtual TReadResults decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                           TReadPass pass) {
     return pass == TReadPass::Plain ? decodeMultiple(image, hints) : TReadResults{};

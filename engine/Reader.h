@@ -12,12 +12,14 @@
 
 namespace ruvqr {
 
-// The two halves of a reader's work on one image. The plain pass is its
+// The parts of a reader's work on one image. The plain pass is its
 // ordinary search; the retries are what it tries, at a higher cost, when
 // that finds nothing (the image turned 90 degrees, rows binarized from their
-// own edges, slanted lines). A caller holding several readers gives every
-// reader its plain pass before any reader its retries.
-enum class TReadPass { Plain, Retries };
+// own edges, slanted lines); the last look is what it tries when no
+// reader's retries found anything (linear readers: rows averaged over
+// bands of rows where bars stand). A caller holding several readers gives
+// every reader one pass before any reader the next.
+enum class TReadPass { Plain, Retries, LastLook };
 
 class IReader {
 public:

@@ -87,7 +87,10 @@ std::unique_ptr<TReadResult> TScanManager::Scan(TBitmap &pBitmapForScan) {
     return result;
   // Small, soft symbols whose thin light lines the block thresholds lose:
   // thresholds in the middle of the local extremes.
-  return decodeSource(source, 1, TPassBinarizer::LocalExtremes);
+  if (auto result = decodeSource(source, 1, TPassBinarizer::LocalExtremes))
+    return result;
+  // Nothing anywhere: the readers' last looks.
+  return decodeSource(source, 1, TPassBinarizer::Hybrid, LAST_LOOK);
 }
 
 std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(TBitmap &pBitmapForScan) {
@@ -132,6 +135,9 @@ std::vector<std::unique_ptr<TReadResult>> TScanManager::ScanAll(TBitmap &pBitmap
       collectShiftedDataMatrix(source, 0, half, found, error);
     }
     collectSource(source, 1, TPassBinarizer::LocalExtremes, found, error);
+    // Nothing anywhere: the readers' last looks.
+    if (found.empty())
+      collectSource(source, 1, TPassBinarizer::Hybrid, found, error, nullptr, LAST_LOOK);
   }
   error.RaiseIfNothingFound(found.empty());
   // Reads of a part of a longer symbol beside them go (decided for all
@@ -279,7 +285,8 @@ TMultiFormatReader *TScanManager::passReader(int factor, TPassBinarizer binarize
 
 void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
                                  TPassBinarizer binarizer, TReadResults &found,
-                                 TDeferredError &error, std::vector<TResultPointArray> *unread) {
+                                 TDeferredError &error, std::vector<TResultPointArray> *unread,
+                                 std::span<const TReadPass> readPasses) {
   const TScaledCallback scaledCallback(*this, factor);
 
   TDecodeHints matrixHints;
@@ -295,9 +302,10 @@ void TScanManager::collectSource(const std::shared_ptr<TLuminanceSource> &source
     inverted = std::make_unique<TBinaryBitmap>(makeBinarizer(source->invert(), binarizer));
     inverted->SetKnownOutlines(image.KnownOutlines());
   }
-  // The plain passes of the image and its inverted view, then the retries.
+  // The plain passes of the image and its inverted view, then the retries
+  // (or the last looks alone).
   TReadResults results;
-  for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries}) {
+  for (const TReadPass pass : readPasses) {
     for (TBinaryBitmap *view : {&image, inverted.get()})
       if (view != nullptr)
         error.Run([&] {
@@ -377,7 +385,7 @@ bool TScanManager::retriesEnabled() const {
 
 std::unique_ptr<TReadResult>
 TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
-                           TPassBinarizer binarizer) {
+                           TPassBinarizer binarizer, std::span<const TReadPass> readPasses) {
   const TScaledCallback scaledCallback(*this, factor);
 
   TDecodeHints matrixHints;
@@ -392,8 +400,9 @@ TScanManager::decodeSource(const std::shared_ptr<TLuminanceSource> &source, int 
   std::unique_ptr<TBinaryBitmap> inverted;
   std::unique_ptr<TReadResult> result;
   // The plain passes of the image and its inverted view, then the retries
-  // of both: no reader's costly attempt before every reader's cheap one.
-  for (const TReadPass pass : {TReadPass::Plain, TReadPass::Retries}) {
+  // of both (or the last looks alone): no reader's costly attempt before
+  // every reader's cheap one.
+  for (const TReadPass pass : readPasses) {
     result = reader.decodePass(image, pass);
     if (!result && FEnableInversion) {
       if (!inverted)

@@ -6,7 +6,9 @@
 #include "DeferredError.h"
 #include "MultiFormatReader.h"
 
+#include <array>
 #include <memory>
+#include <span>
 
 namespace ruvqr {
 
@@ -39,7 +41,10 @@ public:
   //    MINIMUM_RETRY_SIDE pixels on its shorter side: symbols held close to
   //    the camera have modules larger than the binarizer's neighbourhood;
   //  - then the full-size image once more through TLocalAverageBinarizer,
-  //    for pale, over-exposed or unevenly lit symbols.
+  //    for pale, over-exposed or unevenly lit symbols;
+  //  - and when even that finds nothing, the readers' last looks on the
+  //    full-size image (linear readers: rows averaged over bands where bars
+  //    stand): a frame that any earlier pass reads never pays for them.
   // Only the QR Code and Data Matrix readers (of those the hints allow) take
   // part in the retries: a linear reader thresholds each row on its own, so
   // neither a smaller copy nor the matrix binarizer shows it anything new,
@@ -69,7 +74,8 @@ public:
   // more for Data Matrix alone, with its blocks moved half a block across
   // and then down: pale symbols are read or lost depending on where the
   // blocks fall, and where there is one Data Matrix symbol there are often
-  // more (a rack of sample pins).
+  // more (a rack of sample pins). The readers' last looks are made, as in
+  // Scan, when all of that found nothing.
   //
   // Points outline each symbol in the bitmap's coordinates: the four
   // corners of a 2-D symbol (top-left, bottom-left, bottom-right,
@@ -101,10 +107,15 @@ public:
 
 private:
   enum class TPassBinarizer { Hybrid, LocalAverage, LocalExtremes };
-  // One pass over a source (and its inverted view when inversion is on);
-  // `factor` scales the points found back to the bitmap's coordinates.
+  // The readers' passes of a search, and their last looks (TReadPass).
+  static constexpr std::array<TReadPass, 2> SEARCH_PASSES{TReadPass::Plain, TReadPass::Retries};
+  static constexpr std::array<TReadPass, 1> LAST_LOOK{TReadPass::LastLook};
+  // One pass over a source (and its inverted view when inversion is on):
+  // `passes` of the readers, in turn; `factor` scales the points found back
+  // to the bitmap's coordinates.
   std::unique_ptr<TReadResult> decodeSource(const std::shared_ptr<TLuminanceSource> &source,
-                                            int factor, TPassBinarizer binarizer);
+                                            int factor, TPassBinarizer binarizer,
+                                            std::span<const TReadPass> passes = SEARCH_PASSES);
   static std::shared_ptr<TBinarizer> makeBinarizer(std::shared_ptr<TLuminanceSource> source,
                                                    TPassBinarizer binarizer);
   bool retriesEnabled() const;
@@ -115,7 +126,8 @@ private:
   // coordinates.
   void collectSource(const std::shared_ptr<TLuminanceSource> &source, int factor,
                      TPassBinarizer binarizer, TReadResults &found, TDeferredError &error,
-                     std::vector<TResultPointArray> *unread = nullptr);
+                     std::vector<TResultPointArray> *unread = nullptr,
+                     std::span<const TReadPass> passes = SEARCH_PASSES);
   // ScanAll's local-average Data Matrix pass over the bitmap with the blocks
   // moved: the source without its first `dx` columns and `dy` rows, the
   // points found moved back by as much. Reported to no point callback.

@@ -106,6 +106,8 @@ callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null | awk -v f
     s[++n] = "  image turned 90 degrees";        p[n] = "TBinaryBitmap::rotateCounterClockwise"
     s[++n] = "  edge-binarized rows";            p[n] = "TEdgeRowBinarizer::binarize"
     s[++n] = "  slanted lines (every reader)";   p[n] = "TSlantedLineScan::scan\\(\\)"
+    s[++n] = "linear last look (averaged rows)"; p[n] = "TAveragedRowScan::scan\\(\\)"
+    s[++n] = "  where bars stand";               p[n] = "TBarStretchFinder::find"
     s[++n] = "Code 128 rows";                    p[n] = "TCode128Reader::decodeRow"
     s[++n] = "Code 39 rows";                     p[n] = "TCode39Reader::decodeRow"
     s[++n] = "Code 93 rows";                     p[n] = "TCode93Reader::decodeRow"

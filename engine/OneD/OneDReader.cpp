@@ -1,5 +1,6 @@
 #include "OneD/OneDReader.h"
 
+#include "OneD/AveragedRowScan.h"
 #include "OneD/EdgeRowBinarizer.h"
 #include "OneD/MultiRowScan.h"
 #include "OneD/SlantedLineScan.h"
@@ -74,6 +75,10 @@ std::unique_ptr<TReadResult> TOneDReader::decodePass(TBinaryBitmap &image,
                                                      const TDecodeHints *hints, TReadPass pass) {
   if (pass == TReadPass::Plain)
     return scanRows(image, hints, TRowSource::Binarizer);
+  if (pass == TReadPass::LastLook)
+    return HasHint(hints, TDecodeHintType::TRY_HARDER)
+               ? TAveragedRowScan(*this, image, hints).scan()
+               : nullptr;
   if (auto result = decodeRetries(image, hints))
     return result;
   if (!readsSlantedLines(hints))
@@ -115,6 +120,13 @@ TReadResults TOneDReader::decodeMultiplePass(TBinaryBitmap &image, const TDecode
   if (pass == TReadPass::Plain)
     return TMultiRowScan(*this, image, hints).scan();
   TReadResults results;
+  if (pass == TReadPass::LastLook) {
+    // Only in an image where nothing was read so far.
+    if (HasHint(hints, TDecodeHintType::TRY_HARDER) && image.KnownOutlines().empty())
+      if (auto result = TAveragedRowScan(*this, image, hints).scan())
+        results.push_back(std::move(result));
+    return results;
+  }
   if (rotationAllowed(image, hints)) {
     TBinaryBitmap &rotated = image.CachedRotation();
     for (auto &result : TMultiRowScan(*this, rotated, hints).scan()) {

@@ -43,7 +43,8 @@ public:
   // degrees, and points mapped back into the upright image); then the same
   // rows binarized from their own edges (TEdgeRowBinarizer), first upright,
   // then turned when turning is allowed; then, where readsSlantedLines
-  // says so, the slanted lines.
+  // says so, the slanted lines. Last look, with TRY_HARDER: rows averaged
+  // over bands where bars stand (TAveragedRowScan).
   std::unique_ptr<TReadResult> decodePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                           TReadPass pass) override;
   // Every symbol of this symbology on the scanned rows (TMultiRowScan),
@@ -52,7 +53,8 @@ public:
   TReadResults decodeMultiple(TBinaryBitmap &image, const TDecodeHints *hints) override;
   // Plain: the upright rows; retries: the turned image's rows and, when
   // those give none, the first symbol on the slanted lines where
-  // readsSlantedLines says so.
+  // readsSlantedLines says so; last look, with TRY_HARDER and in an image
+  // where nothing was read yet: the first symbol on the averaged rows.
   TReadResults decodeMultiplePass(TBinaryBitmap &image, const TDecodeHints *hints,
                                   TReadPass pass) override;
 
@@ -217,6 +219,7 @@ protected:
   static bool rotationAllowed(const TBinaryBitmap &image, const TDecodeHints *hints);
 
 private:
+  friend class TAveragedRowScan;
   friend class TMultiRowScan;
   friend class TSlantedLineScan;
   enum class TRowSource { Binarizer, Edges };
