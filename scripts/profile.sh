@@ -115,6 +115,7 @@ callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null | awk -v f
     s[++n] = "UPC/EAN rows (4 readers)";         p[n] = "TUPCEANReader::decodeRow"
     s[++n] = "reduced-scale retries";            p[n] = "TDownscaledLuminanceSource::TDownscaledLuminanceSource"
     s[++n] = "local-average binarizer";          p[n] = "TLocalAverageBinarizer::BlackMatrix"
+    s[++n] = "local-extremes binarizer";         p[n] = "TLocalExtremesBinarizer::BlackMatrix"
   }
   /^ *[0-9,]+ / {
     cost = $1; gsub(",", "", cost)
