@@ -411,6 +411,59 @@ TEST(FinderDegenerate, NoThreePatternsMeansNoResult) {
   }
 }
 
+// ------------------------------------------- every candidate, scanned once
+
+// A search that confirmed fewer than two centres went over every row as
+// findAllCandidates() does: the detector takes its candidates from that scan
+// instead of scanning again, so they must be the same, in the same order.
+// A search that skipped rows towards a third pattern keeps none.
+TEST(FinderEveryCandidate, FindsScanStandsForTheFullScanUnlessRowsWereSkipped) {
+  struct TCase {
+    const char *name;
+    TBitmap image;
+    bool kept;
+  };
+  std::vector<TCase> cases;
+  // Four finder-like spots, each seen once.
+  cases.push_back({"noise of two-pixel blocks", testsupport::NoiseFrame(300, 300, 2, 32), true});
+  {
+    TBitmap one = testsupport::NoiseFrame(200, 150, 3, 11);
+    qrlocate::DrawFinderPattern(one, 5.0, 100.0, 75.0);
+    cases.push_back({"one pattern on noise", one, true});
+  }
+  {
+    TBitmap symbol = qrlocate::WhiteFrame(200, 200);
+    qrlocate::DrawFinderPattern(symbol, 4.0, 40.0, 40.0);
+    qrlocate::DrawFinderPattern(symbol, 4.0, 160.0, 40.0);
+    qrlocate::DrawFinderPattern(symbol, 4.0, 40.0, 160.0);
+    cases.push_back({"three patterns", symbol, false});
+  }
+  for (const auto &c : cases) {
+    const TBitMatrix bits = qrlocate::Threshold(c.image);
+    for (const bool tryHarder : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (tryHarder ? " (try harder)" : ""));
+      TDecodeHints hints{{TDecodeHintType::TRY_HARDER, std::monostate{}}};
+      const TDecodeHints *used = tryHarder ? &hints : nullptr;
+      TFinderPatternFinder searching(bits);
+      searching.find(used);
+      const auto &every = searching.everyCandidate();
+      ASSERT_EQ(every.has_value(), c.kept);
+      if (!every)
+        continue;
+      TFinderPatternFinder full(bits);
+      const TFinderPatternArray expected = full.findAllCandidates(used);
+      ASSERT_EQ(every->size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_FLOAT_EQ((*every)[i]->x(), expected[i]->x()) << i;
+        EXPECT_FLOAT_EQ((*every)[i]->y(), expected[i]->y()) << i;
+        EXPECT_FLOAT_EQ((*every)[i]->estimatedModuleSize(), expected[i]->estimatedModuleSize())
+            << i;
+        EXPECT_EQ((*every)[i]->count(), expected[i]->count()) << i;
+      }
+    }
+  }
+}
+
 // ------------------------------------------------------------ bounded work
 
 // A frame tiled with finder-like squares, one pixel per module: thousands of

@@ -86,6 +86,8 @@ std::unique_ptr<TDetectorResult> TDetector::detect(const TDecodeHints *hints) {
 
   TFinderPatternFinder finder(*FImage, FResultPointCallback);
   const std::unique_ptr<TFinderPatternInfo> info = finder.find(hints);
+  FEveryCandidate = finder.everyCandidate();
+  FEveryCandidateTryHarder = HasHint(hints, TDecodeHintType::TRY_HARDER);
   FFirstTriple.clear();
   if (!info) {
     return nullptr;
@@ -94,12 +96,24 @@ std::unique_ptr<TDetectorResult> TDetector::detect(const TDecodeHints *hints) {
   return detectFromFinders(*info);
 }
 
+TFinderPatternArray TDetector::everyCandidate(const TDecodeHints *hints) const {
+  if (FEveryCandidate && FEveryCandidateTryHarder == HasHint(hints, TDecodeHintType::TRY_HARDER)) {
+    // Copies: what is handed out may be reordered and changed.
+    TFinderPatternArray every;
+    every.reserve(FEveryCandidate->size());
+    for (const auto &center : *FEveryCandidate)
+      every.push_back(std::make_shared<TFinderPattern>(*center));
+    return every;
+  }
+  TFinderPatternFinder finder(*FImage);
+  return finder.findAllCandidates(hints);
+}
+
 std::unique_ptr<TDetectorResult>
 TDetector::detectOthers(const TDecodeHints *hints,
                         const std::function<bool(TDetectorResult &)> &accept) {
   // Only a picture with more candidates than the three already tried.
-  TFinderPatternFinder finder(*FImage);
-  const TFinderPatternArray candidates = finder.findAllCandidates(hints);
+  const TFinderPatternArray candidates = everyCandidate(hints);
   if (candidates.size() < (FFirstTriple.empty() ? 3U : 4U)) {
     return nullptr;
   }
@@ -116,8 +130,7 @@ TFinderPatternArray TDetector::detectEach(const TDecodeHints *hints, TFinderPatt
                                           std::size_t maxTriples,
                                           const std::function<bool(TDetectorResult &)> &accept,
                                           const std::function<bool(float x, float y)> &known) {
-  TFinderPatternFinder finder(*FImage);
-  const TFinderPatternArray candidates = finder.findAllCandidates(hints);
+  const TFinderPatternArray candidates = everyCandidate(hints);
   if (candidates.size() < 3) {
     return used;
   }

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ruvqr::Common {
@@ -130,9 +131,17 @@ protected:
                                                        float columnModuleSize);
 
 private:
+  // Every finder candidate of the image (TFinderPatternFinder::
+  // findAllCandidates), from the scan detect() made when that scan went
+  // over every row, from a scan of its own otherwise.
+  TFinderPatternArray everyCandidate(const TDecodeHints *hints) const;
   std::unique_ptr<TDetectorResult> sampleFromFinders(const TFinderPatternInfo &info,
                                                      float moduleSize, std::int32_t dimension);
   TFinderPatternArray FFirstTriple;
+  // detect()'s scan's candidates when they are every candidate, and whether
+  // it tried harder.
+  std::optional<TFinderPatternArray> FEveryCandidate;
+  bool FEveryCandidateTryHarder = false;
   std::unique_ptr<Common::TPerspectiveTransform> FLastTransform;
   // The dimension the version-information blocks state, when they are
   // readable and near the estimate; otherwise the estimate unchanged.

@@ -375,6 +375,17 @@ TFinderPatternArray TFinderPatternFinder::pickThreeCentres() {
 std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHints *hints) {
   const bool tryHarder = HasHint(hints, TDecodeHintType::TRY_HARDER);
   scanRows(tryHarder);
+  // Without a skip the scan took every row findAllCandidates() takes, with
+  // the same answers: its candidates are kept for it (as copies, since the
+  // choice below may reorder and change them).
+  FEveryCandidate.reset();
+  if (!FhasSkipped) {
+    TFinderPatternArray every;
+    every.reserve(FPossibleCenters.size());
+    for (const auto &center : FPossibleCenters)
+      every.push_back(std::make_shared<TFinderPattern>(*center));
+    FEveryCandidate = std::move(every);
+  }
   const auto confirmed = [this] {
     return std::count_if(FPossibleCenters.begin(), FPossibleCenters.end(),
                          [](const auto &center) { return center->count() >= confirmQuorum; });

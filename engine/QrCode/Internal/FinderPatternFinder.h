@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ruvqr::QrCode::Internal {
@@ -92,6 +93,12 @@ public:
   // The candidate centres seen so far, in order of first sighting.
   const TFinderPatternArray &possibleCenters() const { return FPossibleCenters; }
 
+  // After find(): what findAllCandidates() would answer with the same
+  // hints, when find()'s first scan went over the rows exactly as that one
+  // does (no rows skipped towards a third pattern, no early end: fewer than
+  // two centres were ever confirmed at once); empty otherwise.
+  const std::optional<TFinderPatternArray> &everyCandidate() const { return FEveryCandidate; }
+
 protected:
   const TBitMatrix &image() const { return *FImage; }
 
@@ -128,6 +135,7 @@ private:
 
   const TBitMatrix *FImage;
   TFinderPatternArray FPossibleCenters;
+  std::optional<TFinderPatternArray> FEveryCandidate;
   bool FhasSkipped = false;
   bool Frelaxed = false;
   // Set when maximumCandidates distinct candidates have been seen.
