@@ -97,14 +97,8 @@ std::unique_ptr<TDetectorResult> TDetector::detect(const TDecodeHints *hints) {
 }
 
 TFinderPatternArray TDetector::everyCandidate(const TDecodeHints *hints) const {
-  if (FEveryCandidate && FEveryCandidateTryHarder == HasHint(hints, TDecodeHintType::TRY_HARDER)) {
-    // Copies: what is handed out may be reordered and changed.
-    TFinderPatternArray every;
-    every.reserve(FEveryCandidate->size());
-    for (const auto &center : *FEveryCandidate)
-      every.push_back(std::make_shared<TFinderPattern>(*center));
-    return every;
-  }
+  if (FEveryCandidate && FEveryCandidateTryHarder == HasHint(hints, TDecodeHintType::TRY_HARDER))
+    return *FEveryCandidate;
   TFinderPatternFinder finder(*FImage);
   return finder.findAllCandidates(hints);
 }

@@ -376,16 +376,12 @@ std::unique_ptr<TFinderPatternInfo> TFinderPatternFinder::find(const TDecodeHint
   const bool tryHarder = HasHint(hints, TDecodeHintType::TRY_HARDER);
   scanRows(tryHarder);
   // Without a skip the scan took every row findAllCandidates() takes, with
-  // the same answers: its candidates are kept for it (as copies, since the
-  // choice below may reorder and change them).
+  // the same answers: its candidates are kept for it, in their order (the
+  // choice below may reorder the list; the patterns themselves are never
+  // changed, a merged sighting is a new pattern).
   FEveryCandidate.reset();
-  if (!FhasSkipped) {
-    TFinderPatternArray every;
-    every.reserve(FPossibleCenters.size());
-    for (const auto &center : FPossibleCenters)
-      every.push_back(std::make_shared<TFinderPattern>(*center));
-    FEveryCandidate = std::move(every);
-  }
+  if (!FhasSkipped)
+    FEveryCandidate = FPossibleCenters;
   const auto confirmed = [this] {
     return std::count_if(FPossibleCenters.begin(), FPossibleCenters.end(),
                          [](const auto &center) { return center->count() >= confirmQuorum; });
