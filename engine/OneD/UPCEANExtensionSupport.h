@@ -18,9 +18,10 @@ public:
   // there is none or it does not read.
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, int rowOffset);
   // The same with the add-on's guard starting at most `maxGap` pixels after
-  // `rowOffset` and the add-on followed by `quietZone` pixels of white (or
-  // white up to the row's end). A 5-digit add-on read as two digits fails
-  // here: its third digit follows where the quiet zone should be.
+  // `rowOffset` and the add-on followed by `quietZone` pixels of white
+  // inside the row. A 5-digit add-on read as two digits fails here: its
+  // third digit follows where the quiet zone should be, or, where the
+  // frame cut it off, the row ends there.
   std::unique_ptr<TReadResult> decodeRow(int rowNumber, const IBitArray &row, int rowOffset,
                                          int maxGap, float quietZone);
 

@@ -403,8 +403,8 @@ bool TUPCEANReader::quietBefore(const IBitArray &row, int start, float width) {
 }
 
 bool TUPCEANReader::quietAfter(const IBitArray &row, int end, float width) {
-  const int to = std::min(row.Size(), end + static_cast<int>(width));
-  return to <= end || row.isRange(end, to, false);
+  const int to = end + static_cast<int>(width);
+  return to <= row.Size() && row.isRange(end, to, false);
 }
 
 bool TUPCEANReader::lastReadStandsAlone() const {

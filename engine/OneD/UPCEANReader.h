@@ -43,9 +43,13 @@ public:
 
   // True when `width` pixels are about `modules` modules of width `module`.
   static bool widthFits(int width, int modules, float module);
-  // True when the row is white for `width` pixels before `start` (after
-  // `end`), or up to its own end if that comes first.
+  // True when the row is white for `width` pixels before `start`, or up to
+  // its start if that comes first (the start guard was found with white of
+  // its own width before it, inside the row).
   static bool quietBefore(const IBitArray &row, int start, float width);
+  // True when the row is white for `width` pixels after `end`, inside the
+  // row: a row that ends sooner may end in the middle of more bars (a
+  // 5-digit add-on cut after its second digit reads as a 2-digit one).
   static bool quietAfter(const IBitArray &row, int end, float width);
 
   // The start guard's runs in modules, for the run-by-run search.

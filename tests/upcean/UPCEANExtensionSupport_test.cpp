@@ -4,6 +4,7 @@
 
 #include "upcean_fixture.h"
 
+#include "OneD/EAN13Reader.h"
 #include "OneD/UPCEANExtension5Support.h"
 #include "OneD/UPCEANExtensionSupport.h"
 #include "SymbolRenderer.h"
@@ -278,6 +279,34 @@ TEST(UpcEanAddOnRow, DigitFittingTwoEntriesAlikeIsNotRead) {
   EXPECT_EQ(read->text(), "27");
   EXPECT_EQ(extension.decodeRow(0, *upcean::RowFromModules(blurred, 12, 12), afterSymbol),
             nullptr);
+}
+
+// The frame (the window's centre square) cuts a 5-digit add-on after its
+// second digit: "20102" begins with "20", a valid 2-digit add-on, and the row
+// ends where the third digit should follow. The row's end is no quiet zone:
+// the symbol reads without an add-on rather than with a wrong one, also
+// through the EAN-13 reader. Whole, the row still reads "20102".
+TEST(UpcEanAddOnRow, FiveDigitsCutAfterTheSecondAreNoTwoDigitAddOn) {
+  const std::string modules = upcean::ModuleString(TSymbology::Ean13, "590123412345+20102");
+  const std::size_t guard = modules.find("#.##", 95);
+  ASSERT_NE(guard, std::string::npos);
+  const std::size_t secondEnd = guard + 4 + 7 + 2 + 7;
+  constexpr int kQuiet = 3;
+  OneD::TUPCEANExtensionSupport extension;
+  OneD::TEAN13Reader reader;
+  const auto whole = reader.decodeRow(0, *upcean::RowFromModules(modules, 12, 12), nullptr);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(StringMeta(*whole, TResultMetadataType::UPC_EAN_EXTENSION), "20102");
+  // Cut right after the second digit's last bar, and after the space of
+  // the separator that follows it.
+  for (const std::size_t cut : {secondEnd, secondEnd + 1}) {
+    const auto row = upcean::RowFromModules(modules.substr(0, cut), 12, 0);
+    EXPECT_EQ(extension.decodeRow(0, *row, 12 + 95, 40, kQuiet), nullptr) << cut;
+    const auto r = reader.decodeRow(0, *row, nullptr);
+    ASSERT_NE(r, nullptr) << cut;
+    EXPECT_EQ(r->text(), "5901234123457");
+    EXPECT_EQ(StringMeta(*r, TResultMetadataType::UPC_EAN_EXTENSION), kNone) << cut;
+  }
 }
 
 // formatSuggestedPrice and fiveDigitChecksum on their own.
