@@ -460,7 +460,8 @@ bool TOneDReader::shortReadQuiet(const TReadResult &result, const IBitArray &row
   if (!isShortRead(result) || !span)
     return true;
   return quietOnBothSides(row, span->start, span->end,
-                          static_cast<int>(SHORT_READ_QUIET_MODULES * span->module));
+                          static_cast<int>(SHORT_READ_QUIET_MODULES * span->module),
+                          static_cast<int>(std::ceil(EDGE_QUIET_MODULES * span->module)));
 }
 
 const TDecodeHints *TOneDReader::hintsForReversed(const TDecodeHints *hints,
@@ -479,9 +480,15 @@ float TOneDReader::readLength(const TReadResult &result) {
   return std::hypot(points[1]->x() - points[0]->x(), points[1]->y() - points[0]->y());
 }
 
-bool TOneDReader::quietOnBothSides(const IBitArray &row, int start, int end, int width) {
-  return width >= 0 && start - width >= 0 && end + width <= row.Size() &&
-         row.isRange(start - width, start, false) && row.isRange(end, end + width, false);
+bool TOneDReader::quietOnBothSides(const IBitArray &row, int start, int end, int width,
+                                   int edgeWidth) {
+  if (width < 0 || start < 0 || end > row.Size() || start > end)
+    return false;
+  const int before = std::max(0, start - width);
+  const int after = std::min(row.Size(), end + width);
+  const int least = std::min(width, edgeWidth);
+  return start - before >= least && after - end >= least && row.isRange(before, start, false) &&
+         row.isRange(end, after, false);
 }
 
 bool TOneDReader::recordPattern(const IBitArray &row, int start, std::span<int> counters) {

@@ -133,8 +133,11 @@ public:
   static bool isShortRead(const TReadResult &result);
   static bool isShortText(std::string_view text);
   // True when the row is white for `width` pixels before `start` and after
-  // `end`, both inside the row.
-  static bool quietOnBothSides(const IBitArray &row, int start, int end, int width);
+  // `end`. The row's end may close either side early (a label held close
+  // fills the frame, and what lies beyond the frame is unknown): then the
+  // white up to it must be at least `edgeWidth` pixels.
+  static bool quietOnBothSides(const IBitArray &row, int start, int end, int width,
+                               int edgeWidth);
   // The hints for reading a row or line backwards: a caller's point
   // callback must not get points in mirrored coordinates, so when `hints`
   // ask for one, a copy without it is made in `storage` and returned.
@@ -180,8 +183,14 @@ protected:
   virtual std::optional<TReadSpan> lastReadSpan() const { return std::nullopt; }
   // White asked for on both sides of a short read, in modules.
   static constexpr float SHORT_READ_QUIET_MODULES = 7.0f;
+  // The least white, in modules, that counts as a quiet zone where the
+  // frame's edge cuts it short: more than the widest space inside a symbol
+  // of these symbologies would leave when the edge cuts the symbol itself
+  // is not asked for, since a cut symbol's start or stop is then missing.
+  static constexpr float EDGE_QUIET_MODULES = 3.0f;
   // True unless `result`, just read from `row` at `span`, is a short read
-  // without white of SHORT_READ_QUIET_MODULES on both sides.
+  // without white of SHORT_READ_QUIET_MODULES on both sides (or of
+  // EDGE_QUIET_MODULES up to the row's end).
   static bool shortReadQuiet(const TReadResult &result, const IBitArray &row,
                              const std::optional<TReadSpan> &span);
   // Where the confirming rows lie, relative to the row read, in the order

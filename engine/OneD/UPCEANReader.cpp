@@ -462,10 +462,17 @@ std::unique_ptr<TReadResult> TUPCEANReader::DoDecodeRow(int rowNumber, const IBi
         static_cast<float>(((*endRange)[0] + (*endRange)[1]) / 2), y));
 
   // The quiet zone after the end guard must be as wide as the guard and lie
-  // inside the row.
+  // inside the row. UPC-E's end guard is six modules wide: where the row's
+  // end comes first (a label that fills the frame), white from the guard to
+  // the row's end, over more than half the guard's width, does.
   const int end = (*endRange)[1];
-  const int quietEnd = end + (end - (*endRange)[0]);
-  if (quietEnd >= row.Size() || !row.isRange(end, quietEnd, false))
+  const int guardWidth = end - (*endRange)[0];
+  const int quietEnd = end + guardWidth;
+  const bool quietInside = quietEnd < row.Size() && row.isRange(end, quietEnd, false);
+  const bool quietToRowEnd = !quietInside && BarcodeFormat() == TBarcodeFormat::UPC_E &&
+                             end + guardWidth / 2 < row.Size() &&
+                             row.isRange(end, row.Size(), false);
+  if (!quietInside && !quietToRowEnd)
     return nullptr;
 
   const std::string text = decodeRowStringBuffer;
