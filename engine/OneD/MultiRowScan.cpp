@@ -343,6 +343,43 @@ bool TMultiRowScan::lengthsAgree(const TSymbol &symbol) {
   return false;
 }
 
+std::unique_ptr<TReadResult> TMultiRowScan::addOnOnEdges(const TSymbol &symbol) {
+  const THit &hit = *symbol.hits[symbol.hits.size() / 2];
+  if (!FReader.readsAddOns() || hit.source != TRowSource::Binarizer)
+    return nullptr;
+  const int height = FImage.Height();
+  const auto scaled = static_cast<float>(TOneDReader::EDGE_ROW_SCALE);
+  // The add-on follows within ADD_ON_MAX_GAP_MODULES of the symbol and is
+  // at most 47 modules long: under 0.7 of an EAN-13's 95 modules (the
+  // stretch runs between the guards' middles), more of the shorter ones.
+  const float margin = std::max(2.0f, (hit.x1 - hit.x0) * 0.15f);
+  const float x0 = hit.x0 - margin;
+  const float x1 = hit.x1 + (hit.x1 - hit.x0) * 1.2f;
+  std::unique_ptr<TReadResult> first;
+  IBitArray row;
+  for (const int offset : TOneDReader::EDGE_ADD_ON_ROW_OFFSETS) {
+    const int other = hit.row + offset;
+    if (other < 0 || other >= height || !fetchRow(TRowSource::Edges, other, row))
+      continue;
+    clearRange(row, 0, static_cast<int>(x0 * scaled));
+    clearRange(row, static_cast<int>(x1 * scaled) + 1, row.Size());
+    for (int reversed = 0; reversed < 2; ++reversed) {
+      if (reversed)
+        row.Reverse();
+      auto again = FReader.decodeRow(other, row, FHintsForReversed);
+      if (!again || again->text() != hit.text || addOnText(*again).empty())
+        continue;
+      if (!first) {
+        first = std::move(again);
+      } else if (addOnText(*again) == addOnText(*first)) {
+        return first;
+      }
+      break;
+    }
+  }
+  return nullptr;
+}
+
 std::unique_ptr<TReadResult> TMultiRowScan::finish(TSymbol &symbol) {
   if (FReader.readsMayEndEarly() && !lengthsAgree(symbol))
     return nullptr;
@@ -379,7 +416,11 @@ std::unique_ptr<TReadResult> TMultiRowScan::finish(TSymbol &symbol) {
     if (hit->addOn == addOn)
       chosen.push_back(hit);
   std::unique_ptr<TReadResult> result;
-  if (!chosen.empty()) {
+  if (addOn.empty())
+    result = addOnOnEdges(symbol);
+  if (result) {
+    // Its points are set below, from the symbol's hits.
+  } else if (!chosen.empty()) {
     result = std::move(chosen[chosen.size() / 2]->result);
   } else {
     // Every row read an add-on that does not count: the symbol without it.

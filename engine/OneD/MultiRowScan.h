@@ -65,6 +65,11 @@ private:
   // forwards) and a margin, reads `text` with `addOn` in either direction.
   bool readsSame(TRowSource source, int rowNumber, float x0, float x1, const std::string &text,
                  const std::string &addOn);
+  // For a UPC/EAN symbol whose binarizer rows read no add-on: the symbol
+  // with the add-on that two of the edge-binarized rows through and next
+  // to its middle hit read with it, cut to its stretch and what follows;
+  // nullptr when they do not.
+  std::unique_ptr<TReadResult> addOnOnEdges(const TSymbol &symbol);
   // For a reader whose reads may end early: true when two rows of the
   // symbol, or its first row and a row next to it, read it over stretches
   // of the same length (rows that leave a turned symbol through the ends of

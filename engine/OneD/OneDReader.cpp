@@ -303,6 +303,47 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
     }
     result.setResultPoints(std::move(points));
   };
+  // The binarizer's threshold can break an add-on's narrow bars where the
+  // symbol's read (a ground lit unevenly, blur): the same rows binarized
+  // from their edges look at it again. Two of the read's own row and the
+  // rows a little above and below must read the same symbol with the same
+  // add-on; the first of them gives the result.
+  const auto withAddOnOnEdges = [&](std::unique_ptr<TReadResult> result, int rowNumber,
+                                    bool reversedRead) {
+    if (source != TRowSource::Binarizer || !readsAddOns() || !addOnText(*result).empty())
+      return result;
+    std::unique_ptr<TReadResult> first;
+    for (const int offset : EDGE_ADD_ON_ROW_OFFSETS) {
+      const int other = rowNumber + offset;
+      TLinearRow *const edgeRow =
+          other < 0 || other >= height ? nullptr : fetchRowFrom(TRowSource::Edges, other);
+      if (!edgeRow)
+        continue;
+      auto again = readRow(other, *edgeRow, reversedRead, hintsForReversed);
+      if (!again || again->text() != result->text() || addOnText(*again).empty())
+        continue;
+      if (!first) {
+        first = std::move(again);
+        continue;
+      }
+      if (addOnText(*again) != addOnText(*first))
+        continue;
+      // Back to forward image pixels from the edge row's quarter pixels.
+      const int edgeRowWidth = width * EDGE_ROW_SCALE;
+      TResultPointArray points = first->resultPoints();
+      for (auto &point : points) {
+        if (!point)
+          continue;
+        const float x = reversedRead ? static_cast<float>(edgeRowWidth) - point->x() - 1.0f
+                                     : point->x();
+        point = TResultPointHelpers::CreateResultPoint(
+            x / static_cast<float>(EDGE_ROW_SCALE), point->y());
+      }
+      first->setResultPoints(std::move(points));
+      return first;
+    }
+    return result;
+  };
   // A UPC/EAN symbol read without an add-on may still carry one that its
   // row passes above or below: the add-on's bars are shorter than the
   // symbol's, and a turned label moves it up or down. Rows further off, up
@@ -336,7 +377,7 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
         return again;
       }
     }
-    return result;
+    return withAddOnOnEdges(std::move(result), rowNumber, reversedRead);
   };
 
   // A read that may end early counts when a row close by reads the same
@@ -367,9 +408,12 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
     return false;
   };
 
-  // Texts read but not yet confirmed, and the best result kept in reserve.
+  // Texts read but not yet confirmed, and the best result kept in reserve
+  // (with the row it was read on).
   std::vector<std::string> seen;
   std::unique_ptr<TReadResult> reserve;
+  int reserveRow = 0;
+  bool reserveReversed = false;
 
   const int middle = height >> 1;
   for (int x = 0; x < height; ++x) {
@@ -422,14 +466,19 @@ std::unique_ptr<TReadResult> TOneDReader::scanRows(TBinaryBitmap &image, const T
       if (!addOn.empty() && (standsAlone || confirmed(rowNumber, *result, false))) {
         if (addOnPlace && addOnSeenAgain(rowNumber, reversedRead, *addOnPlace, addOn))
           return result;
-        if (!reserve)
+        if (!reserve) {
           reserve = withoutAddOn(*result);
+          reserveRow = rowNumber;
+          reserveReversed = reversedRead;
+        }
       }
       continue;
     }
     if (result)
       return result;
   }
+  if (reserve)
+    return withAddOnOnEdges(std::move(reserve), reserveRow, reserveReversed);
   return reserve;
 }
 

@@ -217,6 +217,9 @@ protected:
   // The rows on which an add-on is looked for again, relative to the row
   // read: the add-on's bars are as tall as the symbol's.
   static constexpr std::array<int, 6> ADD_ON_ROW_OFFSETS{2, -2, 4, -4, 6, -6};
+  // The rows, relative to a UPC/EAN read on a binarizer row without an
+  // add-on, whose edge-binarized forms are read for one.
+  static constexpr std::array<int, 7> EDGE_ADD_ON_ROW_OFFSETS{0, 2, -2, 4, -4, 6, -6};
   // True for readers of symbols that can carry an add-on (UPC/EAN).
   virtual bool readsAddOns() const { return false; }
   // How far up and down from a read without an add-on the add-on is looked

@@ -4,7 +4,10 @@
 
 #include "upcean_fixture.h"
 
+#include "BinaryBitmap.h"
+#include "HybridBinarizer.h"
 #include "OneD/EAN13Reader.h"
+#include "RGBLuminanceSource.h"
 #include "OneD/UPCEANExtension5Support.h"
 #include "OneD/UPCEANExtensionSupport.h"
 #include "SymbolRenderer.h"
@@ -151,6 +154,69 @@ const TAddOnOffRowCase kAddOnOffRowCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(All, UpcEanAddOnOffTheMiddleRow, ::testing::ValuesIn(kAddOnOffRowCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The image's binarizer breaks the add-on's bars on every row (specks in
+// its spaces, as a row threshold pushed up by a dark ground and noise
+// leaves them) while the symbol reads: the rows binarized from their edges
+// read the add-on, in the one-symbol and the every-symbol scan. Without
+// the specks the binarizer's rows read it themselves.
+class SpeckledAddOnBinarizer : public THybridBinarizer {
+public:
+  SpeckledAddOnBinarizer(std::shared_ptr<TLuminanceSource> source, int x0, int x1)
+      : THybridBinarizer(std::move(source)), FX0(x0), FX1(x1) {}
+  std::shared_ptr<IBitArray> GetBlackRow(int y, std::shared_ptr<IBitArray> row) override {
+    auto black = THybridBinarizer::GetBlackRow(y, std::move(row));
+    if (black)
+      for (int x = FX0; x < FX1 && x < black->Size(); x += 5)
+        black->SetBit(x, true);
+    return black;
+  }
+
+private:
+  int FX0;
+  int FX1;
+};
+
+TEST(UpcEanAddOnOnEdgeRows, ReadWhereTheBinarizersRowsBreakIt) {
+  TRenderOptions o;
+  o.moduleSize = 4.0;
+  o.frameWidth = 640;
+  o.frameHeight = 300;
+  o.antiAlias = true;
+  const auto rendered = RenderGrid(EncodeSymbol(TSymbology::Ean13, "590123412345+13"), o);
+  TBitmap image = rendered.image;
+  BlurBitmap(image, 0.8);
+  const TSymbolPlacement &p = rendered.placement;
+  const int x0 = static_cast<int>(p.ModuleToImage(95 + 3, 0).x);
+  const int x1 = static_cast<int>(p.ModuleToImage(p.modulesWide, 0).x);
+  const auto source = TRGBLuminanceSource::CreateFromBitmap(image, image.Width(), image.Height());
+  TDecodeHints hints;
+  hints[TDecodeHintType::TRY_HARDER] = std::monostate{};
+  hints[TDecodeHintType::TRY_HARDER_WITHOUT_ROTATION] = std::monostate{};
+  for (const bool speckled : {false, true}) {
+    // A bitmap keeps the rows it made: each scan gets its own.
+    const auto binarizer = [&]() -> std::shared_ptr<TBinarizer> {
+      if (speckled)
+        return std::make_shared<SpeckledAddOnBinarizer>(source, x0, x1);
+      return std::make_shared<THybridBinarizer>(source);
+    };
+    {
+      TBinaryBitmap bitmap(binarizer());
+      OneD::TEAN13Reader reader;
+      const auto plain = reader.decodePass(bitmap, &hints, TReadPass::Plain);
+      ASSERT_NE(plain, nullptr) << speckled;
+      EXPECT_EQ(plain->text(), "5901234123457");
+      EXPECT_EQ(StringMeta(*plain, TResultMetadataType::UPC_EAN_EXTENSION), "13") << speckled;
+    }
+    {
+      TBinaryBitmap bitmap(binarizer());
+      OneD::TEAN13Reader reader;
+      const TReadResults every = reader.decodeMultiplePass(bitmap, &hints, TReadPass::Plain);
+      ASSERT_EQ(every.size(), 1U) << speckled;
+      EXPECT_EQ(StringMeta(*every[0], TResultMetadataType::UPC_EAN_EXTENSION), "13") << speckled;
+    }
+  }
+}
 
 // ALLOWED_EAN_EXTENSIONS: a present add-on must have an allowed length; a
 // symbol without add-on is read whatever the list says.
