@@ -5,6 +5,7 @@
 #include "Datamatrix/Internal/DarkAreas.h"
 #include "Datamatrix/Internal/DarkView.h"
 #include "Datamatrix/Internal/FittedOutline.h"
+#include "Datamatrix/Internal/KeystoneOutline.h"
 #include "Datamatrix/Internal/TracedL.h"
 #include "Datamatrix/Internal/Version.h"
 
@@ -528,8 +529,8 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
     // The other polarity's runs of the same plain picture, when found
     // already: this view's runs are their gaps.
     const bool oppositeKnown = Fopposite != nullptr && Fopposite->Fareas &&
-                               Fopposite->Fimage == Fimage && !Fopposite->FgrowDark &&
-                               !FgrowDark && Fopposite->FlightOnDark != FlightOnDark;
+                               Fopposite->Fimage == Fimage && !Fopposite->FgrowDark && !FgrowDark &&
+                               Fopposite->FlightOnDark != FlightOnDark;
     Fareas = std::make_unique<TLabelledAreas>(
         labelledAreas(image, FgrowDark, oppositeKnown ? &Fopposite->Fareas->runs : nullptr));
   }
@@ -892,9 +893,17 @@ std::size_t TComponentDetector::visit(std::size_t maxCount, std::size_t maxAreas
     const auto c = static_cast<std::size_t>(unreadL[i].second);
     const auto fitted =
         fittedOutline(image, lOutline[c], lOutline[(c + 3) % 4], lOutline[(c + 1) % 4]);
-    if (!fitted)
-      continue;
-    const TCandidateAnswer answer = offerL(*fitted, 0, TLSource::Fitted);
+    TCandidateAnswer answer = TCandidateAnswer::NextGrid;
+    if (fitted)
+      answer = offerL(*fitted, 0, TLSource::Fitted);
+    // Then every side fitted on its own through the L's ends: a symbol seen
+    // at a slant, or with something dark just beyond its quiet zone.
+    if (answer == TCandidateAnswer::NextGrid && !exhausted) {
+      const auto keystone =
+          keystoneOutline(image, lOutline[c], lOutline[(c + 3) % 4], lOutline[(c + 1) % 4]);
+      if (keystone && !(fitted && nearlySameCorners(*keystone, *fitted)))
+        answer = offerL(*keystone, 0, TLSource::Fitted);
+    }
     if (answer == TCandidateAnswer::Stop && !exhausted)
       return offered;
     if (answer == TCandidateAnswer::AreaRead)

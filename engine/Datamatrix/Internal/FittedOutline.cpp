@@ -1,5 +1,7 @@
 #include "Datamatrix/Internal/FittedOutline.h"
 
+#include "Datamatrix/Internal/EdgeLine.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -32,74 +34,6 @@ constexpr double maxClockSupportShare = 0.8;
 constexpr double maxBeyondShare = 0.1;
 // Points this far from the fitted line are left out of its final fit.
 constexpr double fitTolerance = 0.75;
-
-struct TEdgePoint {
-  double t;
-  double d;
-};
-
-// Whether the pixel under (x, y) is dark; nothing outside the image is.
-bool darkAt(const TView &image, double x, double y) {
-  if (x < 0.0 || y < 0.0)
-    return false;
-  return image.dark(static_cast<int>(x), static_cast<int>(y));
-}
-
-// The least-squares line d = offset + slope * t through the points whose d
-// lies within `tolerance` of `offset` + `slope` * t; false when fewer than
-// two points do or their t do not differ.
-bool refit(const std::vector<TEdgePoint> &points, double tolerance, double &offset, double &slope,
-           int &support) {
-  double n = 0.0;
-  double sumT = 0.0;
-  double sumD = 0.0;
-  double sumTT = 0.0;
-  double sumTD = 0.0;
-  for (const TEdgePoint &p : points) {
-    if (std::fabs(p.d - offset - slope * p.t) > tolerance)
-      continue;
-    n += 1.0;
-    sumT += p.t;
-    sumD += p.d;
-    sumTT += p.t * p.t;
-    sumTD += p.t * p.d;
-  }
-  const double denominator = n * sumTT - sumT * sumT;
-  if (n < 2.0 || denominator <= 0.0)
-    return false;
-  slope = (n * sumTD - sumT * sumD) / denominator;
-  offset = (sumD - slope * sumT) / n;
-  support = static_cast<int>(n);
-  return true;
-}
-
-// The unit normal of the unit vector `along` that points away from
-// `inside` (a direction into the symbol).
-TPointD outwardNormal(const TPointD &along, const TPointD &inside) {
-  const TPointD normal{-along.y, along.x};
-  return dot(normal, inside) > 0.0 ? scaled(normal, -1.0) : normal;
-}
-
-// A side as a line: a point on it and its direction.
-struct TLine {
-  TPointD point;
-  TPointD direction;
-};
-
-TLine lineOf(const TFittedEdge &edge, const TPointD &base, const TPointD &along,
-             const TPointD &outward) {
-  return {plus(base, scaled(outward, edge.offset)), plus(along, scaled(outward, edge.slope))};
-}
-
-std::optional<TPointD> meet(const TLine &a, const TLine &b) {
-  const double denominator = a.direction.x * b.direction.y - a.direction.y * b.direction.x;
-  if (std::fabs(denominator) < 1e-6)
-    return std::nullopt;
-  const double s =
-      ((b.point.x - a.point.x) * b.direction.y - (b.point.y - a.point.y) * b.direction.x) /
-      denominator;
-  return plus(a.point, scaled(a.direction, s));
-}
 
 } // namespace
 
@@ -193,8 +127,8 @@ std::optional<TFittedEdge> fitEdge(const TView &image, const TPointD &base, cons
   double offset = bestLow + bandBins * unit / 2.0;
   double slope = bestSlope;
   int support = 0;
-  if (!refit(points, bandBins * unit / 2.0, offset, slope, support) ||
-      !refit(points, std::max(fitTolerance, 1.5 * unit), offset, slope, support) ||
+  if (!refitEdge(points, bandBins * unit / 2.0, offset, slope, support) ||
+      !refitEdge(points, std::max(fitTolerance, 1.5 * unit), offset, slope, support) ||
       support < minSupport)
     return std::nullopt;
   return TFittedEdge{offset, slope, support, places};
@@ -233,7 +167,7 @@ std::optional<std::array<TPointD, 4>> fittedOutline(const TView &image, const TP
     // along is a blob's edge, not a symbol's.
     if (!edge || edge->support > maxClockSupportShare * edge->samples)
       return std::nullopt;
-    lines[k + 2] = lineOf(*edge, side.base, side.along, side.outward);
+    lines[k + 2] = edgeLine(edge->offset, edge->slope, side.base, side.along, side.outward);
   }
   const auto corner0 = meet(lines[0], lines[1]); // bottom-left
   const auto corner1 = meet(lines[1], lines[2]); // bottom-right

@@ -1,0 +1,52 @@
+#include "Datamatrix/Internal/EdgeLine.h"
+
+#include <cmath>
+
+namespace ruvqr::Datamatrix::Internal {
+
+bool refitEdge(const std::vector<TEdgePoint> &points, double tolerance, double &offset,
+               double &slope, int &support) {
+  double n = 0.0;
+  double sumT = 0.0;
+  double sumD = 0.0;
+  double sumTT = 0.0;
+  double sumTD = 0.0;
+  for (const TEdgePoint &p : points) {
+    if (std::fabs(p.d - offset - slope * p.t) > tolerance)
+      continue;
+    n += 1.0;
+    sumT += p.t;
+    sumD += p.d;
+    sumTT += p.t * p.t;
+    sumTD += p.t * p.d;
+  }
+  const double denominator = n * sumTT - sumT * sumT;
+  if (n < 2.0 || denominator <= 0.0)
+    return false;
+  slope = (n * sumTD - sumT * sumD) / denominator;
+  offset = (sumD - slope * sumT) / n;
+  support = static_cast<int>(n);
+  return true;
+}
+
+TPointD outwardNormal(const TPointD &along, const TPointD &inside) {
+  const TPointD normal{-along.y, along.x};
+  return dot(normal, inside) > 0.0 ? scaled(normal, -1.0) : normal;
+}
+
+TLine edgeLine(double offset, double slope, const TPointD &base, const TPointD &along,
+               const TPointD &outward) {
+  return {plus(base, scaled(outward, offset)), plus(along, scaled(outward, slope))};
+}
+
+std::optional<TPointD> meet(const TLine &a, const TLine &b) {
+  const double denominator = a.direction.x * b.direction.y - a.direction.y * b.direction.x;
+  if (std::fabs(denominator) < 1e-6)
+    return std::nullopt;
+  const double s =
+      ((b.point.x - a.point.x) * b.direction.y - (b.point.y - a.point.y) * b.direction.x) /
+      denominator;
+  return plus(a.point, scaled(a.direction, s));
+}
+
+} // namespace ruvqr::Datamatrix::Internal
