@@ -83,7 +83,8 @@ std::optional<TGuardRange> TUPCEANReader::findStartGuardPatternFrom(const TRowRu
                                                                     int rowOffset) {
   // Bar, space, bar windows run by run, each beginning at a bar: the white
   // before the window must be at least as wide as the window and lie inside
-  // the row, and is looked at before the runs are compared with the guard
+  // the row (or run from the row's start, see below), and is looked at
+  // before the runs are compared with the guard
   // (rows through text have many bar-space-bar groups, few with white
   // before them).
   const int width = runs.Size();
@@ -104,11 +105,16 @@ std::optional<TGuardRange> TUPCEANReader::findStartGuardPatternFrom(const TRowRu
     const int guardWidth = end - position;
     const int quietStart = position - guardWidth;
     // Before the first window: the white run before its bar, unless the
-    // window begins inside a bar.
+    // window begins inside a bar. Where that white runs from the row's
+    // start (a label that fills the frame, its quiet zone cut by the
+    // frame's edge), more than two modules of it (two thirds of the guard)
+    // do.
     const bool quiet =
-        quietStart >= 0 &&
-        (whiteBefore >= 0 ? whiteBefore >= guardWidth
-                          : position == runs.Start(run) && quietStart >= runs.Start(run - 1));
+        whiteBefore >= 0
+            ? quietStart >= 0 && whiteBefore >= guardWidth
+            : position == runs.Start(run) && position > 0 &&
+                  (quietStart >= 0 ? quietStart >= runs.Start(run - 1)
+                                   : runs.Start(run - 1) == 0 && 3 * position > 2 * guardWidth);
     if (quiet) {
       const std::array<int, 3> window{barEnd - position, nextBar - barEnd, end - nextBar};
       if (patternVariance(window, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)

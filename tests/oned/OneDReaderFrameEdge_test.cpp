@@ -1,9 +1,10 @@
 // A label held close to the camera fills the frame: the frame's edges cut
 // the quiet zones down to a few modules of white. What the frame shows of a
 // quiet zone, when it reaches the frame's edge, is as good as the camera can
-// tell: such a symbol is read. A sliver of white under three modules next
-// to the edge is not taken for a quiet zone (a symbol cut off there may go
-// on beyond the frame).
+// tell: such a symbol is read. A sliver of white next to the edge (under
+// three modules beside a short read, two beside a UPC/EAN guard) is not
+// taken for a quiet zone (a symbol cut off there may go on beyond the
+// frame).
 // Frames are rendered with libzint at 6 px per module, blurred and noised
 // like a camera frame, and scanned as the window scans them, for one symbol
 // and for every symbol of the frame.
@@ -23,8 +24,8 @@ struct TEdgeCase {
   std::string name;
   TSymbology symbology;
   std::string text;
-  int quietBefore;      // modules of white between the frame's left edge and the symbol
-  int quietAfter;       // and between the symbol and the frame's right edge
+  double quietBefore;   // modules of white between the frame's left edge and the symbol
+  double quietAfter;    // and between the symbol and the frame's right edge
   std::string expected; // "" for no result
 };
 
@@ -83,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         TEdgeCase{"UpcEFourModules", TSymbology::UpcE, "01234565", 9, 4, "01234565"},
         TEdgeCase{"Ean8FourModules", TSymbology::Ean8, "96385074", 7, 4, "96385074"},
         TEdgeCase{"Ean13FourModules", TSymbology::Ean13, "5901234123457", 11, 4, "5901234123457"},
+        // The start guard's three modules of white, cut to two and a half
+        // by the frame's edge; a module and a half is too little.
+        TEdgeCase{"Ean13StartTwoAndAHalfModules", TSymbology::Ean13, "5901234123457", 2.5, 9,
+                  "5901234123457"},
+        TEdgeCase{"UpcAStartTwoAndAHalfModules", TSymbology::UpcA, "01234567890", 2.5, 9,
+                  "012345678905"},
+        TEdgeCase{"Ean13StartOneAndAHalfModules", TSymbology::Ean13, "5901234123457", 1.5, 9, ""},
         // Short reads ask for white on both sides.
         TEdgeCase{"Code39ShortFourModules", TSymbology::Code39, "T+X", 4, 10, "T+X"},
         TEdgeCase{"Code93ShortFourModules", TSymbology::Code93, "I7", 10, 4, "I7"},
