@@ -196,7 +196,7 @@ std::unique_ptr<TReadResult> TAveragedRowScan::scan() {
       return nullptr;
     for (int reversed = 0; reversed < 2; ++reversed) {
       const IBitArray &bits = band.Bits(reversed != 0);
-      auto result = FReader.decodeRow(y, bits, band.Runs(reversed != 0), hints);
+      auto result = FReader.decodeAveragedRow(y, bits, band.Runs(reversed != 0), hints);
       if (!result || TOneDReader::isShortRead(*result))
         continue;
       const int size = bits.Size();

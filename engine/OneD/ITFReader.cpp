@@ -1,5 +1,7 @@
 #include "OneD/ITFReader.h"
 
+#include "OneD/WidestElements.h"
+
 #include "ResultIdentification.h"
 #include "SymbologyIdentifier.h"
 
@@ -40,19 +42,20 @@ constexpr std::array<std::array<int, 5>, 10> ITF_DIGITS{{
 // zone printed at exactly its minimum.
 constexpr int kQuietZoneNarrowWidths = 9;
 
-// Before dark run `firstBar`.
-bool quietZoneBefore(const TRowRuns &runs, int firstBar, int narrowWidth) {
+// Before dark run `firstBar`, `narrowWidths` narrow widths wide.
+bool quietZoneBefore(const TRowRuns &runs, int firstBar, int narrowWidth, int narrowWidths) {
   const int guardStart = runs.Start(firstBar);
-  const int quietCount = std::min(narrowWidth * kQuietZoneNarrowWidths, guardStart);
+  const int quietCount = std::min(narrowWidth * narrowWidths, guardStart);
   if (quietCount <= 0)
     return quietCount == 0;
   return guardStart - runs.Start(firstBar - 1) >= quietCount;
 }
 
 // After dark run `lastBar`; with `toRowEnd` the row's end may close it early.
-bool quietZoneAfter(const TRowRuns &runs, int lastBar, int narrowWidth, bool toRowEnd) {
+bool quietZoneAfter(const TRowRuns &runs, int lastBar, int narrowWidth, int narrowWidths,
+                    bool toRowEnd) {
   const int guardEnd = runs.End(lastBar);
-  const int fullWidth = narrowWidth * kQuietZoneNarrowWidths;
+  const int fullWidth = narrowWidth * narrowWidths;
   const int quietCount = toRowEnd ? std::min(fullWidth, runs.Size() - guardEnd) : fullWidth;
   if (quietCount <= 0)
     return quietCount == 0;
@@ -73,6 +76,38 @@ int matchItfDigit(std::span<const int> counters) {
   }
   return bestMatch;
 }
+
+// The digit whose two wide elements are the two widest of its five
+// widths, clearly apart from the other three, or -1.
+int widestItfDigit(std::span<const int> counters) {
+  const int mask = widestElements(counters, 1, 5, 2);
+  if (mask < 0)
+    return -1;
+  for (std::size_t d = 0; d < ITF_DIGITS.size(); ++d) {
+    int digitMask = 0;
+    for (std::size_t k = 0; k < 5; ++k)
+      if (ITF_DIGITS[d][k] == W)
+        digitMask |= 1 << (4 - k);
+    if (digitMask == mask)
+      return static_cast<int>(d);
+  }
+  return -1;
+}
+
+// The end pattern by rank: a bar, then a space and a bar both clearly
+// narrower than it.
+bool widestEnd(std::span<const int> counters) {
+  const float limit = WIDEST_ELEMENTS_MARGIN * static_cast<float>(counters[0]);
+  return static_cast<float>(counters[1]) <= limit && static_cast<float>(counters[2]) <= limit;
+}
+
+// The shortest and longest digit pair by the Widest rule, in narrow widths
+// of the start pattern: six narrow and four wide elements are 14 (wide
+// twice narrow) to 18 (three times) narrow widths, less and more by what
+// blur and the binarizer's edges make of a start pattern of four narrow
+// elements.
+constexpr int SHORTEST_PAIR_NARROW_WIDTHS = 12;
+constexpr int LONGEST_PAIR_NARROW_WIDTHS = 24;
 
 // Whether a text of `length` digits is accepted: one of ALLOWED_LENGTHS
 // (default STANDARD_LENGTHS) or longer than all of them and than
@@ -95,8 +130,10 @@ bool lengthAllowed(int length, const TDecodeHints *hints) {
 } // namespace
 
 bool TITFReader::decodePairs(const TRowRuns &runs, int firstRun, int narrowWidth,
-                             bool quietToRowEnd, std::string &text, TElementWidths &widths,
-                             TRange &endRange) {
+                             bool quietToRowEnd, TWidthRule rule, std::string &text,
+                             TElementWidths &widths, TRange &endRange) {
+  const bool byPattern = rule == TWidthRule::Pattern;
+  const int quietWidths = byPattern ? kQuietZoneNarrowWidths : QUIET_ZONE_WIDEST_RULE;
   std::array<int, 10> counterDigitPair{};
   std::array<int, 5> counterBlack{};
   std::array<int, 5> counterWhite{};
@@ -114,9 +151,10 @@ bool TITFReader::decodePairs(const TRowRuns &runs, int firstRun, int narrowWidth
   for (;;) {
     // The end pattern, then white to the quiet zone's width or the row's end.
     if (recordRuns(runs, run, counterEnd) &&
-        TOneDReader::patternVariance(counterEnd, ITF_END, MAX_INDIVIDUAL_VARIANCE) <
-            MAX_AVG_VARIANCE &&
-        quietZoneAfter(runs, run + 2, narrowWidth, quietToRowEnd)) {
+        (byPattern ? TOneDReader::patternVariance(counterEnd, ITF_END, MAX_INDIVIDUAL_VARIANCE) <
+                         MAX_AVG_VARIANCE
+                   : widestEnd(counterEnd)) &&
+        quietZoneAfter(runs, run + 2, narrowWidth, quietWidths, quietToRowEnd)) {
       endRange = {runs.Start(run), runs.End(run + 2)};
       break;
     }
@@ -126,10 +164,18 @@ bool TITFReader::decodePairs(const TRowRuns &runs, int firstRun, int narrowWidth
       counterBlack[k] = counterDigitPair[2 * k];
       counterWhite[k] = counterDigitPair[2 * k + 1];
     }
-    const int first = matchItfDigit(counterBlack);
+    if (!byPattern) {
+      int pairWidth = 0;
+      for (const int counter : counterDigitPair)
+        pairWidth += counter;
+      if (pairWidth < SHORTEST_PAIR_NARROW_WIDTHS * narrowWidth ||
+          pairWidth > LONGEST_PAIR_NARROW_WIDTHS * narrowWidth)
+        return false;
+    }
+    const int first = byPattern ? matchItfDigit(counterBlack) : widestItfDigit(counterBlack);
     if (first < 0)
       return false;
-    const int second = matchItfDigit(counterWhite);
+    const int second = byPattern ? matchItfDigit(counterWhite) : widestItfDigit(counterWhite);
     if (second < 0)
       return false;
     text.push_back(static_cast<char>('0' + first));
@@ -146,14 +192,17 @@ bool TITFReader::decodePairs(const TRowRuns &runs, int firstRun, int narrowWidth
 }
 
 bool TITFReader::readFromStart(const TRowRuns &runs, int firstBar, bool quietToRowEnd,
-                               const TDecodeHints *hints, TSymbolRead &read) {
+                               TWidthRule rule, const TDecodeHints *hints, TSymbolRead &read) {
   read.start = {runs.Start(firstBar), runs.End(firstBar + 3)};
   const int narrowWidth = (read.start[1] - read.start[0]) >> 2;
-  if (!quietZoneBefore(runs, firstBar, narrowWidth))
+  const int quietWidths =
+      rule == TWidthRule::Pattern ? kQuietZoneNarrowWidths : QUIET_ZONE_WIDEST_RULE;
+  if (!quietZoneBefore(runs, firstBar, narrowWidth, quietWidths))
     return false;
   read.text.clear();
   TElementWidths widths;
-  if (!decodePairs(runs, firstBar + 4, narrowWidth, quietToRowEnd, read.text, widths, read.end))
+  if (!decodePairs(runs, firstBar + 4, narrowWidth, quietToRowEnd, rule, read.text, widths,
+                   read.end))
     return false;
   // The start and end patterns must be drawn with the digits' element widths:
   // where a row enters a tilted symbol through its top or bottom edge, a few
@@ -170,6 +219,19 @@ bool TITFReader::readFromStart(const TRowRuns &runs, int firstBar, bool quietToR
 std::unique_ptr<TReadResult> TITFReader::decodeRow(int rowNumber, const IBitArray &,
                                                    const TRowRuns &runs,
                                                    const TDecodeHints *hints) {
+  return readRow(rowNumber, runs, TWidthRule::Pattern, hints);
+}
+
+std::unique_ptr<TReadResult> TITFReader::decodeAveragedRow(int rowNumber, const IBitArray &row,
+                                                           const TRowRuns &runs,
+                                                           const TDecodeHints *hints) {
+  if (auto result = decodeRow(rowNumber, row, runs, hints))
+    return result;
+  return readRow(rowNumber, runs, TWidthRule::Widest, hints);
+}
+
+std::unique_ptr<TReadResult> TITFReader::readRow(int rowNumber, const TRowRuns &runs,
+                                                 TWidthRule rule, const TDecodeHints *hints) {
   // The start pattern, the ten runs of a digit pair and the end pattern at
   // least.
   if (runsFromFirstBar(runs) < 4 + 10 + 3)
@@ -193,7 +255,7 @@ std::unique_ptr<TReadResult> TITFReader::decodeRow(int rowNumber, const IBitArra
     if (TOneDReader::patternVariance(counterStart, ITF_START, MAX_INDIVIDUAL_VARIANCE) >=
         MAX_AVG_VARIANCE)
       continue;
-    found = readFromStart(runs, bar, firstStart, hints, read);
+    found = readFromStart(runs, bar, firstStart, rule, hints, read);
     firstStart = false;
   }
   if (!found)

@@ -162,6 +162,16 @@ protected:
   // and an end pattern of three elements). Such a read counts only when a
   // row close by reads the same text over a stretch as long.
   virtual bool readsMayEndEarly() const { return false; }
+  // The symbol on a row averaged over a band of rows (TAveragedRowScan).
+  // Averaging leaves little noise, but blur and sharpening still bend the
+  // widths of narrow elements next to wide ones: a reader may fall back to
+  // a looser way of telling wide from narrow where decodeRow finds nothing
+  // (the scan takes a read only when a second band agrees).
+  virtual std::unique_ptr<TReadResult> decodeAveragedRow(int rowNumber, const IBitArray &row,
+                                                         const TRowRuns &runs,
+                                                         const TDecodeHints *hints) {
+    return decodeRow(rowNumber, row, runs, hints);
+  }
   // How much longer or shorter, in pixels, the read of a row close by may be.
   static constexpr float END_EARLY_TOLERANCE = 2.5f;
   // True when a read of this reader counts only once a row near the one it
