@@ -1,5 +1,6 @@
 #include "Datamatrix/Internal/EdgeLine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ruvqr::Datamatrix::Internal {
@@ -47,6 +48,38 @@ std::optional<TPointD> meet(const TLine &a, const TLine &b) {
       ((b.point.x - a.point.x) * b.direction.y - (b.point.y - a.point.y) * b.direction.x) /
       denominator;
   return plus(a.point, scaled(a.direction, s));
+}
+
+std::optional<std::array<TPointD, 4>> plausibleOutline(const TLine &left, const TLine &bottom,
+                                                       const TLine &right, const TLine &top,
+                                                       const TPointD &bottomLeft,
+                                                       const TPointD &topLeft,
+                                                       const TPointD &bottomRight) {
+  const auto corner0 = meet(left, bottom);
+  const auto corner1 = meet(bottom, right);
+  const auto corner2 = meet(right, top);
+  const auto corner3 = meet(top, left);
+  if (!corner0 || !corner1 || !corner2 || !corner3)
+    return std::nullopt;
+  const std::array<TPointD, 4> outline{*corner0, *corner1, *corner2, *corner3};
+  const std::array<TPointD, 4> guesses{
+      bottomLeft, bottomRight,
+      TPointD{topLeft.x + bottomRight.x - bottomLeft.x, topLeft.y + bottomRight.y - bottomLeft.y},
+      topLeft};
+  const double width = std::hypot(bottomRight.x - bottomLeft.x, bottomRight.y - bottomLeft.y);
+  const double height = std::hypot(topLeft.x - bottomLeft.x, topLeft.y - bottomLeft.y);
+  const double maxShift = 3.0 + 0.25 * std::max(width, height);
+  for (std::size_t k = 0; k < 4; ++k)
+    if (std::hypot(outline[k].x - guesses[k].x, outline[k].y - guesses[k].y) > maxShift)
+      return std::nullopt;
+  double turn = 0.0;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const double c = cross(outline[k], outline[(k + 1) % 4], outline[(k + 2) % 4]);
+    if (c == 0.0 || (turn != 0.0 && (c > 0.0) != (turn > 0.0)))
+      return std::nullopt;
+    turn = c;
+  }
+  return outline;
 }
 
 } // namespace ruvqr::Datamatrix::Internal

@@ -5,6 +5,7 @@
 
 #include "Datamatrix/Internal/DarkView.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -48,5 +49,17 @@ TLine edgeLine(double offset, double slope, const TPointD &base, const TPointD &
 
 // Where two lines cross; nullopt when they are (nearly) parallel.
 std::optional<TPointD> meet(const TLine &a, const TLine &b);
+
+// The outline (bottom-left, bottom-right, top-right, top-left) where the
+// four fitted sides meet, for the L that joins at `bottomLeft` and ends at
+// `topLeft` and `bottomRight`; nullopt when two neighbouring sides do not
+// cross, a corner lies further from where the L puts it (the top-right one
+// from the parallelogram on the L) than a quarter of the L's longer arm and
+// three pixels, or the four sides do not turn one way.
+std::optional<std::array<TPointD, 4>> plausibleOutline(const TLine &left, const TLine &bottom,
+                                                       const TLine &right, const TLine &top,
+                                                       const TPointD &bottomLeft,
+                                                       const TPointD &topLeft,
+                                                       const TPointD &bottomRight);
 
 } // namespace ruvqr::Datamatrix::Internal

@@ -169,31 +169,8 @@ std::optional<std::array<TPointD, 4>> fittedOutline(const TView &image, const TP
       return std::nullopt;
     lines[k + 2] = edgeLine(edge->offset, edge->slope, side.base, side.along, side.outward);
   }
-  const auto corner0 = meet(lines[0], lines[1]); // bottom-left
-  const auto corner1 = meet(lines[1], lines[2]); // bottom-right
-  const auto corner2 = meet(lines[2], lines[3]); // top-right
-  const auto corner3 = meet(lines[3], lines[0]); // top-left
-  if (!corner0 || !corner1 || !corner2 || !corner3)
-    return std::nullopt;
-  const std::array<TPointD, 4> outline{*corner0, *corner1, *corner2, *corner3};
-  // Each corner near where the outline (or, for the top-right, the
-  // parallelogram on the L) puts it, and the four sides turning one way.
-  const std::array<TPointD, 4> guesses{
-      bottomLeft, bottomRight,
-      TPointD{topLeft.x + bottomRight.x - bottomLeft.x, topLeft.y + bottomRight.y - bottomLeft.y},
-      topLeft};
-  const double maxShift = 3.0 + 0.25 * std::max(width, height);
-  for (std::size_t k = 0; k < 4; ++k)
-    if (std::hypot(outline[k].x - guesses[k].x, outline[k].y - guesses[k].y) > maxShift)
-      return std::nullopt;
-  double turn = 0.0;
-  for (std::size_t k = 0; k < 4; ++k) {
-    const double c = cross(outline[k], outline[(k + 1) % 4], outline[(k + 2) % 4]);
-    if (c == 0.0 || (turn != 0.0 && (c > 0.0) != (turn > 0.0)))
-      return std::nullopt;
-    turn = c;
-  }
-  return outline;
+  return plausibleOutline(lines[0], lines[1], lines[2], lines[3], bottomLeft, topLeft,
+                          bottomRight);
 }
 
 } // namespace ruvqr::Datamatrix::Internal
